@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Installs everything the program and its test suite need on Debian 12.
+# Idempotent: packages already present are left alone.
+set -euo pipefail
+
+packages=(
+  # build
+  cmake ninja-build g++ pkg-config
+  qt6-base-dev qt6-svg-dev qt6-translations-l10n qt6-image-formats-plugins
+  googletest libgtest-dev libbenchmark-dev
+  # real window tests
+  xvfb x11-utils xdotool wmctrl xfwm4 dbus imagemagick
+  # printing tests
+  cups cups-client cups-bsd printer-driver-cups-pdf poppler-utils qpdf
+  # benchmarks
+  hyperfine
+  # fonts, so captions have a sans face to fall back on
+  fonts-dejavu-core fontconfig
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+
+if ((${#missing[@]})); then
+  SUDO=""
+  [ "$(id -u)" -eq 0 ] || SUDO="sudo"
+  export DEBIAN_FRONTEND=noninteractive
+  $SUDO apt-get update -qq
+  $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+fi

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "report.h"
+
+#include <QByteArray>
+#include <QString>
+#include <vector>
+
+/// Prepared-page files: UTF-8 JSON holding the pages a preview shows, saved and opened from the
+/// preview and written by the export command.
+///   {"format": "noktavan-prepared-report", "version": 1, "pages": [ {page}, ... ]}
+/// Files are untrusted input: loading checks everything and reports the first fault in Turkish.
+namespace preparedfile {
+
+inline constexpr char kFormatName[] = "noktavan-prepared-report";
+inline constexpr int kVersion = 1;
+inline constexpr char kSuffix[] = "noktavan";            ///< file name extension, without the dot
+inline constexpr qint64 kMaxFileBytes = 16 * 1024 * 1024;
+inline constexpr int kMaxPages = 1000;
+inline constexpr int kMaxObjects = 100000;              ///< over all pages of one file
+inline constexpr int kMaxTextLength = 65536;            ///< characters in one name or text
+
+struct LoadResult
+{
+    std::vector<TfrxPreparedPage> pages;   ///< empty unless ok()
+    QString error;                         ///< Turkish, says what is wrong and where; empty if ok
+    bool ok() const { return error.isEmpty(); }
+};
+
+/// The file's bytes for these pages.
+QByteArray toJson(const std::vector<TfrxPreparedPage> &pages);
+
+/// Reads pages from a file's bytes.
+LoadResult fromJson(const QByteArray &data);
+
+/// Reads a file; refuses anything that is not a regular file or is larger than kMaxFileBytes
+/// before reading it.
+LoadResult load(const QString &path);
+
+/// Writes the file atomically: on failure the old file, if any, is left as it was.
+/// Returns an empty string on success, else a Turkish message.
+QString save(const QString &path, const std::vector<TfrxPreparedPage> &pages);
+
+} // namespace preparedfile

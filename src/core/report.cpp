@@ -1,0 +1,41 @@
+#include "report.h"
+
+#include <stdexcept>
+
+TfrxPreparedPage preparePage(const TfrxReportPage &page)
+{
+    TfrxPreparedPage prepared;
+    static_cast<TfrxPaperSettings &>(prepared) = page;
+    prepared.Objects.reserve(page.Objects.size());
+    for (const TfrxObject &object : page.Objects)
+        if (viewOf(object).Visible)
+            prepared.Objects.push_back(object);
+    return prepared;
+}
+
+TfrxReport::TfrxReport(TfrxReportPage page, QObject *parent)
+    : QObject(parent)
+    , m_page(std::move(page))
+{
+}
+
+bool TfrxReport::PrepareReport(bool ClearLastReport)
+{
+    if (ClearLastReport)
+        m_prepared.clear();
+    // No bands and no data: the page yields exactly one prepared page, unless empty pages are
+    // switched off, in which case a data-less page yields none.
+    if (!EngineOptions.PrintIfEmpty)
+        return false;
+    m_prepared.push_back(preparePage(m_page));
+    return true;
+}
+
+void TfrxReport::ShowReport(bool ClearLastReport)
+{
+    if (!m_previewHost)
+        throw std::runtime_error("Önizleme penceresi kullanılamıyor.");
+    if (ClearLastReport)
+        m_prepared.clear();
+    m_previewHost->runPreview(*this);
+}

@@ -1,0 +1,147 @@
+#pragma once
+
+#include "views.h"
+
+#include <QObject>
+#include <QStringList>
+#include <vector>
+
+enum class TPrinterOrientation { poPortrait, poLandscape };
+
+/// Paper codes of the printing system (the DMPAPER numbers).
+namespace paper {
+inline constexpr int kLetter = 1;
+inline constexpr int kLegal = 5;
+inline constexpr int kA3 = 8;
+inline constexpr int kA4 = 9;
+inline constexpr int kA5 = 11;
+inline constexpr int kCustom = 256;
+inline constexpr int kAutoBin = 7;   ///< the printer's automatic paper source
+} // namespace paper
+
+/// The paper a page is drawn on. Sizes and margins in millimetres; the width and height are those
+/// of the sheet as it lies (swapped for landscape).
+struct TfrxPaperSettings
+{
+    double PaperWidth = 210.0;
+    double PaperHeight = 297.0;
+    int PaperSize = paper::kA4;
+    TPrinterOrientation Orientation = TPrinterOrientation::poPortrait;
+    double LeftMargin = 10.0;
+    double RightMargin = 10.0;
+    double TopMargin = 10.0;
+    double BottomMargin = 10.0;
+    int Bin = paper::kAutoBin;
+
+    friend bool operator==(const TfrxPaperSettings &, const TfrxPaperSettings &) = default;
+};
+
+/// The one page of a template, with its objects in stored (drawing) order.
+struct TfrxReportPage : TfrxPaperSettings
+{
+    QString Name = QStringLiteral("Page1");
+    std::vector<TfrxObject> Objects;
+};
+
+/// A page ready to be drawn: the paper settings and a copy of every visible object, in order.
+struct TfrxPreparedPage : TfrxPaperSettings
+{
+    std::vector<TfrxObject> Objects;
+
+    friend bool operator==(const TfrxPreparedPage &, const TfrxPreparedPage &) = default;
+};
+
+/// The commands a preview window offers.
+enum class TfrxPreviewButton : unsigned {
+    pbPrint = 1 << 0,
+    pbLoad = 1 << 1,
+    pbSave = 1 << 2,
+    pbExport = 1 << 3,
+    pbZoom = 1 << 4,
+    pbFind = 1 << 5,
+    pbOutline = 1 << 6,
+    pbPageSetup = 1 << 7,
+    pbTools = 1 << 8,
+    pbEdit = 1 << 9,
+    pbNavigator = 1 << 10,
+};
+Q_DECLARE_FLAGS(TfrxPreviewButtons, TfrxPreviewButton)
+Q_DECLARE_OPERATORS_FOR_FLAGS(TfrxPreviewButtons)
+
+inline constexpr TfrxPreviewButtons kAllPreviewButtons = TfrxPreviewButtons::fromInt(0x7ff);
+
+class TfrxReport;
+
+/// Shows a report's prepared pages in a modal preview. The preview layer implements it; the
+/// report only knows this interface, so the page model stays free of widgets.
+class TfrxPreviewHost
+{
+public:
+    virtual ~TfrxPreviewHost() = default;
+    /// Opens the preview for the report, has the report prepared inside the preview's modal
+    /// loop (report.PrepareReport(false)), and returns when the user has closed it.
+    virtual void runPreview(TfrxReport &report) = 0;
+};
+
+/// A page template: one page of objects with the report's settings, plus the pages its last
+/// preparation produced.
+class TfrxReport : public QObject
+{
+    Q_OBJECT
+public:
+    struct TfrxPreviewOptions
+    {
+        TfrxPreviewButtons Buttons = kAllPreviewButtons;
+        double Zoom = 1.0;        ///< 1.0 is 100 %: one layout unit is one screen pixel
+        bool Modal = true;
+        bool Maximized = true;
+    };
+    struct TfrxPrintOptions
+    {
+        QString Printer = QStringLiteral("Varsayılan");   ///< keep the printer selected in this run
+        bool ShowDialog = true;
+    };
+    struct TfrxEngineOptions
+    {
+        bool PrintIfEmpty = true;
+        bool DoublePass = false;
+    };
+
+    explicit TfrxReport(TfrxReportPage page, QObject *parent = nullptr);
+
+    bool DotMatrixReport = false;
+    TfrxPreviewOptions PreviewOptions;
+    TfrxPrintOptions PrintOptions;
+    TfrxEngineOptions EngineOptions;
+    QStringList Datasets;
+    QStringList Variables;
+    QStringList Style;
+
+    /// The template's page; it never changes.
+    const TfrxReportPage &Page1() const { return m_page; }
+
+    /// Prepares the template into one new page; with ClearLastReport the pages prepared before
+    /// are dropped first. Returns false only when the engine settings yield no page.
+    bool PrepareReport(bool ClearLastReport = true);
+
+    /// The show operation: drops the earlier pages when asked, then opens the modal preview,
+    /// which prepares the page; returns when the preview is closed.
+    /// Throws std::runtime_error when no preview host is set.
+    void ShowReport(bool ClearLastReport = true);
+
+    /// The pages of the last preparation (or of a file opened in the preview).
+    std::vector<TfrxPreparedPage> &PreparedPages() { return m_prepared; }
+    const std::vector<TfrxPreparedPage> &PreparedPages() const { return m_prepared; }
+
+    /// The preview that ShowReport opens; not owned.
+    void setPreviewHost(TfrxPreviewHost *host) { m_previewHost = host; }
+    TfrxPreviewHost *previewHost() const { return m_previewHost; }
+
+private:
+    const TfrxReportPage m_page;
+    std::vector<TfrxPreparedPage> m_prepared;
+    TfrxPreviewHost *m_previewHost = nullptr;
+};
+
+/// The prepared page of a template page: its paper settings and its visible objects, in order.
+TfrxPreparedPage preparePage(const TfrxReportPage &page);

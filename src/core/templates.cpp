@@ -1,0 +1,134 @@
+#include "templates.h"
+
+#include <array>
+
+namespace templates {
+
+namespace {
+
+constexpr std::array<TemplateInfo, 5> kTemplates{{
+    {"kare", "frxReport1", "Kare"},
+    {"izometrik", "frxReport2", "İzometrik"},
+    {"kare-eksen", "frxReport3", "Kare + Koordinat Ekseni"},
+    {"izometrik-eksen", "frxReport4", "İzometrik + Koordinat Ekseni"},
+    {"bos", "frxReport5", "Boş sayfa"},
+}};
+
+QString shapeName(int n) { return QStringLiteral("Shape%1").arg(n); }
+
+// Margins in millimetres.
+void setMargins(TfrxReportPage &page, double left, double right, double top, double bottom)
+{
+    page.LeftMargin = left;
+    page.RightMargin = right;
+    page.TopMargin = top;
+    page.BottomMargin = bottom;
+}
+
+void setSquareGridMargins(TfrxReportPage &page)
+{
+    setMargins(page, 10.00125, 7.62, 10.00125, 10.00125);
+}
+
+// Square dot grid, 25 x 35 at a pitch of 30: columns 0 to 23 row by row, then (after the axis
+// lines, when there are axes) column 24 top to bottom, then the axis bars.
+TfrxReportPage squareGrid(bool withAxes)
+{
+    TfrxReportPage page;
+    setSquareGridMargins(page);
+    page.Objects.reserve(withAxes ? 881 : 875);
+    int n = 0;
+    for (int r = 0; r < 35; ++r)
+        for (int c = 0; c < 24; ++c)
+            page.Objects.push_back(makeDot(shapeName(++n), 30 * c, 30 * r));
+    if (withAxes) {
+        page.Objects.push_back(makeVerticalLine(QStringLiteral("Line1"), 365, -5, 1030));
+        page.Objects.push_back(makeVerticalLine(QStringLiteral("Line4"), 360, 0, 1030));
+        page.Objects.push_back(makeHorizontalLine(QStringLiteral("Line2"), 0, 480, 725));
+        page.Objects.push_back(makeHorizontalLine(QStringLiteral("Line3"), 0, 485, 725));
+    }
+    for (int r = 0; r < 35; ++r)
+        page.Objects.push_back(makeDot(shapeName(++n), 720, 30 * r));
+    if (withAxes) {
+        page.Objects.push_back(makeBar(QStringLiteral("Shape1051"), 360, -5, 5, 1050));
+        page.Objects.push_back(makeBar(QStringLiteral("Shape1052"), 0, 480, 740, 5));
+    }
+    return page;
+}
+
+// Isometric dot grid: 53 rows 20 apart; even rows at Left 30 c, odd rows shifted by 15.
+// With axes the even rows hold a 25th dot and four lines follow the dots.
+TfrxReportPage isometricGrid(bool withAxes)
+{
+    TfrxReportPage page;
+    if (withAxes)
+        setSquareGridMargins(page);
+    else
+        setMargins(page, 10, 10, 10, 10);
+    page.Objects.reserve(withAxes ? 1303 : 1272);
+    int n = 0;
+    for (int r = 0; r < 53; ++r) {
+        const bool even = r % 2 == 0;
+        const int columns = even && withAxes ? 25 : 24;
+        for (int c = 0; c < columns; ++c)
+            page.Objects.push_back(makeDot(shapeName(++n), (even ? 0 : 15) + 30 * c, 20 * r));
+    }
+    if (withAxes) {
+        page.Objects.push_back(makeVerticalLine(QStringLiteral("Line1"), 360, 0, 1050));
+        page.Objects.push_back(makeVerticalLine(QStringLiteral("Line2"), 365, 0, 1045));
+        page.Objects.push_back(makeHorizontalLine(QStringLiteral("Line3"), 0, 525, 725));
+        page.Objects.push_back(makeHorizontalLine(QStringLiteral("Line4"), 0, 520, 725));
+    }
+    return page;
+}
+
+// Blank page: one empty text box, which draws nothing.
+TfrxReportPage blankPage()
+{
+    TfrxReportPage page;
+    setMargins(page, 10, 10, 10, 10);
+    TfrxMemoView memo;
+    memo.Name = QStringLiteral("Memo1");
+    memo.Left = 10;
+    memo.Top = 5;
+    memo.Width = 255;
+    memo.Height = 25;
+    page.Objects.push_back(memo);
+    return page;
+}
+
+} // namespace
+
+std::span<const TemplateInfo> all() { return kTemplates; }
+
+const TemplateInfo *find(const QString &idOrComponent)
+{
+    for (const TemplateInfo &info : kTemplates)
+        if (idOrComponent == QLatin1String(info.id) || idOrComponent == QLatin1String(info.component))
+            return &info;
+    return nullptr;
+}
+
+TfrxReportPage buildPage(const QString &component)
+{
+    if (component == QLatin1String("frxReport1"))
+        return squareGrid(false);
+    if (component == QLatin1String("frxReport2"))
+        return isometricGrid(false);
+    if (component == QLatin1String("frxReport3"))
+        return squareGrid(true);
+    if (component == QLatin1String("frxReport4"))
+        return isometricGrid(true);
+    if (component == QLatin1String("frxReport5"))
+        return blankPage();
+    return {};
+}
+
+TfrxReport *createReport(const QString &component, QObject *parent)
+{
+    auto *report = new TfrxReport(buildPage(component), parent);
+    report->setObjectName(component);
+    return report;
+}
+
+} // namespace templates

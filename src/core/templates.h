@@ -1,0 +1,32 @@
+#pragma once
+
+#include "report.h"
+
+#include <QString>
+#include <span>
+
+/// The five built-in dot-paper templates.
+namespace templates {
+
+struct TemplateInfo
+{
+    const char *id;          ///< command-line id, e.g. "kare"
+    const char *component;   ///< report component name, e.g. "frxReport1"
+    const char *captionUtf8; ///< the choice's caption in the main window, e.g. "Kare"
+
+    QString caption() const { return QString::fromUtf8(captionUtf8); }
+};
+
+/// The templates in component order (frxReport1 .. frxReport5).
+std::span<const TemplateInfo> all();
+
+/// The template with this id or component name; nullptr if there is none.
+const TemplateInfo *find(const QString &idOrComponent);
+
+/// The template's page with all its objects, by component name; an empty page for unknown names.
+TfrxReportPage buildPage(const QString &component);
+
+/// A report component holding the template, named after the component (objectName).
+TfrxReport *createReport(const QString &component, QObject *parent = nullptr);
+
+} // namespace templates
