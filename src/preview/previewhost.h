@@ -1,0 +1,31 @@
+#pragma once
+
+#include "report.h"
+
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+/// Runs a report's show operation in a modal preview window (TfrxPreviewForm).
+/// One host serves every report of a window and holds the run's printer selection: at first the
+/// system's default printer, later the printer last confirmed in a preview's print dialog.
+class PreviewHost : public TfrxPreviewHost
+{
+public:
+    /// parentWindow: the window the preview belongs to (may be null); not owned.
+    explicit PreviewHost(QWidget *parentWindow = nullptr);
+
+    /// Opens the preview maximised and modal, prepares the report inside the preview's modal loop
+    /// once the window is on screen, and returns when the preview is closed and destroyed.
+    void runPreview(TfrxReport &report) override;
+
+    /// The selected printer's name; empty means the system's default printer ("Varsayılan").
+    QString selectedPrinter() const { return m_selectedPrinter; }
+    void setSelectedPrinter(const QString &name) { m_selectedPrinter = name; }
+
+    QWidget *parentWindow() const { return m_parentWindow; }
+
+private:
+    QPointer<QWidget> m_parentWindow;
+    QString m_selectedPrinter;
+};
