@@ -17,14 +17,20 @@
 # writes each job to the folder its configuration names (by default $HOME/PDF of the
 # submitting user) as "<title>...-job_<id>.pdf"; `cups-job.sh pdf-dir` prints it.
 #
-# Environment: NOKTAVAN_CUPS_SHARED_DIR  machine-wide bookkeeping (/run/lock/noktavan-cups)
+# Environment: NOKTAVAN_CUPS_SHARED_DIR  machine-wide bookkeeping (/run/lock/noktavan-cups
+#                                        for root, a folder of one's own for others)
 #              NOKTAVAN_CUPS_TIMEOUT     seconds to wait for cupsd (20)
 set -euo pipefail
 
 readonly QUEUE=PDF
 readonly PPD=lsb/usr/cups-pdf/CUPS-PDF_opt.ppd
 readonly TIMEOUT_S=${NOKTAVAN_CUPS_TIMEOUT:-20}
-readonly SHARED=${NOKTAVAN_CUPS_SHARED_DIR:-/run/lock/noktavan-cups}
+# Only root can start cupsd, so other users need no share in root's bookkeeping.
+if [[ $(id -u) == 0 ]]; then
+  readonly SHARED=${NOKTAVAN_CUPS_SHARED_DIR:-/run/lock/noktavan-cups}
+else
+  readonly SHARED=${NOKTAVAN_CUPS_SHARED_DIR:-${XDG_RUNTIME_DIR:-/tmp}/noktavan-cups-$(id -u)}
+fi
 here=$(cd "$(dirname "$0")" && pwd)
 readonly JOB_TOOL=$here/cups-job.sh
 
