@@ -1,0 +1,41 @@
+#pragma once
+
+#include "exporters.h"
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+/// The arguments of noktavan-export, checked but not yet acted on.
+struct CommandLine
+{
+    enum class Action {
+        Help,     ///< --help: usage on standard output
+        List,     ///< --list: one line per template
+        Export,   ///< a template or --from file to -o OUT
+        // A later Print action (--print [--printer NAME] [--copies N]) takes the same page
+        // source as Export and sends the pages to a printer instead of a file.
+    };
+
+    Action action = Action::Help;
+    QString templateId;            ///< id or component name as given; empty with --from
+    QString fromFile;              ///< --from FILE: a saved prepared-page file
+    QString output;                ///< -o OUT; "-" is standard output
+    exporters::Format format = exporters::Format::Pdf;
+    int dpi = exporters::kDefaultDpi;
+
+    struct Parsed;
+    /// Reads the arguments after the program name.
+    static Parsed parse(const QStringList &arguments);
+};
+
+struct CommandLine::Parsed
+{
+    CommandLine command;
+    QString error;   ///< Turkish usage error; empty when the arguments are valid
+};
+
+/// The Turkish usage text of --help.
+QString usageText();
+/// "Geçerli şablonlar: ..." with every template's id and component name.
+QString validTemplatesText();

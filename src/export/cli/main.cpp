@@ -1,0 +1,128 @@
+// noktavan-export: writes a dot-paper template or a saved prepared-page file to PDF, PNG, SVG or
+// JSON, without a display. Exit codes: 0 done, 1 input or output failed, 2 usage error.
+
+#include "commandline.h"
+#include "exporters.h"
+#include "output.h"
+#include "preparedfile.h"
+#include "templates.h"
+
+#include <QFileInfo>
+#include <QGuiApplication>
+
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+constexpr int kExitFailure = 1;
+constexpr int kExitUsage = 2;
+
+void printError(const QString &message)
+{
+    const QByteArray bytes = (QStringLiteral("noktavan-export: ") + message + QLatin1Char('\n')).toUtf8();
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
+    std::fflush(stderr);
+}
+
+int printToStandardOutput(const QString &text)
+{
+    if (const QString error = output::writeToStandardOutput(text.toUtf8()); !error.isEmpty()) {
+        printError(error);
+        return kExitFailure;
+    }
+    return 0;
+}
+
+// One line per template: id, component name, object count and caption in aligned columns.
+QString templateList()
+{
+    struct Row
+    {
+        QString id, component, count, caption;
+    };
+    std::vector<Row> rows;
+    qsizetype idWidth = 0, componentWidth = 0, countWidth = 0;
+    for (const templates::TemplateInfo &info : templates::all()) {
+        const QString component = QLatin1String(info.component);
+        Row row{QLatin1String(info.id), component,
+                QString::number(templates::buildPage(component).Objects.size()), info.caption()};
+        idWidth = std::max(idWidth, row.id.size());
+        componentWidth = std::max(componentWidth, row.component.size());
+        countWidth = std::max(countWidth, row.count.size());
+        rows.push_back(row);
+    }
+    QString text;
+    for (const Row &row : rows)
+        text += QStringLiteral("%1  %2  %3  %4\n")
+                    .arg(row.id, -int(idWidth))
+                    .arg(row.component, -int(componentWidth))
+                    .arg(row.count, int(countWidth))
+                    .arg(row.caption);
+    return text;
+}
+
+struct Source
+{
+    std::vector<TfrxPreparedPage> pages;
+    QString title;
+    QString error;
+};
+
+// The pages the preview would show for a template: its report component, prepared afresh.
+Source templatePages(const QString &id)
+{
+    const templates::TemplateInfo *info = templates::find(id);
+    std::unique_ptr<TfrxReport> report(templates::createReport(QLatin1String(info->component)));
+    if (!report->PrepareReport(true) || report->PreparedPages().empty())
+        return {{}, {}, QStringLiteral("\"%1\" şablonundan sayfa hazırlanamadı.").arg(id)};
+    return {report->PreparedPages(), info->caption(), {}};
+}
+
+Source filePages(const QString &path)
+{
+    preparedfile::LoadResult loaded = preparedfile::load(path);
+    if (!loaded.ok())
+        return {{}, {}, loaded.error};
+    return {std::move(loaded.pages), QFileInfo(path).completeBaseName(), {}};
+}
+
+int runExport(const CommandLine &command)
+{
+    const Source source = command.fromFile.isEmpty() ? templatePages(command.templateId) : filePages(command.fromFile);
+    if (!source.error.isEmpty()) {
+        printError(source.error);
+        return kExitFailure;
+    }
+    exporters::Options options;
+    options.dpi = command.dpi;
+    options.title = source.title;
+    if (const QString error = exporters::exportPages(source.pages, command.format, command.output, options);
+        !error.isEmpty()) {
+        printError(error);
+        return kExitFailure;
+    }
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    // A scripting tool: no display needed unless the caller asks for a platform.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+
+    const CommandLine::Parsed parsed = CommandLine::parse(app.arguments().mid(1));
+    if (!parsed.error.isEmpty()) {
+        printError(parsed.error + QStringLiteral("\n\n") + usageText());
+        return kExitUsage;
+    }
+    switch (parsed.command.action) {
+    case CommandLine::Action::Help: return printToStandardOutput(usageText());
+    case CommandLine::Action::List: return printToStandardOutput(templateList());
+    case CommandLine::Action::Export: return runExport(parsed.command);
+    }
+    return kExitFailure;
+}

@@ -1,0 +1,358 @@
+#include "exporters.h"
+
+#include "output.h"
+#include "pdfupdate.h"
+#include "preparedfile.h"
+#include "renderer.h"
+#include "units.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFileInfo>
+#include <QImageWriter>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QSvgGenerator>
+
+#include <cmath>
+
+namespace exporters {
+
+namespace {
+
+constexpr int kPdfResolution = 1200;
+// One SVG user unit is 0.1 mm.
+constexpr int kSvgResolution = 254;
+constexpr double kSvgUnitsPerMm = 10.0;
+// Measured on the 600 dpi isometric page: zlib level 1 (20 on Qt's 0..100 scale) encodes the
+// 1-bit sheet in about 7 ms against 25 ms for the default level, at twice the size (110 KB).
+constexpr int kPngCompression = 20;
+// A sheet larger than this is refused rather than risking the machine's memory.
+constexpr qint64 kMaxImageBytes = qint64(1) << 30;
+
+const QString kDefaultTitle = QStringLiteral("Noktavan");
+
+enum class Colours { BlackAndWhite, Greys, Any };
+
+// Which image format holds every colour the page can draw exactly. Anti-aliased text brings in
+// blended colours, so a page with text needs full colour.
+Colours coloursOf(const TfrxPreparedPage &page, const QColor &windowText)
+{
+    Colours result = Colours::BlackAndWhite;
+    const auto see = [&](const TColor &colour) {
+        const QColor c = colour.resolve(windowText);
+        if (!c.isValid())
+            return;
+        const QRgb v = c.rgba();
+        if (v == 0xff000000u || v == 0xffffffffu)
+            return;
+        if (qAlpha(v) == 255 && qRed(v) == qGreen(v) && qGreen(v) == qBlue(v))
+            result = std::max(result, Colours::Greys);
+        else
+            result = Colours::Any;
+    };
+    for (const TfrxObject &object : page.Objects) {
+        const TfrxView &view = viewOf(object);
+        if (!view.Visible)
+            continue;
+        see(view.Color);
+        see(view.Frame.Color);
+        if (const auto *memo = std::get_if<TfrxMemoView>(&object); memo && !memo->Memo.isEmpty())
+            result = Colours::Any;
+    }
+    return result;
+}
+
+QColor resolvedWindowText(const QColor &windowText)
+{
+    return windowText.isValid() ? windowText : currentWindowTextColor();
+}
+
+bool validPaper(const TfrxPaperSettings &page)
+{
+    return std::isfinite(page.PaperWidth) && std::isfinite(page.PaperHeight) && page.PaperWidth > 0
+           && page.PaperHeight > 0;
+}
+
+QString paperError(std::size_t index, const TfrxPaperSettings &page)
+{
+    return QStringLiteral("Sayfa %1: kağıt boyutu geçersiz (%2 x %3 mm).")
+        .arg(index + 1)
+        .arg(page.PaperWidth)
+        .arg(page.PaperHeight);
+}
+
+QString renderChecked(const TfrxPreparedPage &page, double dpi, const QColor &windowText, QImage &result)
+{
+    const QSize size = sheetPixelSize(page, dpi);
+    if (size.isEmpty())
+        return QStringLiteral("Kağıt boyutu geçersiz (%1 x %2 mm).").arg(page.PaperWidth).arg(page.PaperHeight);
+    const Colours colours = coloursOf(page, windowText);
+    const QImage::Format format = colours == Colours::BlackAndWhite ? QImage::Format_Mono
+                                  : colours == Colours::Greys       ? QImage::Format_Grayscale8
+                                                                    : QImage::Format_RGB32;
+    const int bits = format == QImage::Format_Mono ? 1 : format == QImage::Format_Grayscale8 ? 8 : 32;
+    if (qint64(size.width()) * size.height() * bits / 8 > kMaxImageBytes)
+        return QStringLiteral("Sayfa %1 dpi çözünürlükte çok büyük (%2 x %3 piksel); daha düşük bir çözünürlük seçin.")
+            .arg(dpi)
+            .arg(size.width())
+            .arg(size.height());
+    QImage image(size, format);
+    if (image.isNull())
+        return QStringLiteral("%1 x %2 piksellik görüntü için yeterli bellek yok.").arg(size.width()).arg(size.height());
+    if (format == QImage::Format_Mono) {
+        image.setColorTable({qRgb(255, 255, 255), qRgb(0, 0, 0)});
+        image.fill(0);
+    } else {
+        image.fill(Qt::white);
+    }
+    const int dotsPerMeter = qRound(dpi / units::kMmPerInch * 1000.0);
+    image.setDotsPerMeterX(dotsPerMeter);
+    image.setDotsPerMeterY(dotsPerMeter);
+
+    QPainter painter;
+    if (!painter.begin(&image))
+        return QStringLiteral("Görüntüye çizilemedi.");
+    const double scale = units::scaleForDpi(dpi);
+    RenderParams params = RenderParams::forSheet(page, QPointF(0, 0), scale, scale);
+    params.windowText = windowText;
+    drawPreparedPage(painter, page, params);
+    if (!painter.end())
+        return QStringLiteral("Görüntüye çizilemedi.");
+    result = std::move(image);
+    return {};
+}
+
+QString encodePng(const TfrxPreparedPage &page, double dpi, const QColor &windowText, QByteArray &out)
+{
+    QImage image;
+    if (QString error = renderChecked(page, dpi, windowText, image); !error.isEmpty())
+        return error;
+    QBuffer buffer(&out);
+    if (!buffer.open(QIODevice::WriteOnly))
+        return QStringLiteral("PNG için bellek ayrılamadı.");
+    QImageWriter writer(&buffer, "png");
+    writer.setCompression(kPngCompression);
+    if (!writer.write(image))
+        return QStringLiteral("PNG oluşturulamadı.");
+    return {};
+}
+
+// The paper as it lies: a sheet wider than high is the landscape orientation of its size.
+QPageLayout pageLayoutOf(const TfrxPaperSettings &page)
+{
+    const bool landscape = page.PaperWidth > page.PaperHeight;
+    const QSizeF portrait = landscape ? QSizeF(page.PaperHeight, page.PaperWidth)
+                                      : QSizeF(page.PaperWidth, page.PaperHeight);
+    const QPageSize size(portrait, QPageSize::Millimeter, QString(), QPageSize::FuzzyMatch);
+    return QPageLayout(size, landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF(),
+                       QPageLayout::Millimeter);
+}
+
+QString encodePdf(const std::vector<TfrxPreparedPage> &pages, const QColor &windowText, const QString &title,
+                  QByteArray &out)
+{
+    const QString failed = QStringLiteral("PDF oluşturulamadı.");
+    QBuffer buffer(&out);
+    if (!buffer.open(QIODevice::WriteOnly))
+        return failed;
+    {
+        QPdfWriter writer(&buffer);
+        writer.setResolution(kPdfResolution);
+        writer.setCreator(kDefaultTitle);
+        writer.setTitle(title);
+        if (!writer.setPageLayout(pageLayoutOf(pages.front())))
+            return paperError(0, pages.front());
+        QPainter painter;
+        if (!painter.begin(&writer))
+            return failed;
+        const double scale = units::scaleForDpi(kPdfResolution);
+        for (std::size_t i = 0; i < pages.size(); ++i) {
+            if (i > 0 && (!writer.setPageLayout(pageLayoutOf(pages[i])) || !writer.newPage()))
+                return paperError(i, pages[i]);
+            RenderParams params = RenderParams::forSheet(pages[i], QPointF(0, 0), scale, scale);
+            params.windowText = windowText;
+            drawPreparedPage(painter, pages[i], params);
+        }
+        if (!painter.end())
+            return failed;
+    }
+    buffer.close();
+    return pdfupdate::setPrintScalingNone(out);
+}
+
+QString encodeSvg(const TfrxPreparedPage &page, const QColor &windowText, const QString &title, QByteArray &out)
+{
+    const QSize size(qRound(page.PaperWidth * kSvgUnitsPerMm), qRound(page.PaperHeight * kSvgUnitsPerMm));
+    if (size.isEmpty())
+        return QStringLiteral("Kağıt boyutu geçersiz (%1 x %2 mm).").arg(page.PaperWidth).arg(page.PaperHeight);
+    QBuffer buffer(&out);
+    if (!buffer.open(QIODevice::WriteOnly))
+        return QStringLiteral("SVG oluşturulamadı.");
+    QSvgGenerator generator;
+    generator.setOutputDevice(&buffer);
+    generator.setResolution(kSvgResolution);
+    generator.setSize(size);
+    generator.setViewBox(QRect(QPoint(0, 0), size));
+    generator.setTitle(title);
+    generator.setDescription(QStringLiteral("Noktavan ile hazırlanmış noktalı kağıt"));
+    QPainter painter;
+    if (!painter.begin(&generator))
+        return QStringLiteral("SVG oluşturulamadı.");
+    const double scale = units::scaleForDpi(kSvgResolution);
+    RenderParams params = RenderParams::forSheet(page, QPointF(0, 0), scale, scale);
+    params.windowText = windowText;
+    drawPreparedPage(painter, page, params);
+    if (!painter.end())
+        return QStringLiteral("SVG oluşturulamadı.");
+    return {};
+}
+
+} // namespace
+
+std::optional<Format> formatFromName(const QString &name)
+{
+    const QString n = name.toLower();
+    if (n == QLatin1String("pdf"))
+        return Format::Pdf;
+    if (n == QLatin1String("png"))
+        return Format::Png;
+    if (n == QLatin1String("svg"))
+        return Format::Svg;
+    if (n == QLatin1String("json"))
+        return Format::Json;
+    return std::nullopt;
+}
+
+std::optional<Format> formatFromPath(const QString &path)
+{
+    const QString fileName = QFileInfo(path).fileName();
+    const qsizetype dot = fileName.lastIndexOf(QLatin1Char('.'));
+    if (dot <= 0)
+        return std::nullopt;
+    return formatFromName(fileName.mid(dot + 1));
+}
+
+QString formatName(Format format)
+{
+    switch (format) {
+    case Format::Pdf: return QStringLiteral("pdf");
+    case Format::Png: return QStringLiteral("png");
+    case Format::Svg: return QStringLiteral("svg");
+    case Format::Json: return QStringLiteral("json");
+    }
+    return {};
+}
+
+QSize sheetPixelSize(const TfrxPaperSettings &page, double dpi)
+{
+    const double scale = units::scaleForDpi(dpi);
+    const QSizeF size = sheetSize(page, scale, scale);
+    if (!std::isfinite(size.width()) || !std::isfinite(size.height()) || size.width() > 1e9 || size.height() > 1e9)
+        return {};
+    return QSize(int(std::lround(size.width())), int(std::lround(size.height())));
+}
+
+QImage renderSheet(const TfrxPreparedPage &page, double dpi, const QColor &windowText)
+{
+    QImage image;
+    renderChecked(page, dpi, resolvedWindowText(windowText), image);
+    return image;
+}
+
+QString encodePages(const std::vector<TfrxPreparedPage> &pages, Format format, const Options &options,
+                    std::vector<QByteArray> &files)
+{
+    files.clear();
+    if (pages.empty())
+        return QStringLiteral("Dışa aktarılacak sayfa yok.");
+    if (format != Format::Json) {
+        for (std::size_t i = 0; i < pages.size(); ++i)
+            if (!validPaper(pages[i]))
+                return paperError(i, pages[i]);
+    }
+    if (format == Format::Png && !(options.dpi >= kMinDpi && options.dpi <= kMaxDpi))
+        return QStringLiteral("Çözünürlük %1 ile %2 dpi arasında olmalı.").arg(kMinDpi).arg(kMaxDpi);
+    const QColor windowText = resolvedWindowText(options.windowText);
+    const QString title = options.title.isEmpty() ? kDefaultTitle : options.title;
+
+    std::vector<QByteArray> result;
+    QString error;
+    switch (format) {
+    case Format::Pdf:
+        result.emplace_back();
+        error = encodePdf(pages, windowText, title, result.back());
+        break;
+    case Format::Json:
+        result.push_back(preparedfile::toJson(pages));
+        if (result.back().isEmpty())
+            error = QStringLiteral("Sayfa dosyası oluşturulamadı.");
+        break;
+    case Format::Png:
+    case Format::Svg:
+        for (std::size_t i = 0; i < pages.size() && error.isEmpty(); ++i) {
+            result.emplace_back();
+            error = format == Format::Png ? encodePng(pages[i], options.dpi, windowText, result.back())
+                                          : encodeSvg(pages[i], windowText, title, result.back());
+            if (!error.isEmpty() && pages.size() > 1)
+                error = QStringLiteral("Sayfa %1: %2").arg(i + 1).arg(error);
+        }
+        break;
+    }
+    if (!error.isEmpty())
+        return error;
+    files = std::move(result);
+    return {};
+}
+
+QStringList outputPaths(const QString &path, Format format, int pageCount)
+{
+    if (pageCount <= 1 || format == Format::Pdf || format == Format::Json)
+        return {path};
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    const qsizetype dot = path.lastIndexOf(QLatin1Char('.'));
+    const bool hasSuffix = dot > slash + 1;
+    const QString stem = hasSuffix ? path.left(dot) : path;
+    const QString suffix = hasSuffix ? path.mid(dot) : QString();
+    QStringList paths;
+    for (int i = 1; i <= pageCount; ++i)
+        paths.append(QStringLiteral("%1-%2%3").arg(stem).arg(i).arg(suffix));
+    return paths;
+}
+
+QString exportPages(const std::vector<TfrxPreparedPage> &pages, Format format, const QString &path,
+                    const Options &options)
+{
+    if (path.isEmpty())
+        return QStringLiteral("Çıktı dosyasının adı boş.");
+    const bool toStdout = path == QLatin1String("-");
+    const QStringList paths = outputPaths(path, format, int(pages.size()));
+    if (toStdout && paths.size() > 1)
+        return QStringLiteral("%1 sayfa standart çıktıya yazılamaz: %2 her sayfayı ayrı bir dosyaya yazar, "
+                              "bir dosya adı verin.")
+            .arg(pages.size())
+            .arg(formatName(format).toUpper());
+    if (!toStdout) {
+        for (const QString &p : paths) {
+            const QFileInfo info(p);
+            if (info.isDir())
+                return QStringLiteral("\"%1\" bir klasör; bir dosya adı verin.").arg(p);
+            if (!info.absoluteDir().exists())
+                return QStringLiteral("\"%1\" klasörü yok.").arg(info.absolutePath());
+        }
+    }
+
+    std::vector<QByteArray> files;
+    if (QString error = encodePages(pages, format, options, files); !error.isEmpty())
+        return error;
+    if (toStdout)
+        return output::writeToStandardOutput(files.front());
+    for (std::size_t i = 0; i < files.size(); ++i)
+        if (QString error = output::writeFileAtomically(paths[int(i)], files[i]); !error.isEmpty())
+            return error;
+    return {};
+}
+
+} // namespace exporters

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "report.h"
+
+#include <QByteArray>
+#include <QColor>
+#include <QImage>
+#include <QString>
+#include <QStringList>
+#include <optional>
+#include <vector>
+
+/// Writes prepared pages to files a teacher can share: PDF and SVG (vector, true size), PNG (raster
+/// at a chosen resolution) and the prepared-page JSON. All functions need a QGuiApplication.
+/// Every page is drawn by drawPreparedPage as the preview draws it (non-printable objects included).
+namespace exporters {
+
+enum class Format { Pdf, Png, Svg, Json };
+
+/// "pdf", "png", "svg" or "json" (case-insensitive); nothing for any other name.
+std::optional<Format> formatFromName(const QString &name);
+/// The format a file name's extension names (case-insensitive); nothing without a known one.
+std::optional<Format> formatFromPath(const QString &path);
+/// The lower-case name of the format, also its file name extension.
+QString formatName(Format format);
+
+inline constexpr int kMinDpi = 1;
+inline constexpr int kMaxDpi = 2400;
+inline constexpr int kDefaultDpi = 96;   ///< the preview at 100 %: one layout unit per pixel
+
+struct Options
+{
+    double dpi = kDefaultDpi;   ///< png only: pixels per inch, kMinDpi..kMaxDpi
+    QColor windowText;          ///< clWindowText; invalid: the application palette's
+    QString title;              ///< document title in PDF and SVG; empty: "Noktavan"
+};
+
+/// The sheet's size in whole pixels at dpi: sheet mm x 3.77953 x dpi / 96, each rounded.
+QSize sheetPixelSize(const TfrxPaperSettings &page, double dpi);
+
+/// The whole sheet, white paper, drawn at dpi / 96 with origin at the sheet corner plus the margins.
+/// The image is in the smallest format that holds every colour exactly: Format_Mono (index 0 white,
+/// 1 black) when only black and white are drawn, Format_Grayscale8 when only greys, else
+/// Format_RGB32. A null image when it cannot be allocated.
+QImage renderSheet(const TfrxPreparedPage &page, double dpi, const QColor &windowText = {});
+
+/// The files' bytes for the pages: one for pdf (all pages in one document) and json, one per page
+/// for png and svg. Returns "" or a Turkish error message (then files is empty).
+QString encodePages(const std::vector<TfrxPreparedPage> &pages, Format format, const Options &options,
+                    std::vector<QByteArray> &files);
+
+/// The files exportPages writes: path itself for one file; for several pages of png or svg one
+/// per page, "name-1.png", "name-2.png", ... next to path.
+QStringList outputPaths(const QString &path, Format format, int pageCount);
+
+/// Writes the pages to path, or to standard output when path is "-" (one file only: several png or
+/// svg pages are refused there). Each file is replaced atomically: on failure no partial file is
+/// left and an existing file keeps its old contents. Returns "" or a Turkish error message.
+QString exportPages(const std::vector<TfrxPreparedPage> &pages, Format format, const QString &path,
+                    const Options &options = {});
+
+} // namespace exporters
