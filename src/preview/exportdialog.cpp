@@ -1,0 +1,115 @@
+#include "exportdialog.h"
+
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+ExportDialog::ExportDialog(const QString &folder, const QString &baseName, QWidget *parent)
+    : QDialog(parent)
+{
+    setObjectName(QStringLiteral("exportDialog"));
+    setWindowTitle(QStringLiteral("Dışa aktar"));
+    setLocale(QLocale(QLocale::Turkish, QLocale::Turkey));
+
+    m_kind = new QComboBox(this);
+    m_kind->setObjectName(QStringLiteral("kindBox"));
+    m_kind->addItem(QStringLiteral("PDF belgesi (*.pdf)"), static_cast<int>(Kind::Pdf));
+    m_kind->addItem(QStringLiteral("PNG resmi (*.png)"), static_cast<int>(Kind::Png));
+    m_kind->addItem(QStringLiteral("SVG çizimi (*.svg)"), static_cast<int>(Kind::Svg));
+
+    m_dpi = new QSpinBox(this);
+    m_dpi->setObjectName(QStringLiteral("dpiBox"));
+    m_dpi->setRange(kMinDpi, kMaxDpi);
+    m_dpi->setValue(kDefaultDpi);
+    m_dpi->setSuffix(QStringLiteral(" dpi"));
+
+    m_path = new QLineEdit(QDir(folder).filePath(baseName + QStringLiteral(".pdf")), this);
+    m_path->setObjectName(QStringLiteral("pathEdit"));
+    auto *browseButton = new QPushButton(QStringLiteral("&Gözat…"), this);
+    connect(browseButton, &QPushButton::clicked, this, &ExportDialog::browse);
+    auto *pathRow = new QHBoxLayout;
+    pathRow->addWidget(m_path, 1);
+    pathRow->addWidget(browseButton);
+
+    auto *form = new QFormLayout;
+    form->addRow(QStringLiteral("&Biçim:"), m_kind);
+    form->addRow(QStringLiteral("Çö&zünürlük:"), m_dpi);
+    form->addRow(QStringLiteral("&Dosya:"), pathRow);
+
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("Dışa aktar"));
+    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("İptal"));
+    connect(buttons, &QDialogButtonBox::accepted, this, &ExportDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &ExportDialog::reject);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(form);
+    layout->addWidget(buttons);
+    resize(520, sizeHint().height());
+
+    connect(m_kind, &QComboBox::currentIndexChanged, this, &ExportDialog::kindChanged);
+    kindChanged();
+}
+
+QString ExportDialog::suffix(Kind kind)
+{
+    switch (kind) {
+    case Kind::Pdf: return QStringLiteral("pdf");
+    case Kind::Png: return QStringLiteral("png");
+    case Kind::Svg: return QStringLiteral("svg");
+    }
+    return {};
+}
+
+ExportDialog::Kind ExportDialog::kind() const { return static_cast<Kind>(m_kind->currentData().toInt()); }
+
+int ExportDialog::dpi() const { return m_dpi->value(); }
+
+QString ExportDialog::path() const { return m_path->text().trimmed(); }
+
+void ExportDialog::kindChanged()
+{
+    m_dpi->setEnabled(kind() == Kind::Png);
+    // Keep the file's extension in step with the format, unless the user typed another.
+    const QString text = path();
+    const QFileInfo info(text);
+    const QString old = info.suffix().toLower();
+    if (!text.isEmpty() && (old == QLatin1String("pdf") || old == QLatin1String("png") || old == QLatin1String("svg")))
+        m_path->setText(text.left(text.size() - old.size()) + suffix(kind()));
+}
+
+void ExportDialog::browse()
+{
+    QFileDialog dialog(this, QStringLiteral("Dışa aktarılacak dosya"), path());
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setNameFilter(m_kind->currentText());
+    dialog.setDefaultSuffix(suffix(kind()));
+    if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
+        m_path->setText(dialog.selectedFiles().constFirst());
+}
+
+void ExportDialog::accept()
+{
+    QString text = path();
+    if (text.isEmpty()) {
+        QMessageBox::warning(this, windowTitle(), QStringLiteral("Dışa aktarılacak dosyanın adını yazın."));
+        return;
+    }
+    if (QFileInfo(text).suffix().isEmpty())
+        text += QLatin1Char('.') + suffix(kind());
+    if (QFileInfo(text).isDir()) {
+        QMessageBox::warning(this, windowTitle(), QStringLiteral("“%1” bir klasör; bir dosya adı yazın.").arg(text));
+        return;
+    }
+    m_path->setText(text);
+    QDialog::accept();
+}

@@ -1,0 +1,292 @@
+#include "pageview.h"
+
+#include "renderer.h"
+#include "units.h"
+
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QWheelEvent>
+
+#include <cmath>
+
+namespace {
+const QColor kDeskColor(0x80, 0x80, 0x80);
+const QColor kShadowColor(0x50, 0x50, 0x50);
+constexpr int kShadow = 3;
+} // namespace
+
+PreviewPageView::PreviewPageView(QWidget *parent)
+    : QAbstractScrollArea(parent)
+{
+    // Always there, so that fitting the width does not make it appear and take width away.
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setFrameShape(QFrame::NoFrame);
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+    viewport()->setAutoFillBackground(false);
+    setFocusPolicy(Qt::StrongFocus);
+    updateCursor();
+}
+
+void PreviewPageView::setPages(const std::vector<TfrxPreparedPage> *pages)
+{
+    m_pages = pages;
+    pagesChanged();
+}
+
+void PreviewPageView::pagesChanged()
+{
+    std::vector<QSizeF> sheets;
+    if (m_pages)
+        for (const TfrxPreparedPage &page : *m_pages)
+            sheets.push_back(sheetSize(page, 1.0, 1.0));
+    m_layout.setSheets(std::move(sheets));
+    m_highlight.reset();
+    applyFit();
+    updateGeometry();
+    updateCurrentPage();
+    viewport()->update();
+}
+
+QPoint PreviewPageView::scrollOffset() const
+{
+    return {horizontalScrollBar()->value(), verticalScrollBar()->value()};
+}
+
+QRect PreviewPageView::sheetRectInViewport(int page) const
+{
+    return m_layout.sheetRect(page).translated(-scrollOffset());
+}
+
+void PreviewPageView::updateGeometry()
+{
+    m_layout.setViewportWidth(viewport()->width());
+    const QSize content = m_layout.contentSize();
+    const QSize view = viewport()->size();
+    horizontalScrollBar()->setRange(0, std::max(0, content.width() - view.width()));
+    horizontalScrollBar()->setPageStep(view.width());
+    horizontalScrollBar()->setSingleStep(20);
+    verticalScrollBar()->setRange(0, std::max(0, content.height() - view.height()));
+    verticalScrollBar()->setPageStep(view.height());
+    verticalScrollBar()->setSingleStep(20);
+}
+
+void PreviewPageView::setZoom(double zoom, std::optional<QPoint> anchor)
+{
+    m_fit = Fit::None;
+    zoom = PreviewLayout::clampZoom(zoom);
+    const QPoint at = anchor.value_or(viewport()->rect().center());
+    const auto spot = m_layout.toSheet(at + scrollOffset());
+    const bool changed = zoom != m_layout.zoom();
+    m_layout.setZoom(zoom);
+    updateGeometry();
+    if (spot) {
+        const QPointF content = m_layout.fromSheet(spot->first, spot->second);
+        horizontalScrollBar()->setValue(static_cast<int>(std::lround(content.x())) - at.x());
+        verticalScrollBar()->setValue(static_cast<int>(std::lround(content.y())) - at.y());
+    }
+    updateCurrentPage();
+    viewport()->update();
+    if (changed)
+        emit zoomChanged(zoom);
+}
+
+void PreviewPageView::setFit(Fit fit)
+{
+    const int page = std::max(0, m_currentPage);
+    m_fit = fit;
+    applyFit();
+    updateGeometry();
+    if (m_layout.pageCount() > 0)
+        goToPage(page);
+    viewport()->update();
+}
+
+void PreviewPageView::applyFit()
+{
+    if (m_fit == Fit::None || m_layout.pageCount() == 0)
+        return;
+    const QSizeF sheet = m_layout.sheet(PreviewLayout::clampPage(m_currentPage, m_layout.pageCount()));
+    const double zoom = m_fit == Fit::Width ? PreviewLayout::fitWidth(sheet, viewport()->size())
+                                            : PreviewLayout::fitPage(sheet, viewport()->size());
+    if (zoom != m_layout.zoom()) {
+        m_layout.setZoom(zoom);
+        emit zoomChanged(m_layout.zoom());
+    }
+}
+
+void PreviewPageView::goToPage(int page)
+{
+    if (m_layout.pageCount() == 0)
+        return;
+    page = PreviewLayout::clampPage(page, m_layout.pageCount());
+    verticalScrollBar()->setValue(m_layout.sheetRect(page).top() - PreviewLayout::kDeskMargin);
+    // The last pages may not reach the top of the viewport; they are current all the same.
+    if (m_currentPage != page) {
+        m_currentPage = page;
+        emit currentPageChanged(page);
+    }
+}
+
+void PreviewPageView::updateCurrentPage()
+{
+    const int page = m_layout.pageAt(verticalScrollBar()->value() + viewport()->height() / 2);
+    if (page != m_currentPage) {
+        m_currentPage = page;
+        emit currentPageChanged(page);
+    }
+}
+
+void PreviewPageView::setTool(Tool tool)
+{
+    m_tool = tool;
+    updateCursor();
+}
+
+void PreviewPageView::updateCursor()
+{
+    if (m_tool == Tool::Zoom)
+        viewport()->setCursor(Qt::CrossCursor);
+    else
+        viewport()->setCursor(m_dragging ? Qt::ClosedHandCursor : Qt::OpenHandCursor);
+}
+
+void PreviewPageView::showHighlight(int page, const QRectF &box)
+{
+    if (page < 0 || page >= m_layout.pageCount() || !m_pages)
+        return;
+    m_highlight = std::make_pair(page, box);
+    const TfrxPreparedPage &p = (*m_pages)[page];
+    const QPointF origin(units::mmToLayout(p.LeftMargin), units::mmToLayout(p.TopMargin));
+    const QPointF topLeft = m_layout.fromSheet(page, origin + box.topLeft());
+    const QPointF bottomRight = m_layout.fromSheet(page, origin + box.bottomRight());
+    const QRect content = QRectF(topLeft, bottomRight).toAlignedRect();
+    const QRect visible(scrollOffset(), viewport()->size());
+    if (!visible.contains(content)) {
+        horizontalScrollBar()->setValue(content.center().x() - viewport()->width() / 2);
+        verticalScrollBar()->setValue(content.center().y() - viewport()->height() / 2);
+    }
+    updateCurrentPage();
+    viewport()->update();
+}
+
+void PreviewPageView::clearHighlight()
+{
+    if (m_highlight) {
+        m_highlight.reset();
+        viewport()->update();
+    }
+}
+
+void PreviewPageView::paintEvent(QPaintEvent *event)
+{
+    QPainter painter(viewport());
+    const QRect exposed = event->rect();
+    painter.fillRect(exposed, kDeskColor);
+    if (!m_pages)
+        return;
+    for (int i = 0; i < m_layout.pageCount() && i < static_cast<int>(m_pages->size()); ++i) {
+        const QRect sheet = sheetRectInViewport(i);
+        if (!exposed.intersects(sheet.adjusted(0, 0, kShadow, kShadow)))
+            continue;
+        painter.fillRect(sheet.translated(kShadow, kShadow), kShadowColor);
+        painter.fillRect(sheet, Qt::white);
+        const TfrxPreparedPage &page = (*m_pages)[i];
+        RenderParams params = RenderParams::forSheet(page, sheet.topLeft(), zoom(), zoom());
+        params.exposed = exposed & sheet;
+        // What lies past the sheet's edge is not on paper either.
+        painter.save();
+        painter.setClipRect(params.exposed);
+        drawPreparedPage(painter, page, params);
+        painter.restore();
+        if (m_highlight && m_highlight->first == i) {
+            const QRectF &b = m_highlight->second;
+            TfrxView box;
+            box.Left = b.left();
+            box.Top = b.top();
+            box.Width = b.width();
+            box.Height = b.height();
+            const DeviceBox d = deviceBox(box, params);
+            const QRect mark = QRect(QPoint(d.X, d.Y), QPoint(d.X1, d.Y1)).adjusted(-2, -2, 2, 2);
+            painter.fillRect(mark, QColor(255, 200, 0, 90));
+            painter.setPen(QPen(QColor(230, 120, 0), 2));
+            painter.setBrush(Qt::NoBrush);
+            painter.drawRect(mark);
+        }
+    }
+}
+
+void PreviewPageView::resizeEvent(QResizeEvent *event)
+{
+    QAbstractScrollArea::resizeEvent(event);
+    const int page = m_currentPage;
+    const Fit fit = m_fit;
+    applyFit();
+    updateGeometry();
+    if (fit != Fit::None && page >= 0)
+        goToPage(page);
+    updateCurrentPage();
+}
+
+void PreviewPageView::scrollContentsBy(int, int)
+{
+    updateCurrentPage();
+    viewport()->update();
+}
+
+void PreviewPageView::wheelEvent(QWheelEvent *event)
+{
+    if (m_wheelZoom && (event->modifiers() & Qt::ControlModifier)) {
+        const int delta = event->angleDelta().y();
+        if (delta != 0) {
+            const double zoom = delta > 0 ? PreviewLayout::zoomIn(this->zoom()) : PreviewLayout::zoomOut(this->zoom());
+            setZoom(zoom, event->position().toPoint());
+        }
+        event->accept();
+        return;
+    }
+    QAbstractScrollArea::wheelEvent(event);
+}
+
+void PreviewPageView::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton) {
+        QAbstractScrollArea::mousePressEvent(event);
+        return;
+    }
+    if (m_tool == Tool::Zoom) {
+        const bool out = event->modifiers() & Qt::ShiftModifier;
+        setZoom(out ? PreviewLayout::zoomOut(zoom()) : PreviewLayout::zoomIn(zoom()), event->position().toPoint());
+    } else {
+        m_dragging = true;
+        m_dragStart = event->position().toPoint();
+        m_dragScroll = scrollOffset();
+        updateCursor();
+    }
+    event->accept();
+}
+
+void PreviewPageView::mouseMoveEvent(QMouseEvent *event)
+{
+    if (!m_dragging) {
+        QAbstractScrollArea::mouseMoveEvent(event);
+        return;
+    }
+    const QPoint moved = event->position().toPoint() - m_dragStart;
+    horizontalScrollBar()->setValue(m_dragScroll.x() - moved.x());
+    verticalScrollBar()->setValue(m_dragScroll.y() - moved.y());
+    event->accept();
+}
+
+void PreviewPageView::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (m_dragging && event->button() == Qt::LeftButton) {
+        m_dragging = false;
+        updateCursor();
+        event->accept();
+        return;
+    }
+    QAbstractScrollArea::mouseReleaseEvent(event);
+}

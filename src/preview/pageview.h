@@ -1,0 +1,86 @@
+#pragma once
+
+#include "previewlayout.h"
+#include "report.h"
+
+#include <QAbstractScrollArea>
+#include <QPoint>
+
+#include <optional>
+#include <vector>
+
+/// The preview's desk: the prepared pages as white sheets on grey, one under the other, drawn by
+/// the shared renderer at the zoom (1.0: one layout unit is one screen pixel).
+class PreviewPageView : public QAbstractScrollArea
+{
+    Q_OBJECT
+public:
+    enum class Tool { Hand, Zoom };
+    enum class Fit { None, Width, Page };
+
+    explicit PreviewPageView(QWidget *parent = nullptr);
+
+    /// The pages to show; not owned, must outlive the view or be replaced. Call pagesChanged()
+    /// after changing them.
+    void setPages(const std::vector<TfrxPreparedPage> *pages);
+    void pagesChanged();
+    int pageCount() const { return m_layout.pageCount(); }
+
+    double zoom() const { return m_layout.zoom(); }
+    /// Sets the zoom, keeping the content under `anchor` (viewport pixels; default: the viewport's
+    /// centre) where it is. Ends a fit.
+    void setZoom(double zoom, std::optional<QPoint> anchor = std::nullopt);
+    /// Zooms so that a sheet fills the width or the whole viewport, and keeps doing so on resize.
+    void setFit(Fit fit);
+    Fit fit() const { return m_fit; }
+
+    /// The page at the viewport's centre (index), -1 without pages.
+    int currentPage() const { return m_currentPage; }
+    /// Scrolls so that the page's sheet starts at the top of the viewport.
+    void goToPage(int page);
+
+    /// Whether Ctrl + wheel zooms.
+    void setWheelZoomEnabled(bool on) { m_wheelZoom = on; }
+
+    void setTool(Tool tool);
+    Tool tool() const { return m_tool; }
+
+    /// Marks an object's box (layout units from the page's origin) and scrolls it into view.
+    void showHighlight(int page, const QRectF &box);
+    void clearHighlight();
+
+    /// A page's sheet in viewport pixels at the current zoom and scroll position.
+    QRect sheetRectInViewport(int page) const;
+    const PreviewLayout &layout() const { return m_layout; }
+
+signals:
+    void zoomChanged(double zoom);
+    void currentPageChanged(int page);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void wheelEvent(QWheelEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    QPoint scrollOffset() const;
+    void updateGeometry();
+    void applyFit();
+    void updateCurrentPage();
+    void updateCursor();
+
+    const std::vector<TfrxPreparedPage> *m_pages = nullptr;
+    PreviewLayout m_layout;
+    Fit m_fit = Fit::None;
+    Tool m_tool = Tool::Hand;
+    bool m_wheelZoom = true;
+    int m_currentPage = -1;
+    std::optional<std::pair<int, QRectF>> m_highlight;   // page, box in layout units from the origin
+    bool m_dragging = false;
+    QPoint m_dragStart;
+    QPoint m_dragScroll;
+};

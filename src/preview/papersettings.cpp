@@ -1,0 +1,122 @@
+#include "papersettings.h"
+
+#include <QLocale>
+
+#include <cmath>
+
+namespace papersettings {
+
+const std::vector<int> &offeredPapers()
+{
+    static const std::vector<int> papers{paper::kA4, paper::kA3, paper::kA5, paper::kLetter, paper::kLegal,
+                                         paper::kCustom};
+    return papers;
+}
+
+QString paperName(int paperSize)
+{
+    switch (paperSize) {
+    case paper::kA4: return QStringLiteral("A4");
+    case paper::kA3: return QStringLiteral("A3");
+    case paper::kA5: return QStringLiteral("A5");
+    case paper::kLetter: return QStringLiteral("Letter");
+    case paper::kLegal: return QStringLiteral("Legal");
+    case paper::kCustom: return QStringLiteral("Özel");
+    default: return QString::number(paperSize);
+    }
+}
+
+QSizeF portraitSize(int paperSize)
+{
+    switch (paperSize) {
+    case paper::kA4: return {210.0, 297.0};
+    case paper::kA3: return {297.0, 420.0};
+    case paper::kA5: return {148.0, 210.0};
+    case paper::kLetter: return {215.9, 279.4};
+    case paper::kLegal: return {215.9, 355.6};
+    default: return {};
+    }
+}
+
+PaperChoice choiceOf(const TfrxPaperSettings &page)
+{
+    PaperChoice choice;
+    choice.orientation = page.Orientation;
+    const bool landscape = page.Orientation == TPrinterOrientation::poLandscape;
+    const QSizeF asLaid(page.PaperWidth, page.PaperHeight);
+    choice.customSize = landscape ? asLaid.transposed() : asLaid;
+    choice.paperSize = portraitSize(page.PaperSize).isValid() ? page.PaperSize : paper::kCustom;
+    choice.leftMargin = page.LeftMargin;
+    choice.rightMargin = page.RightMargin;
+    choice.topMargin = page.TopMargin;
+    choice.bottomMargin = page.BottomMargin;
+    return choice;
+}
+
+namespace {
+QSizeF sizeAsLaid(const PaperChoice &choice)
+{
+    const QSizeF portrait = choice.paperSize == paper::kCustom ? choice.customSize : portraitSize(choice.paperSize);
+    return choice.orientation == TPrinterOrientation::poLandscape ? portrait.transposed() : portrait;
+}
+
+QString mm(double value) { return QLocale(QLocale::Turkish, QLocale::Turkey).toString(value, 'g', 6) + QStringLiteral(" mm"); }
+} // namespace
+
+QString validate(const PaperChoice &choice)
+{
+    if (choice.paperSize != paper::kCustom && !portraitSize(choice.paperSize).isValid())
+        return QStringLiteral("Bilinmeyen kâğıt boyutu: %1.").arg(choice.paperSize);
+    const QSizeF size = sizeAsLaid(choice);
+    for (double side : {size.width(), size.height()})
+        if (!std::isfinite(side) || side < kMinPaperMm || side > kMaxPaperMm)
+            return QStringLiteral("Kâğıdın kenarları %1 ile %2 arasında olmalı.").arg(mm(kMinPaperMm), mm(kMaxPaperMm));
+    for (double margin : {choice.leftMargin, choice.rightMargin, choice.topMargin, choice.bottomMargin})
+        if (!std::isfinite(margin) || margin < 0)
+            return QStringLiteral("Kenar boşlukları eksi olamaz.");
+    if (choice.leftMargin + choice.rightMargin >= size.width())
+        return QStringLiteral("Sol ve sağ kenar boşlukları toplamı (%1) kâğıdın genişliğinden (%2) küçük olmalı.")
+            .arg(mm(choice.leftMargin + choice.rightMargin), mm(size.width()));
+    if (choice.topMargin + choice.bottomMargin >= size.height())
+        return QStringLiteral("Üst ve alt kenar boşlukları toplamı (%1) kâğıdın yüksekliğinden (%2) küçük olmalı.")
+            .arg(mm(choice.topMargin + choice.bottomMargin), mm(size.height()));
+    return {};
+}
+
+void apply(TfrxPaperSettings &page, const PaperChoice &choice)
+{
+    const QSizeF size = sizeAsLaid(choice);
+    page.PaperWidth = size.width();
+    page.PaperHeight = size.height();
+    page.PaperSize = choice.paperSize;
+    page.Orientation = choice.orientation;
+    page.LeftMargin = choice.leftMargin;
+    page.RightMargin = choice.rightMargin;
+    page.TopMargin = choice.topMargin;
+    page.BottomMargin = choice.bottomMargin;
+}
+
+QPageSize pageSize(const TfrxPaperSettings &page)
+{
+    switch (page.PaperSize) {
+    case paper::kA4: return QPageSize(QPageSize::A4);
+    case paper::kA3: return QPageSize(QPageSize::A3);
+    case paper::kA5: return QPageSize(QPageSize::A5);
+    case paper::kLetter: return QPageSize(QPageSize::Letter);
+    case paper::kLegal: return QPageSize(QPageSize::Legal);
+    default: break;
+    }
+    QSizeF portrait(page.PaperWidth, page.PaperHeight);
+    if (page.Orientation == TPrinterOrientation::poLandscape)
+        portrait.transpose();
+    return QPageSize(portrait, QPageSize::Millimeter, QString(), QPageSize::ExactMatch);
+}
+
+QPageLayout pageLayout(const TfrxPaperSettings &page)
+{
+    const auto orientation = page.Orientation == TPrinterOrientation::poLandscape ? QPageLayout::Landscape
+                                                                                   : QPageLayout::Portrait;
+    return QPageLayout(pageSize(page), orientation, QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+}
+
+} // namespace papersettings

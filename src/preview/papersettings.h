@@ -1,0 +1,49 @@
+#pragma once
+
+#include "report.h"
+
+#include <QPageLayout>
+#include <QPageSize>
+#include <QSizeF>
+#include <QString>
+
+/// The paper choices of page setup and printing: paper codes, their sizes and Qt's page sizes.
+/// All sizes in millimetres.
+namespace papersettings {
+
+/// What the page setup dialog lets the user choose.
+struct PaperChoice
+{
+    int paperSize = paper::kA4;                 ///< one of the paper codes
+    QSizeF customSize{210.0, 297.0};           ///< portrait width x height, for paper::kCustom
+    TPrinterOrientation orientation = TPrinterOrientation::poPortrait;
+    double leftMargin = 10.0;
+    double rightMargin = 10.0;
+    double topMargin = 10.0;
+    double bottomMargin = 10.0;
+};
+
+inline constexpr double kMinPaperMm = 10.0;
+inline constexpr double kMaxPaperMm = 2000.0;
+
+/// The paper codes the page setup offers, in the order it lists them (custom last).
+const std::vector<int> &offeredPapers();
+/// "A4", "A3", "A5", "Letter", "Legal", "Özel"; the code as a number for unknown codes.
+QString paperName(int paperSize);
+/// Portrait width x height of a paper code; invalid for custom and unknown codes.
+QSizeF portraitSize(int paperSize);
+
+/// The choice that describes a page's current paper settings.
+PaperChoice choiceOf(const TfrxPaperSettings &page);
+/// Empty if the choice is usable, else a Turkish message saying what is wrong.
+QString validate(const PaperChoice &choice);
+/// The page's paper settings changed to the choice: size (swapped for landscape), code,
+/// orientation and margins; the paper source stays.
+void apply(TfrxPaperSettings &page, const PaperChoice &choice);
+
+/// Qt's page size for a page's paper (its own code, or its size for custom and unknown codes).
+QPageSize pageSize(const TfrxPaperSettings &page);
+/// The page's paper with no margins, for a printer in full-page mode.
+QPageLayout pageLayout(const TfrxPaperSettings &page);
+
+} // namespace papersettings

@@ -1,0 +1,109 @@
+#pragma once
+
+#include "report.h"
+#include "textsearch.h"
+
+#include <QMainWindow>
+#include <QString>
+
+#include <map>
+#include <optional>
+
+class PreviewPageView;
+class QAction;
+class QComboBox;
+class QDockWidget;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QSpinBox;
+class QToolBar;
+
+/// The preview window: a report's prepared pages on a grey desk, with the commands its
+/// PreviewOptions.Buttons offer (print, open, save, export, zoom, find, outline, page setup,
+/// tools, edit, navigator) and close. It works on the report's prepared pages: opening a file
+/// replaces them and page setup changes them; the template is never touched.
+class TfrxPreviewForm : public QMainWindow
+{
+    Q_OBJECT
+public:
+    explicit TfrxPreviewForm(TfrxReport &report, QWidget *parent = nullptr);
+    ~TfrxPreviewForm() override;
+
+    TfrxReport &report() const { return m_report; }
+    PreviewPageView *pageView() const { return m_view; }
+
+    /// To be called after the report's prepared pages changed (prepared, replaced, resized).
+    void pagesChanged();
+
+    /// The printer the print dialog opens on; empty: the system's default.
+    QString printerName() const { return m_printerName; }
+    void setPrinterName(const QString &name) { m_printerName = name; }
+
+    /// The command's action; nullptr when Buttons does not offer it.
+    QAction *commandAction(TfrxPreviewButton button) const;
+
+    /// The commands, as the toolbar and the keys run them.
+    void print();
+    void openFile();
+    void saveFile();
+    void exportFile();
+    void pageSetup();
+    void showFindBar();
+    /// Finds the next text box holding the find bar's text; says so plainly when there is none.
+    void findNext();
+    void setZoomFromBox(int index);
+    void goToPage(int page);
+
+signals:
+    /// The user confirmed this printer in the print dialog.
+    void printerConfirmed(const QString &name);
+    /// The window has been closed; the show operation ends.
+    void closed();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QAction *addCommand(TfrxPreviewButton button, const QString &name, const QString &icon, const QString &text,
+                        const QString &tip, const QKeySequence &key = {});
+    QAction *makeAction(const QString &name, const QString &icon, const QString &text, const QString &tip,
+                       const QList<QKeySequence> &keys = {});
+    void buildToolbar();
+    void buildFindBar();
+    void buildOutline();
+    void updateState();
+    void zoomChanged(double zoom);
+    void currentPageChanged(int page);
+    void zoomTextEntered();
+    void warn(const QString &message);
+    QString proposedBaseName() const;
+    std::vector<TfrxPreparedPage> &pages() const { return m_report.PreparedPages(); }
+
+    TfrxReport &m_report;
+    TfrxPreviewButtons m_buttons;
+    QString m_printerName;
+    QString m_folder;
+    QString m_fileName;
+
+    PreviewPageView *m_view = nullptr;
+    QToolBar *m_toolBar = nullptr;
+    std::map<TfrxPreviewButton, QAction *> m_commands;
+    QAction *m_zoomIn = nullptr;
+    QAction *m_zoomOut = nullptr;
+    QComboBox *m_zoomBox = nullptr;
+    QAction *m_first = nullptr;
+    QAction *m_previous = nullptr;
+    QAction *m_next = nullptr;
+    QAction *m_last = nullptr;
+    QSpinBox *m_pageBox = nullptr;
+    QToolBar *m_findBar = nullptr;
+    QLineEdit *m_findEdit = nullptr;
+    QLabel *m_findStatus = nullptr;
+    std::optional<textsearch::Hit> m_lastHit;
+    QDockWidget *m_outline = nullptr;
+    QListWidget *m_outlineList = nullptr;
+    QLabel *m_pageLabel = nullptr;
+    QLabel *m_zoomLabel = nullptr;
+};

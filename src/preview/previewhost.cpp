@@ -1,0 +1,36 @@
+#include "previewhost.h"
+
+#include "previewform.h"
+
+#include <QEventLoop>
+#include <QTimer>
+
+PreviewHost::PreviewHost(QWidget *parentWindow)
+    : m_parentWindow(parentWindow)
+{
+}
+
+void PreviewHost::runPreview(TfrxReport &report)
+{
+    TfrxPreviewForm form(report, m_parentWindow);
+    form.setPrinterName(m_selectedPrinter);
+    QObject::connect(&form, &TfrxPreviewForm::printerConfirmed, &form,
+                     [this](const QString &name) { m_selectedPrinter = name; });
+
+    form.setWindowModality(report.PreviewOptions.Modal ? Qt::ApplicationModal : Qt::NonModal);
+    if (report.PreviewOptions.Maximized)
+        form.showMaximized();
+    else
+        form.show();
+
+    // The page is prepared inside the preview's own loop, once the window is up: the window
+    // appears first, and timers and repaints go on while the page is built.
+    QTimer::singleShot(0, &form, [&report, &form] {
+        report.PrepareReport(false);
+        form.pagesChanged();
+    });
+
+    QEventLoop loop;
+    QObject::connect(&form, &TfrxPreviewForm::closed, &loop, &QEventLoop::quit);
+    loop.exec(QEventLoop::DialogExec);
+}
