@@ -1,0 +1,611 @@
+#include "preparedfile.h"
+#include "templates.h"
+#include "units.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMap>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cmath>
+#include <limits>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// One page with a dot, a line and a text box that between them use every field.
+TfrxPreparedPage samplePage()
+{
+    TfrxPreparedPage page;
+    page.LeftMargin = 10.00125;
+    page.RightMargin = 7.62;
+
+    TfrxShapeView dot = makeDot(QStringLiteral("Shape1"), 30, 60);
+    TfrxLineView line = makeVerticalLine(QStringLiteral("Line1"), 365, -5, 1030);
+    line.Frame.Typ |= TfrxFrameType::ftBottom;
+    line.Frame.Color = TColor::rgb(0x12ab34);
+    TfrxMemoView memo;
+    memo.Name = QStringLiteral("Memo1");
+    memo.Left = 10;
+    memo.Top = 5;
+    memo.Width = 255;
+    memo.Height = 25;
+    memo.Memo = QStringLiteral("Kareli kâğıt\nİkinci satır");
+    page.Objects = {dot, line, memo};
+    return page;
+}
+
+// A page unlike the templates: other paper, hidden and unprintable objects, every frame option.
+TfrxPreparedPage unusualPage()
+{
+    TfrxPreparedPage page;
+    page.PaperWidth = 420;
+    page.PaperHeight = 297;
+    page.PaperSize = paper::kA3;
+    page.Orientation = TPrinterOrientation::poLandscape;
+    page.LeftMargin = 0;
+    page.RightMargin = 0;
+    page.TopMargin = 25.4;
+    page.BottomMargin = 0.5;
+    page.Bin = 15;
+
+    TfrxShapeView bar = makeBar(QStringLiteral("Çubuk"), -40.5, 0, 740, 5);
+    bar.Visible = false;
+    bar.Frame = {TfrxFrameType::ftLeft | TfrxFrameType::ftRight | TfrxFrameType::ftTop | TfrxFrameType::ftBottom,
+                 TColor::rgb(0xff0000), 0, TfrxFrameStyle::fsDashDotDot};
+    TfrxLineView diagonal;
+    diagonal.Name = QString();
+    diagonal.Width = 100;
+    diagonal.Height = 50;
+    diagonal.Diagonal = true;
+    diagonal.Printable = false;
+    diagonal.Frame.Style = TfrxFrameStyle::fsDash;
+    diagonal.Frame.Width = 1000;
+    TfrxMemoView memo;
+    memo.Name = QStringLiteral("Memo\"1\"");
+    memo.Color = TColor::rgb(0x000000);
+    memo.Frame.Color = clWindowText;
+    memo.Memo = QStringLiteral("tırnak \" ters bölü \\ sekme \t\nemoji 🙂, boş satır:\n\n");
+    page.Objects = {bar, diagonal, memo};
+    return page;
+}
+
+QJsonObject parsed(const QByteArray &json)
+{
+    return QJsonDocument::fromJson(json).object();
+}
+
+// The two-page sample file with one value replaced, or removed when the value is undefined.
+// The path is a list of keys (strings) and array positions (ints), e.g. {"pages", 1, "Bin"}.
+QJsonValue replaced(const QJsonValue &node, QVariantList path, const QJsonValue &value)
+{
+    if (path.isEmpty())
+        return value;
+    const QVariant step = path.takeFirst();
+    if (step.typeId() == QMetaType::Int) {
+        QJsonArray array = node.toArray();
+        array[step.toInt()] = replaced(array.at(step.toInt()), path, value);
+        return array;
+    }
+    QJsonObject object = node.toObject();
+    if (path.isEmpty() && value.isUndefined())
+        object.remove(step.toString());
+    else
+        object[step.toString()] = replaced(object.value(step.toString()), path, value);
+    return object;
+}
+
+QByteArray sampleWith(const QVariantList &path, const QJsonValue &value)
+{
+    const QJsonObject root = parsed(preparedfile::toJson({samplePage(), samplePage()}));
+    return QJsonDocument(replaced(root, path, value).toObject()).toJson(QJsonDocument::Compact);
+}
+
+const QJsonValue kRemoved(QJsonValue::Undefined);
+
+// Paths into the second page, where every malformed case puts its fault.
+QVariantList pageKey(const QString &key) { return {QStringLiteral("pages"), 1, key}; }
+QVariantList objectKey(int object, const QString &key)
+{
+    return {QStringLiteral("pages"), 1, QStringLiteral("objects"), object, key};
+}
+QVariantList frameKey(const QString &key)
+{
+    return {QStringLiteral("pages"), 1, QStringLiteral("objects"), 1, QStringLiteral("Frame"), key};
+}
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+bool writeFile(const QString &path, const QByteArray &data)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(data) == data.size() && file.flush();
+}
+
+// Every file and folder under dir with its contents, to show that a failed save changed nothing.
+QMap<QString, QByteArray> snapshot(const QString &dir)
+{
+    QMap<QString, QByteArray> entries;
+    QDirIterator it(dir, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QFileInfo info(it.next());
+        entries.insert(QDir(dir).relativeFilePath(info.filePath()),
+                       info.isFile() ? readAll(info.filePath()) : QByteArray("<not a file>"));
+    }
+    return entries;
+}
+
+bool runningAsRoot() { return ::geteuid() == 0; }
+
+} // namespace
+
+class TestPreparedFile : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void templatePageRoundTrips_data();
+    void templatePageRoundTrips();
+    void severalPagesRoundTrip();
+    void awkwardNumbersRoundTrip_data();
+    void awkwardNumbersRoundTrip();
+    void writesReadableSelfDescribingText();
+    void readsHandWrittenFile();
+    void rejectsMalformedInput_data();
+    void rejectsMalformedInput();
+    void limitsPagesAndObjects();
+    void loadRefusesWhatItCannotRead_data();
+    void loadRefusesWhatItCannotRead();
+    void saveReplacesExistingFile();
+    void failedSaveChangesNothing_data();
+    void failedSaveChangesNothing();
+};
+
+void TestPreparedFile::templatePageRoundTrips_data()
+{
+    QTest::addColumn<QString>("component");
+    for (const templates::TemplateInfo &info : templates::all())
+        QTest::newRow(info.component) << QString::fromLatin1(info.component);
+}
+
+void TestPreparedFile::templatePageRoundTrips()
+{
+    QFETCH(QString, component);
+    const std::vector<TfrxPreparedPage> pages{preparePage(templates::buildPage(component))};
+    QVERIFY(!pages.front().Objects.empty());
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("sayfa.noktavan"));
+    QCOMPARE(preparedfile::save(path, pages), QString());
+    const preparedfile::LoadResult loaded = preparedfile::load(path);
+    QCOMPARE(loaded.error, QString());
+    QVERIFY(loaded.pages == pages);
+}
+
+void TestPreparedFile::severalPagesRoundTrip()
+{
+    const std::vector<TfrxPreparedPage> pages{preparePage(templates::buildPage(QStringLiteral("frxReport4"))),
+                                              unusualPage(), samplePage()};
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("üç sayfa.noktavan"));
+    QCOMPARE(preparedfile::save(path, pages), QString());
+    const preparedfile::LoadResult loaded = preparedfile::load(path);
+    QCOMPARE(loaded.error, QString());
+    QCOMPARE(loaded.pages.size(), std::size_t(3));
+    QVERIFY(loaded.pages[0] == pages[0]);
+    QVERIFY(loaded.pages[1] == pages[1]);
+    QVERIFY(loaded.pages[2] == pages[2]);
+}
+
+void TestPreparedFile::awkwardNumbersRoundTrip_data()
+{
+    QTest::addColumn<double>("value");
+    QTest::newRow("10.00125") << 10.00125;
+    QTest::newRow("0.1 + 0.2") << 0.1 + 0.2;
+    QTest::newRow("1e-7") << 1e-7;
+    QTest::newRow("-5") << -5.0;
+    QTest::newRow("1/3") << 1.0 / 3.0;
+    QTest::newRow("-0") << -0.0;
+    QTest::newRow("just under the position limit") << std::nextafter(100000.0, 0.0);
+    QTest::newRow("smallest normal") << std::numeric_limits<double>::min();
+    QTest::newRow("mm to layout units") << units::mmToLayout(10.00125);
+}
+
+void TestPreparedFile::awkwardNumbersRoundTrip()
+{
+    QFETCH(double, value);
+    const double magnitude = std::abs(value);
+    TfrxPreparedPage page = samplePage();
+    page.LeftMargin = magnitude / 1000;
+    page.BottomMargin = 10 + magnitude / 10000;
+    TfrxView &view = viewOf(page.Objects.at(1));
+    view.Left = value;
+    view.Top = -value;
+    view.Width = magnitude;
+    view.Frame.Width = magnitude / 100;
+
+    const preparedfile::LoadResult loaded = preparedfile::fromJson(preparedfile::toJson({page}));
+    QCOMPARE(loaded.error, QString());
+    const TfrxView &read = viewOf(loaded.pages.at(0).Objects.at(1));
+    QCOMPARE(read.Left, value);   // QCOMPARE on doubles is fuzzy; the model comparison below is exact
+    QVERIFY(read.Left == view.Left && read.Top == view.Top && read.Width == view.Width
+            && read.Frame.Width == view.Frame.Width);
+    QVERIFY(loaded.pages.at(0) == page);
+}
+
+void TestPreparedFile::writesReadableSelfDescribingText()
+{
+    const QByteArray text = preparedfile::toJson({samplePage()});
+    QVERIFY(text.startsWith("{\n"));
+    QVERIFY(text.contains("\n    \"format\": \"noktavan-prepared-report\""));
+    QVERIFY(text.contains("\n    \"version\": 1"));
+    QVERIFY(text.contains("\"LeftMargin\": 10.00125"));
+    QVERIFY(text.contains("\"Color\": \"#12AB34\""));
+    QVERIFY(text.contains("\"Color\": \"clWindowText\""));
+    QVERIFY(text.contains("\"Orientation\": \"poPortrait\""));
+
+    const QJsonObject page = parsed(text).value(QStringLiteral("pages")).toArray().at(0).toObject();
+    const QStringList pageKeys{QStringLiteral("Bin"), QStringLiteral("BottomMargin"), QStringLiteral("LeftMargin"),
+                               QStringLiteral("Orientation"), QStringLiteral("PaperHeight"),
+                               QStringLiteral("PaperSize"), QStringLiteral("PaperWidth"),
+                               QStringLiteral("RightMargin"), QStringLiteral("TopMargin"), QStringLiteral("objects")};
+    QCOMPARE(page.keys(), pageKeys);
+    QCOMPARE(page.value(QStringLiteral("PaperSize")), QJsonValue(9));
+    QCOMPARE(page.value(QStringLiteral("Bin")), QJsonValue(7));
+
+    const QJsonArray objects = page.value(QStringLiteral("objects")).toArray();
+    QCOMPARE(objects.size(), 3);
+    const QStringList viewKeys{QStringLiteral("Color"), QStringLiteral("Frame"), QStringLiteral("Height"),
+                               QStringLiteral("Left"), QStringLiteral("Name"), QStringLiteral("Printable"),
+                               QStringLiteral("Top"), QStringLiteral("Visible"), QStringLiteral("Width"),
+                               QStringLiteral("class")};
+    const auto keysPlus = [&](const QStringList &extra) {
+        QStringList keys = viewKeys + extra;
+        keys.sort();
+        return keys;
+    };
+    QCOMPARE(objects.at(0).toObject().keys(), keysPlus({QStringLiteral("BrushStyle"), QStringLiteral("Shape")}));
+    QCOMPARE(objects.at(1).toObject().keys(), keysPlus({QStringLiteral("Diagonal")}));
+    QCOMPARE(objects.at(2).toObject().keys(), keysPlus({QStringLiteral("Memo")}));
+
+    const QJsonObject dot = objects.at(0).toObject();
+    QCOMPARE(dot.value(QStringLiteral("class")).toString(), QStringLiteral("TfrxShapeView"));
+    QCOMPARE(dot.value(QStringLiteral("Shape")).toString(), QStringLiteral("skEllipse"));
+    QCOMPARE(dot.value(QStringLiteral("BrushStyle")).toString(), QStringLiteral("bsSolid"));
+    const QJsonObject dotFrame = dot.value(QStringLiteral("Frame")).toObject();
+    QCOMPARE(dotFrame.value(QStringLiteral("Typ")), QJsonValue(QJsonArray()));
+    QCOMPARE(dotFrame.value(QStringLiteral("Color")).toString(), QStringLiteral("clBlack"));
+    QCOMPARE(dotFrame.value(QStringLiteral("Style")).toString(), QStringLiteral("fsSolid"));
+
+    const QJsonObject line = objects.at(1).toObject();
+    QCOMPARE(line.value(QStringLiteral("Frame")).toObject().value(QStringLiteral("Typ")),
+             QJsonValue(QJsonArray{QStringLiteral("ftLeft"), QStringLiteral("ftBottom")}));
+    QCOMPARE(line.value(QStringLiteral("Diagonal")), QJsonValue(false));
+    QCOMPARE(line.value(QStringLiteral("Color")).toString(), QStringLiteral("clNone"));
+    QCOMPARE(objects.at(2).toObject().value(QStringLiteral("Memo")).toString(),
+             QStringLiteral("Kareli kâğıt\nİkinci satır"));
+}
+
+void TestPreparedFile::readsHandWrittenFile()
+{
+    const preparedfile::LoadResult loaded = preparedfile::load(QStringLiteral(TESTDATA_DIR "/small-v1.noktavan"));
+    QCOMPARE(loaded.error, QString());
+    QCOMPARE(loaded.pages.size(), std::size_t(1));
+
+    TfrxPreparedPage expected;
+    expected.PaperWidth = 297;
+    expected.PaperHeight = 210;
+    expected.Orientation = TPrinterOrientation::poLandscape;
+    expected.LeftMargin = 10.00125;
+    expected.RightMargin = 7.62;
+    expected.TopMargin = 10.00125;
+    expected.BottomMargin = 10.00125;
+    TfrxLineView line = makeVerticalLine(QStringLiteral("Line1"), 365, -5, 1030);
+    line.Printable = false;
+    line.Diagonal = true;
+    line.Frame = {TfrxFrameType::ftLeft | TfrxFrameType::ftBottom, TColor::rgb(0x12ab34), 0.5,
+                  TfrxFrameStyle::fsDashDot};
+    TfrxMemoView memo;
+    memo.Name = QStringLiteral("Memo1");
+    memo.Left = 10;
+    memo.Top = 5;
+    memo.Width = 255;
+    memo.Height = 25;
+    memo.Visible = false;
+    memo.Color = TColor::rgb(0xffffff);
+    memo.Frame = {TfrxFrameType::ftTop, clWindowText, 2, TfrxFrameStyle::fsDot};
+    memo.Memo = QStringLiteral("Kareli kâğıt\nİkinci satır: \"ğüşıöç\"");
+    expected.Objects = {makeDot(QStringLiteral("Shape1"), 30, 60), line, memo};
+    QVERIFY(loaded.pages.front() == expected);
+}
+
+void TestPreparedFile::rejectsMalformedInput_data()
+{
+    QTest::addColumn<QByteArray>("data");
+    QTest::addColumn<QStringList>("expected");   // each must appear in the message
+
+    const QString page2 = QStringLiteral("2. sayfa: ");
+    const QString dot = QStringLiteral("2. sayfa, 1. nesne (Shape1): ");
+    const QString line = QStringLiteral("2. sayfa, 2. nesne (Line1): ");
+    const QString memo = QStringLiteral("2. sayfa, 3. nesne (Memo1): ");
+    const QString top = QStringLiteral("format");
+    const QString notOurs = QStringLiteral("Bu dosya bir Noktavan hazır sayfa dosyası değil.");
+    const QByteArray valid = preparedfile::toJson({samplePage(), samplePage()});
+    QVERIFY(preparedfile::fromJson(valid).ok());
+
+    // The file's text itself.
+    QTest::newRow("empty") << QByteArray() << QStringList{"JSON"};
+    QTest::newRow("not JSON") << QByteArray("Noktavan sayfası") << QStringList{"JSON", "1. bayt"};
+    QTest::newRow("cut short") << valid.left(valid.size() / 2) << QStringList{"JSON"};
+    QTest::newRow("garbage after the end") << valid + "x" << QStringList{"JSON", "fazladan"};
+    QTest::newRow("trailing comma") << QByteArray(R"({"format": "noktavan-prepared-report",})")
+                                    << QStringList{"JSON"};
+    QTest::newRow("bad UTF-8") << QByteArray("{\"format\": \"\xff\xfe\"}") << QStringList{"UTF-8"};
+    QTest::newRow("deep nesting") << QByteArray(10000, '[') << QStringList{"JSON", "derin"};
+    QTest::newRow("number beyond double") << sampleWith(pageKey("PaperWidth"), 123.25).replace("123.25", "1e400")
+                                          << QStringList{"JSON", "sayı"};
+
+    // The top level.
+    QTest::newRow("array at the top") << QByteArray("[]") << QStringList{notOurs};
+    QTest::newRow("format missing") << sampleWith({top}, kRemoved) << QStringList{notOurs};
+    QTest::newRow("foreign format") << sampleWith({top}, "noktavan-template") << QStringList{notOurs};
+    QTest::newRow("version missing") << sampleWith({"version"}, kRemoved) << QStringList{"\"version\" alanı eksik"};
+    QTest::newRow("version 2") << sampleWith({"version"}, 2) << QStringList{"sürümü 2", "1. sürüm"};
+    QTest::newRow("version 0") << sampleWith({"version"}, 0) << QStringList{"\"version\"", "1. sürüm"};
+    QTest::newRow("version as text") << sampleWith({"version"}, "1") << QStringList{"\"version\"", "tam sayı"};
+    QTest::newRow("version 1.5") << sampleWith({"version"}, 1.5) << QStringList{"\"version\"", "tam sayı"};
+    QTest::newRow("pages missing") << sampleWith({"pages"}, kRemoved) << QStringList{"\"pages\" alanı eksik"};
+    QTest::newRow("pages not a list") << sampleWith({"pages"}, QJsonObject()) << QStringList{"\"pages\""};
+    QTest::newRow("pages empty") << sampleWith({"pages"}, QJsonArray()) << QStringList{"hiç sayfa yok"};
+    QTest::newRow("page not an object") << sampleWith({"pages", 1}, 3) << QStringList{"2. sayfa:"};
+
+    // Paper settings.
+    QTest::newRow("PaperWidth missing") << sampleWith(pageKey("PaperWidth"), kRemoved)
+                                        << QStringList{page2 + "\"PaperWidth\" alanı eksik."};
+    QTest::newRow("PaperWidth as text") << sampleWith(pageKey("PaperWidth"), "210")
+                                        << QStringList{page2 + "\"PaperWidth\" alanı bir sayı"};
+    QTest::newRow("PaperWidth 1e308") << sampleWith(pageKey("PaperWidth"), 1e308)
+                                      << QStringList{page2 + "\"PaperWidth\"", "10 ile 2000"};
+    QTest::newRow("PaperHeight too small") << sampleWith(pageKey("PaperHeight"), 9.5)
+                                           << QStringList{page2 + "\"PaperHeight\""};
+    QTest::newRow("PaperSize unknown code") << sampleWith(pageKey("PaperSize"), 7)
+                                            << QStringList{page2 + "\"PaperSize\"", "kâğıt kodu 7"};
+    QTest::newRow("PaperSize fraction") << sampleWith(pageKey("PaperSize"), 9.5)
+                                        << QStringList{page2 + "\"PaperSize\"", "tam sayı"};
+    QTest::newRow("Orientation unknown") << sampleWith(pageKey("Orientation"), "poUpsideDown")
+                                         << QStringList{page2 + "\"Orientation\"", "poUpsideDown"};
+    QTest::newRow("negative margin") << sampleWith(pageKey("TopMargin"), -0.5)
+                                     << QStringList{page2 + "\"TopMargin\""};
+    QTest::newRow("margins fill the width") << sampleWith(pageKey("LeftMargin"), 205)
+                                            << QStringList{page2, "\"LeftMargin\" + \"RightMargin\""};
+    QTest::newRow("margins fill the height") << sampleWith(pageKey("BottomMargin"), 287)   // 10 + 287 = 297 exactly
+                                             << QStringList{page2, "\"TopMargin\" + \"BottomMargin\""};
+    QTest::newRow("Bin negative") << sampleWith(pageKey("Bin"), -1) << QStringList{page2 + "\"Bin\""};
+    QTest::newRow("Bin too large") << sampleWith(pageKey("Bin"), 65536) << QStringList{page2 + "\"Bin\""};
+    QTest::newRow("Bin as bool") << sampleWith(pageKey("Bin"), true) << QStringList{page2 + "\"Bin\""};
+    QTest::newRow("objects missing") << sampleWith(pageKey("objects"), kRemoved)
+                                     << QStringList{page2 + "\"objects\" alanı eksik"};
+    QTest::newRow("objects not a list") << sampleWith(pageKey("objects"), QJsonObject())
+                                        << QStringList{page2 + "\"objects\""};
+
+    // Objects and their fields.
+    QTest::newRow("object not an object") << sampleWith({"pages", 1, "objects", 1}, QJsonArray())
+                                          << QStringList{"2. sayfa, 2. nesne:"};
+    QTest::newRow("class missing") << sampleWith(objectKey(1, "class"), kRemoved)
+                                   << QStringList{line + "\"class\" alanı eksik."};
+    QTest::newRow("class unknown") << sampleWith(objectKey(1, "class"), "TfrxPictureView")
+                                   << QStringList{line, "\"TfrxPictureView\""};
+    QTest::newRow("Name as number") << sampleWith(objectKey(1, "Name"), 1)
+                                    << QStringList{"2. sayfa, 2. nesne: \"Name\" alanı bir metin"};
+    QTest::newRow("Name too long") << sampleWith(objectKey(1, "Name"), QString(preparedfile::kMaxTextLength + 1, 'x'))
+                                   << QStringList{"2. sayfa, 2. nesne (" + QString(40, 'x') + "…): \"Name\"", "çok uzun"};
+    QTest::newRow("Left missing") << sampleWith(objectKey(1, "Left"), kRemoved)
+                                  << QStringList{line + "\"Left\" alanı eksik."};
+    QTest::newRow("Left null") << sampleWith(objectKey(1, "Left"), QJsonValue()) << QStringList{line + "\"Left\""};
+    QTest::newRow("Left 1e9") << sampleWith(objectKey(1, "Left"), 1e9) << QStringList{line + "\"Left\""};
+    QTest::newRow("Top below the limit") << sampleWith(objectKey(1, "Top"), -100000.5) << QStringList{line + "\"Top\""};
+    QTest::newRow("Width -1") << sampleWith(objectKey(1, "Width"), -1) << QStringList{line + "\"Width\""};
+    QTest::newRow("Height too large") << sampleWith(objectKey(1, "Height"), 100001) << QStringList{line + "\"Height\""};
+    QTest::newRow("Visible 1") << sampleWith(objectKey(1, "Visible"), 1) << QStringList{line + "\"Visible\""};
+    QTest::newRow("Printable as text") << sampleWith(objectKey(1, "Printable"), "true")
+                                       << QStringList{line + "\"Printable\""};
+    QTest::newRow("Color red") << sampleWith(objectKey(1, "Color"), "red") << QStringList{line + "\"Color\"", "\"red\""};
+    QTest::newRow("Color short hex") << sampleWith(objectKey(1, "Color"), "#12345") << QStringList{line + "\"Color\""};
+    QTest::newRow("Color not hex") << sampleWith(objectKey(1, "Color"), "#GG0000") << QStringList{line + "\"Color\""};
+    QTest::newRow("Frame missing") << sampleWith(objectKey(1, "Frame"), kRemoved)
+                                   << QStringList{line + "\"Frame\" alanı eksik"};
+    QTest::newRow("Frame not an object") << sampleWith(objectKey(1, "Frame"), QJsonArray())
+                                         << QStringList{line + "\"Frame\""};
+    QTest::newRow("Typ not a list") << sampleWith(frameKey("Typ"), "ftLeft") << QStringList{line + "\"Frame.Typ\""};
+    QTest::newRow("Typ unknown edge") << sampleWith(frameKey("Typ"), QJsonArray{"ftMiddle"})
+                                      << QStringList{line + "\"Frame.Typ\"", "\"ftMiddle\""};
+    QTest::newRow("Typ edge twice") << sampleWith(frameKey("Typ"), QJsonArray{"ftLeft", "ftTop", "ftLeft"})
+                                    << QStringList{line + "\"Frame.Typ\"", "\"ftLeft\""};
+    QTest::newRow("Typ number") << sampleWith(frameKey("Typ"), QJsonArray{1}) << QStringList{line + "\"Frame.Typ\""};
+    QTest::newRow("Frame.Color missing") << sampleWith(frameKey("Color"), kRemoved)
+                                         << QStringList{line + "\"Frame.Color\" alanı eksik"};
+    QTest::newRow("Frame.Width negative") << sampleWith(frameKey("Width"), -0.5)
+                                          << QStringList{line + "\"Frame.Width\""};
+    QTest::newRow("Frame.Width too large") << sampleWith(frameKey("Width"), 1000.5)
+                                           << QStringList{line + "\"Frame.Width\""};
+    QTest::newRow("Frame.Style unknown") << sampleWith(frameKey("Style"), "fsWavy")
+                                         << QStringList{line + "\"Frame.Style\"", "\"fsWavy\""};
+    QTest::newRow("Shape skCircle") << sampleWith(objectKey(0, "Shape"), "skCircle")
+                                    << QStringList{dot + "\"Shape\"", "\"skCircle\""};
+    QTest::newRow("BrushStyle missing") << sampleWith(objectKey(0, "BrushStyle"), kRemoved)
+                                        << QStringList{dot + "\"BrushStyle\" alanı eksik"};
+    QTest::newRow("Diagonal 0") << sampleWith(objectKey(1, "Diagonal"), 0) << QStringList{line + "\"Diagonal\""};
+    QTest::newRow("Memo missing") << sampleWith(objectKey(2, "Memo"), kRemoved)
+                                  << QStringList{memo + "\"Memo\" alanı eksik"};
+    QTest::newRow("Memo too long") << sampleWith(objectKey(2, "Memo"), QString(preparedfile::kMaxTextLength + 1, 'a'))
+                                   << QStringList{memo + "\"Memo\"", "çok uzun"};
+}
+
+void TestPreparedFile::rejectsMalformedInput()
+{
+    QFETCH(QByteArray, data);
+    QFETCH(QStringList, expected);
+    const preparedfile::LoadResult result = preparedfile::fromJson(data);
+    QVERIFY(!result.ok());
+    QVERIFY(result.pages.empty());
+    for (const QString &part : expected)
+        QVERIFY2(result.error.contains(part), qPrintable(result.error));
+}
+
+void TestPreparedFile::limitsPagesAndObjects()
+{
+    const QByteArray head = R"({"format": "noktavan-prepared-report", "version": 1, "pages": [)";
+    const QByteArray emptyPage = QJsonDocument(parsed(preparedfile::toJson({TfrxPreparedPage()}))
+                                                   .value(QStringLiteral("pages")).toArray().at(0).toObject())
+                                     .toJson(QJsonDocument::Compact);
+    const auto pages = [&](int count) {
+        QByteArray list = emptyPage;
+        for (int i = 1; i < count; ++i)
+            list += ',' + emptyPage;
+        return head + list + "]}";
+    };
+    const preparedfile::LoadResult most = preparedfile::fromJson(pages(preparedfile::kMaxPages));
+    QCOMPARE(most.error, QString());
+    QCOMPARE(most.pages.size(), std::size_t(preparedfile::kMaxPages));
+    const preparedfile::LoadResult tooMany = preparedfile::fromJson(pages(preparedfile::kMaxPages + 1));
+    QVERIFY2(tooMany.error.contains(QStringLiteral("çok fazla sayfa")), qPrintable(tooMany.error));
+
+    // Two pages, each under the cap on its own, together over it; the objects are empty, so
+    // only a count taken before building them gives this message.
+    QByteArray half = "{}";
+    for (int i = 1; i < preparedfile::kMaxObjects / 2 + 1; ++i)
+        half += ",{}";
+    QByteArray page = emptyPage;
+    page.replace("\"objects\":[]", "\"objects\":[" + half + "]");
+    const preparedfile::LoadResult tooManyObjects = preparedfile::fromJson(head + page + ',' + page + "]}");
+    QVERIFY2(tooManyObjects.error.contains(QStringLiteral("çok fazla nesne")), qPrintable(tooManyObjects.error));
+
+    const preparedfile::LoadResult tooBig = preparedfile::fromJson(QByteArray(preparedfile::kMaxFileBytes + 1, ' '));
+    QVERIFY2(tooBig.error.contains(QStringLiteral("çok büyük")), qPrintable(tooBig.error));
+}
+
+void TestPreparedFile::loadRefusesWhatItCannotRead_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("missing") << "missing" << "bulunamadı";
+    QTest::newRow("directory") << "directory" << "klasör";
+    QTest::newRow("FIFO") << "fifo" << "sıradan bir dosya değil";
+    QTest::newRow("one byte over the limit") << "oversized" << "çok büyük";
+    QTest::newRow("no read permission") << "unreadable" << "okuma izni yok";
+    QTest::newRow("valid JSON, wrong content") << "foreign" << "Noktavan hazır sayfa dosyası değil";
+}
+
+void TestPreparedFile::loadRefusesWhatItCannotRead()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, expected);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("sayfa.noktavan"));
+
+    if (kind == QLatin1String("directory")) {
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("sayfa.noktavan")));
+    } else if (kind == QLatin1String("fifo")) {
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    } else if (kind == QLatin1String("oversized")) {
+        // Sparse: no disk space used, and load must not read it to find out it is too big.
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.resize(preparedfile::kMaxFileBytes + 1));
+    } else if (kind == QLatin1String("unreadable")) {
+        if (runningAsRoot())
+            QSKIP("File permissions do not restrict root.");
+        QVERIFY(writeFile(path, preparedfile::toJson({samplePage()})));
+        QVERIFY(QFile::setPermissions(path, QFileDevice::WriteOwner));
+    } else if (kind == QLatin1String("foreign")) {
+        QVERIFY(writeFile(path, "{\"format\": \"something-else\"}"));
+    }
+
+    const preparedfile::LoadResult result = preparedfile::load(path);
+    QVERIFY(!result.ok());
+    QVERIFY(result.pages.empty());
+    QVERIFY2(result.error.contains(path), qPrintable(result.error));
+    QVERIFY2(result.error.contains(expected), qPrintable(result.error));
+}
+
+void TestPreparedFile::saveReplacesExistingFile()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("sayfa.noktavan"));
+    QVERIFY(writeFile(path, "eski içerik"));
+
+    const std::vector<TfrxPreparedPage> pages{samplePage()};
+    QCOMPARE(preparedfile::save(path, pages), QString());
+    QCOMPARE(readAll(path), preparedfile::toJson(pages));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+             QStringList{QStringLiteral("sayfa.noktavan")});
+}
+
+void TestPreparedFile::failedSaveChangesNothing_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("missing folder") << "missing folder" << "klasörü bulunamadı";
+    QTest::newRow("parent is a file") << "parent is a file" << "bir klasör değil";
+    QTest::newRow("target is a folder") << "target is a folder" << "klasör var";
+    QTest::newRow("read-only folder") << "read-only folder" << "yazma izni yok";
+    QTest::newRow("no pages") << "no pages" << "hiç sayfa yok";
+    QTest::newRow("non-finite position") << "non-finite" << "\"Left\"";
+}
+
+void TestPreparedFile::failedSaveChangesNothing()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, expected);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString old = dir.filePath(QStringLiteral("eski.noktavan"));
+    QVERIFY(writeFile(old, preparedfile::toJson({unusualPage()})));
+    std::vector<TfrxPreparedPage> pages{samplePage()};
+    QString path = old;
+
+    if (kind == QLatin1String("missing folder")) {
+        path = dir.filePath(QStringLiteral("yok/sayfa.noktavan"));
+    } else if (kind == QLatin1String("parent is a file")) {
+        path = old + QStringLiteral("/sayfa.noktavan");
+    } else if (kind == QLatin1String("target is a folder")) {
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("klasör")));
+        path = dir.filePath(QStringLiteral("klasör"));
+    } else if (kind == QLatin1String("read-only folder")) {
+        if (runningAsRoot())
+            QSKIP("File permissions do not restrict root.");
+        QVERIFY(QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    } else if (kind == QLatin1String("no pages")) {
+        pages.clear();
+    } else if (kind == QLatin1String("non-finite")) {
+        viewOf(pages.front().Objects.at(1)).Left = std::numeric_limits<double>::quiet_NaN();
+    }
+
+    const QMap<QString, QByteArray> before = snapshot(dir.path());
+    const QString error = preparedfile::save(path, pages);
+    const QMap<QString, QByteArray> after = snapshot(dir.path());
+    QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+
+    QVERIFY(!error.isEmpty());
+    QVERIFY2(error.contains(path) && error.contains(expected), qPrintable(error));
+    QCOMPARE(after, before);
+}
+
+QTEST_GUILESS_MAIN(TestPreparedFile)
+#include "tst_preparedfile.moc"
