@@ -18,6 +18,17 @@ namespace {
 constexpr int kExitFailure = 1;
 constexpr int kExitUsage = 2;
 
+QtMessageHandler g_defaultHandler = nullptr;
+
+// Outside a desktop session (cron, containers) Qt warns that XDG_RUNTIME_DIR is unset. The command
+// never uses that folder, and scripts read standard error for the command's own messages.
+void filterMessages(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (type == QtWarningMsg && message.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR")))
+        return;
+    g_defaultHandler(type, context, message);
+}
+
 void printError(const QString &message)
 {
     const QByteArray bytes = (QStringLiteral("noktavan-export: ") + message + QLatin1Char('\n')).toUtf8();
@@ -112,6 +123,7 @@ int main(int argc, char **argv)
     // A scripting tool: no display needed unless the caller asks for a platform.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    g_defaultHandler = qInstallMessageHandler(filterMessages);
     QGuiApplication app(argc, argv);
 
     const CommandLine::Parsed parsed = CommandLine::parse(app.arguments().mid(1));

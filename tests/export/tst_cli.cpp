@@ -1,0 +1,576 @@
+// noktavan-export run as a subprocess: the list, every output format checked against the drawing
+// rule, and every kind of failure with its exit code, message and (absent) output.
+
+#include "exporters.h"
+#include "preparedfile.h"
+#include "testsupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QImageReader>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QXmlStreamReader>
+#include <QtTest>
+
+#include <csignal>
+#include <sys/resource.h>
+
+using namespace testsupport;
+
+namespace {
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool writeAll(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.flush();
+}
+
+QStringList entries(const QString &dir)
+{
+    return QDir(dir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
+}
+
+const QStringList kIds = {"kare", "izometrik", "kare-eksen", "izometrik-eksen", "bos"};
+
+// The dot objects of a page (all its ellipses).
+std::vector<const TfrxShapeView *> dotsOf(const TfrxPreparedPage &page)
+{
+    std::vector<const TfrxShapeView *> dots;
+    for (const TfrxObject &object : page.Objects)
+        if (const auto *shape = std::get_if<TfrxShapeView>(&object); shape && shape->Shape == TfrxShapeKind::skEllipse)
+            dots.push_back(shape);
+    return dots;
+}
+
+const TfrxView *objectNamed(const TfrxPreparedPage &page, const QString &name)
+{
+    for (const TfrxObject &object : page.Objects)
+        if (viewOf(object).Name == name)
+            return &viewOf(object);
+    return nullptr;
+}
+
+// Bounding box of the black pixels inside area.
+QRect blackBounds(const QImage &image, const QRect &area)
+{
+    QRect bounds;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            if (image.pixel(x, y) == qRgb(0, 0, 0))
+                bounds |= QRect(x, y, 1, 1);
+    return bounds;
+}
+
+QRect pixelRect(const DeviceBox &b) { return QRect(QPoint(b.X, b.Y), QPoint(b.X1, b.Y1)); }
+
+// Exceeding this file size makes writes fail with EFBIG instead of killing the child.
+void limitFileSizeTo4K()
+{
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{4096, 4096};
+    setrlimit(RLIMIT_FSIZE, &limit);
+}
+
+} // namespace
+
+class TestCli : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+
+    void listsTemplates();
+    void help();
+    void jsonListsTemplateObjects_data();
+    void jsonListsTemplateObjects();
+    void componentNameSelectsTemplate();
+
+    void pngKareDotBoxes();
+    void pngKare600FollowsRule();
+    void pngAxesBarsSolidAndReachIntoMargin();
+    void pngBlankPageAllWhite();
+    void standardOutput_data();
+    void standardOutput();
+
+    void pdfTrueScaleA4NoPrintScaling();
+    void svgTrueSizeAndDots();
+
+    void fromSavedFile();
+    void fromMalformedFiles_data();
+    void fromMalformedFiles();
+    void usageErrors_data();
+    void usageErrors();
+    void unwritableOutput_data();
+    void unwritableOutput();
+    void failedOverwriteKeepsOldFile_data();
+    void failedOverwriteKeepsOldFile();
+
+private:
+    QTemporaryDir m_dir;
+};
+
+void TestCli::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    QVERIFY2(QFile::exists(NOKTAVAN_EXPORT_EXE), NOKTAVAN_EXPORT_EXE);
+}
+
+void TestCli::listsTemplates()
+{
+    const Run run = runExport({"--list"});
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.err, QByteArray());
+    const QStringList lines = QString::fromUtf8(run.out).split('\n', Qt::SkipEmptyParts);
+    const QStringList expected = {
+        "kare frxReport1 875 Kare",
+        "izometrik frxReport2 1272 İzometrik",
+        "kare-eksen frxReport3 881 Kare + Koordinat Ekseni",
+        "izometrik-eksen frxReport4 1303 İzometrik + Koordinat Ekseni",
+        "bos frxReport5 1 Boş sayfa",
+    };
+    QCOMPARE(lines.size(), expected.size());
+    const qsizetype componentColumn = lines.front().indexOf("frxReport");
+    for (int i = 0; i < lines.size(); ++i) {
+        QCOMPARE(lines[i].simplified(), expected[i]);
+        QCOMPARE(lines[i].indexOf("frxReport"), componentColumn);   // aligned
+    }
+}
+
+void TestCli::help()
+{
+    const Run run = runExport({"--help"});
+    QCOMPARE(run.exitCode, 0);
+    QVERIFY(run.out.contains("Kullanım"));
+    for (const QString &id : kIds)
+        QVERIFY(run.out.contains(id.toUtf8()));
+    QCOMPARE(run.err, QByteArray());
+}
+
+void TestCli::jsonListsTemplateObjects_data()
+{
+    QTest::addColumn<QString>("id");
+    for (const QString &id : kIds)
+        QTest::newRow(qPrintable(id)) << id;
+}
+
+// The file holds exactly the template's prepared page: objects, names, order, margins.
+void TestCli::jsonListsTemplateObjects()
+{
+    QFETCH(QString, id);
+    const QString path = m_dir.filePath(id + ".json");
+    const Run run = runExport({id, "-o", path});
+    QCOMPARE(run.exitCode, 0);
+    const preparedfile::LoadResult loaded = preparedfile::fromJson(readAll(path));
+    QVERIFY2(loaded.ok(), qPrintable(loaded.error));
+    QCOMPARE(loaded.pages.size(), std::size_t(1));
+    const TfrxPreparedPage expected = templatePage(id);
+    const TfrxPreparedPage &page = loaded.pages.front();
+    QCOMPARE(page.Objects.size(), expected.Objects.size());
+    for (std::size_t i = 0; i < page.Objects.size(); ++i)
+        QCOMPARE(viewOf(page.Objects[i]).Name, viewOf(expected.Objects[i]).Name);
+    QCOMPARE(page.LeftMargin, expected.LeftMargin);
+    QCOMPARE(page.TopMargin, expected.TopMargin);
+    QCOMPARE(page.RightMargin, expected.RightMargin);
+    QCOMPARE(page.BottomMargin, expected.BottomMargin);
+    QVERIFY(page == expected);
+}
+
+void TestCli::componentNameSelectsTemplate()
+{
+    const QString byId = m_dir.filePath("by-id.png");
+    const QString byComponent = m_dir.filePath("by-component.png");
+    QCOMPARE(runExport({"izometrik", "-o", byId}).exitCode, 0);
+    QCOMPARE(runExport({"frxReport2", "-o", byComponent}).exitCode, 0);
+    QCOMPARE(readAll(byComponent), readAll(byId));
+}
+
+// Every dot covers exactly the box the rule gives; nothing is drawn anywhere else.
+void TestCli::pngKareDotBoxes()
+{
+    const QString path = m_dir.filePath("k.png");
+    const Run run = runExport({"kare", "-o", path});
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.out, QByteArray());
+    const QImage image = QImage(path).convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(image.size(), QSize(794, 1123));
+    const TfrxPreparedPage page = templatePage("kare");
+    const RenderParams params = sheetParams(page, 96);
+    const auto dots = dotsOf(page);
+    QCOMPARE(dots.size(), std::size_t(875));
+    QCOMPARE(deviceBox(*dots.front(), params), (DeviceBox{38, 38, 43, 43}));
+    QImage covered(image.size(), QImage::Format_Mono);
+    covered.fill(0);
+    for (const TfrxShapeView *dot : dots) {
+        const QRect box = pixelRect(deviceBox(*dot, params));
+        QCOMPARE(box.size(), QSize(6, 6));
+        QCOMPARE(blackBounds(image, box.adjusted(-3, -3, 3, 3)), box);
+        for (int y = box.top(); y <= box.bottom(); ++y)
+            for (int x = box.left(); x <= box.right(); ++x)
+                covered.setPixel(x, y, 1);
+    }
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (!covered.pixelIndex(x, y))
+                QVERIFY2(image.pixel(x, y) == qRgb(255, 255, 255), qPrintable(QString("%1,%2").arg(x).arg(y)));
+    QCOMPARE(differingPixels(image, referenceSheet(page, 96)), qint64(0));
+}
+
+// At 600 dpi the boxes follow the rule at scale 6.25; the whole sheet is the rule's to the pixel.
+void TestCli::pngKare600FollowsRule()
+{
+    const QString path = m_dir.filePath("k600.png");
+    QCOMPARE(runExport({"kare", "-o", path, "--dpi", "600"}).exitCode, 0);
+    const QImage image = QImage(path).convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(image.size(), QSize(4961, 7016));
+    const TfrxPreparedPage page = templatePage("kare");
+    const RenderParams params = sheetParams(page, 600);
+    QCOMPARE(params.scaleX, 6.25);
+    for (const TfrxShapeView *dot : dotsOf(page)) {
+        const QRect box = pixelRect(deviceBox(*dot, params));
+        QCOMPARE(blackBounds(image, box.adjusted(-3, -3, 3, 3)), box);
+    }
+    QCOMPARE(differingPixels(image, referenceSheet(page, 600)), qint64(0));
+}
+
+void TestCli::pngAxesBarsSolidAndReachIntoMargin()
+{
+    const QString path = m_dir.filePath("ke.png");
+    QCOMPARE(runExport({"kare-eksen", "-o", path}).exitCode, 0);
+    const QImage image = QImage(path).convertToFormat(QImage::Format_RGB32);
+    const TfrxPreparedPage page = templatePage("kare-eksen");
+    const RenderParams params = sheetParams(page, 96);
+    const int marginRow = qRound(params.origin.y());
+    QCOMPARE(marginRow, 38);
+    for (const char *name : {"Shape1051", "Shape1052"}) {
+        const QRect box = pixelRect(deviceBox(*objectNamed(page, name), params));
+        for (int y = box.top(); y <= box.bottom(); ++y)
+            for (int x = box.left(); x <= box.right(); ++x)
+                QVERIFY2(image.pixel(x, y) == qRgb(0, 0, 0), name);
+    }
+    // Top -5: the vertical bar and Line1 start 5 layout units above the margin corner.
+    const DeviceBox bar = deviceBox(*objectNamed(page, "Shape1051"), params);
+    const DeviceBox line = deviceBox(*objectNamed(page, "Line1"), params);
+    QCOMPARE(bar.Y, 33);
+    QCOMPARE(line.Y, 33);
+    for (int y = 33; y < marginRow; ++y) {
+        for (int x = bar.X; x <= bar.X1; ++x)
+            QCOMPARE(image.pixel(x, y), qRgb(0, 0, 0));
+        QCOMPARE(image.pixel(line.X, y), qRgb(0, 0, 0));
+    }
+    QCOMPARE(image.pixel(bar.X, 32), qRgb(255, 255, 255));
+    QCOMPARE(differingPixels(image, referenceSheet(page, 96)), qint64(0));
+}
+
+void TestCli::pngBlankPageAllWhite()
+{
+    const QString path = m_dir.filePath("bos.png");
+    QCOMPARE(runExport({"bos", "-o", path}).exitCode, 0);
+    const QImage image = QImage(path).convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(image.size(), QSize(794, 1123));
+    QImage white(image.size(), QImage::Format_RGB32);
+    white.fill(Qt::white);
+    QCOMPARE(differingPixels(image, white), qint64(0));
+}
+
+void TestCli::standardOutput_data()
+{
+    QTest::addColumn<QString>("format");
+    for (const char *format : {"pdf", "png", "svg", "json"})
+        QTest::newRow(format) << format;
+}
+
+// "-" writes the file's bytes to standard output and nothing else.
+void TestCli::standardOutput()
+{
+    QFETCH(QString, format);
+    const QString path = m_dir.filePath("stdout." + format);
+    QCOMPARE(runExport({"kare-eksen", "-o", path}).exitCode, 0);
+    const Run run = runExport({"kare-eksen", "-o", "-", "--format", format}, m_dir.path());
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.err, QByteArray());
+    const QByteArray file = readAll(path);
+    if (format == "pdf") {   // the creation date differs
+        QVERIFY(run.out.startsWith("%PDF-1.4"));
+        QCOMPARE(run.out.size(), file.size());
+    } else {
+        QCOMPARE(run.out, file);
+    }
+    QVERIFY(!QFile::exists(m_dir.filePath("-")));
+}
+
+void TestCli::pdfTrueScaleA4NoPrintScaling()
+{
+    const QString path = m_dir.filePath("k.pdf");
+    QCOMPARE(runExport({"kare", "-o", path}).exitCode, 0);
+
+    const Run info = runTool("pdfinfo", {path});
+    QCOMPARE(info.exitCode, 0);
+    QVERIFY2(info.out.contains("Page size:       595 x 842 pts (A4)"), info.out.constData());
+    QVERIFY(info.out.contains("Pages:           1"));
+
+    const Run check = runTool("qpdf", {"--check", path});
+    QCOMPARE(check.exitCode, 0);
+    QVERIFY(check.out.contains("No syntax or stream encoding errors found"));
+    const Run trailer = runTool("qpdf", {"--show-object=trailer", path});
+    const QRegularExpressionMatch root =
+        QRegularExpression("/Root (\\d+) 0 R").match(QString::fromLatin1(trailer.out));
+    QVERIFY2(root.hasMatch(), trailer.out.constData());
+    const Run catalog = runTool("qpdf", {"--show-object=" + root.captured(1), path});
+    QVERIFY2(catalog.out.contains("/Type /Catalog"), catalog.out.constData());
+    QVERIFY2(catalog.out.contains("/ViewerPreferences << /PrintScaling /None >>"), catalog.out.constData());
+
+    // Rasterised at 300 dpi, each dot's centre lies where the true-size page puts it.
+    const QString prefix = m_dir.filePath("kpdf");
+    QCOMPARE(runTool("pdftoppm", {"-r", "300", "-gray", "-singlefile", path, prefix}).exitCode, 0);
+    const QImage raster(prefix + ".pgm");
+    // Qt writes A4 as 595 x 842 pt; pdftoppm rounds 842 pt at 300 dpi (3508.3 px) up.
+    QCOMPARE(raster.size(), QSize(2480, 3509));
+    const TfrxPreparedPage page = templatePage("kare");
+    const double perLayoutUnit = 300.0 / 96.0;
+    const double marginX = units::mmToLayout(page.LeftMargin);
+    const double marginY = units::mmToLayout(page.TopMargin);
+    std::vector<QPointF> centres;
+    for (const TfrxShapeView *dot : dotsOf(page)) {
+        const QPointF expected((marginX + dot->Left + dot->Width / 2) * perLayoutUnit,
+                               (marginY + dot->Top + dot->Height / 2) * perLayoutUnit);
+        double sum = 0, sx = 0, sy = 0;
+        for (int y = int(expected.y()) - 14; y <= int(expected.y()) + 14; ++y)
+            for (int x = int(expected.x()) - 14; x <= int(expected.x()) + 14; ++x) {
+                const double ink = 255 - qGray(raster.pixel(x, y));
+                sum += ink;
+                sx += ink * (x + 0.5);
+                sy += ink * (y + 0.5);
+            }
+        QVERIFY2(sum > 100 * 255, qPrintable(dot->Name));   // a dot of about 15 px across
+        const QPointF centre(sx / sum, sy / sum);
+        QVERIFY2(std::abs(centre.x() - expected.x()) <= 1.0 && std::abs(centre.y() - expected.y()) <= 1.0,
+                 qPrintable(QString("%1 at %2,%3, expected %4,%5")
+                                .arg(dot->Name).arg(centre.x()).arg(centre.y()).arg(expected.x()).arg(expected.y())));
+        centres.push_back(centre);
+    }
+    // Columns 0 and 23 of the first row are 23 pitches apart: 23 x 7.9375 mm.
+    const double pitchMm = (centres[23].x() - centres[0].x()) / 23 / 300 * 25.4;
+    QVERIFY2(std::abs(pitchMm - 7.9375) < 0.005, qPrintable(QString::number(pitchMm)));
+    const double firstDotMm = (centres[0].x() / 300 * 25.4) - units::layoutToMm(marginX + 2.5);
+    QVERIFY2(std::abs(firstDotMm) < 0.1, qPrintable(QString::number(firstDotMm)));
+}
+
+// 0.1 mm user units: A4 is 2100 x 2970, and each dot's outline path spans its rule box at 254 dpi.
+void TestCli::svgTrueSizeAndDots()
+{
+    const QString path = m_dir.filePath("k.svg");
+    QCOMPARE(runExport({"kare", "-o", path}).exitCode, 0);
+    const QByteArray svg = readAll(path);
+    QVERIFY(svg.contains("width=\"210mm\" height=\"297mm\""));
+    QVERIFY(svg.contains("viewBox=\"0 0 2100 2970\""));
+
+    QXmlStreamReader xml(svg);
+    QList<QRectF> paths;
+    int rects = 0;
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        if (xml.name() == QLatin1String("rect"))
+            ++rects;
+        if (xml.name() != QLatin1String("path"))
+            continue;
+        double left = 1e9, top = 1e9, right = -1e9, bottom = -1e9;
+        const QString d = xml.attributes().value("d").toString();
+        static const QRegularExpression pair("(-?[\\d.]+),(-?[\\d.]+)");
+        for (const QRegularExpressionMatch &m : pair.globalMatch(d)) {
+            const double x = m.captured(1).toDouble();
+            const double y = m.captured(2).toDouble();
+            left = std::min(left, x);
+            right = std::max(right, x);
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+        }
+        paths.append(QRectF(QPointF(left, top), QPointF(right, bottom)));
+    }
+    QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
+    QCOMPARE(rects, 0);
+    const TfrxPreparedPage page = templatePage("kare");
+    const auto dots = dotsOf(page);
+    // Each dot: its outline (the whole box) then its fill (inset by the pen).
+    QCOMPARE(paths.size(), qsizetype(2 * dots.size()));
+    const RenderParams params = sheetParams(page, 254);
+    for (std::size_t i = 0; i < dots.size(); ++i) {
+        const DeviceBox b = deviceBox(*dots[i], params);
+        QCOMPARE(paths[qsizetype(2 * i)], QRectF(QPointF(b.X, b.Y), QPointF(b.X1 + 1, b.Y1 + 1)));
+    }
+    QCOMPARE(paths.front(), QRectF(100, 100, 14, 14));
+}
+
+void TestCli::fromSavedFile()
+{
+    const QString saved = m_dir.filePath("iki.noktavan");
+    QCOMPARE(preparedfile::save(saved, {templatePage("kare"), templatePage("kare-eksen")}), QString());
+    const QString out = m_dir.filePath("kaydedilen.png");
+    const Run run = runExport({"--from", saved, "-o", out});
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(differingPixels(QImage(m_dir.filePath("kaydedilen-1.png")), referenceSheet(templatePage("kare"), 96)),
+             qint64(0));
+    QCOMPARE(differingPixels(QImage(m_dir.filePath("kaydedilen-2.png")),
+                             referenceSheet(templatePage("kare-eksen"), 96)),
+             qint64(0));
+    QVERIFY(!QFile::exists(out));
+
+    const Run pdf = runExport({"--from", saved, "-o", m_dir.filePath("kaydedilen.pdf")});
+    QCOMPARE(pdf.exitCode, 0);
+    QVERIFY(runTool("pdfinfo", {m_dir.filePath("kaydedilen.pdf")}).out.contains("Pages:           2"));
+
+    const Run toStdout = runExport({"--from", saved, "-o", "-", "--format", "png"});
+    QCOMPARE(toStdout.exitCode, 1);
+    QCOMPARE(toStdout.out, QByteArray());
+    QVERIFY2(QString::fromUtf8(toStdout.err).contains("standart çıktıya yazılamaz"), toStdout.err.constData());
+}
+
+void TestCli::fromMalformedFiles_data()
+{
+    QTest::addColumn<QByteArray>("contents");   // "<none>": no file; "<dir>": a folder
+    const QByteArray good = preparedfile::toJson({templatePage("kare-eksen")});
+    QTest::newRow("missing") << QByteArray("<none>");
+    QTest::newRow("a folder") << QByteArray("<dir>");
+    QTest::newRow("empty") << QByteArray();
+    QTest::newRow("not JSON") << QByteArray("Kare\n");
+    QTest::newRow("truncated") << good.left(good.size() / 2);
+    QTest::newRow("a JSON array") << QByteArray("[1, 2, 3]");
+    QTest::newRow("other format") << QByteArray(good).replace("noktavan-prepared-report", "something-else");
+    QTest::newRow("version 99") << QByteArray(R"({"format": "noktavan-prepared-report", "version": 99, "pages": []})");
+    QTest::newRow("no pages") << QByteArray(R"({"format": "noktavan-prepared-report", "version": 1, "pages": []})");
+    QTest::newRow("pages not a list") << QByteArray(R"({"format": "noktavan-prepared-report", "version": 1, "pages": 5})");
+    QTest::newRow("page not an object") << QByteArray(R"({"format": "noktavan-prepared-report", "version": 1, "pages": [7]})");
+    QTest::newRow("bad colour") << QByteArray(good).replace("clBlack", "clPurple");
+    QTest::newRow("binary") << QByteArray("\x89PNG\r\n\x1a\n\0\0\0", 11);
+}
+
+// Each bad input: exit 1, the loader's own message, no output file, no crash.
+void TestCli::fromMalformedFiles()
+{
+    QFETCH(QByteArray, contents);
+    QTemporaryDir dir;
+    const QString input = dir.filePath("bozuk.noktavan");
+    if (contents == "<dir>")
+        QVERIFY(QDir().mkdir(input));
+    else if (contents != "<none>")
+        QVERIFY(writeAll(input, contents));
+    const QString expected = preparedfile::load(input).error;
+    QVERIFY(!expected.isEmpty());
+    for (const char *out : {"x.png", "x.pdf"}) {
+        const Run run = runExport({"--from", input, "-o", dir.filePath(out)});
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(QString::fromUtf8(run.err).contains(expected), run.err.constData());
+        QCOMPARE(run.out, QByteArray());
+        QVERIFY(!QFile::exists(dir.filePath(out)));
+    }
+}
+
+void TestCli::usageErrors_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("messagePart");
+    QTest::newRow("nothing") << QStringList{} << "Şablon ya da --from";
+    QTest::newRow("unknown template") << QStringList{"noktalar", "-o", "x.png"} << "Bilinmeyen şablon: noktalar";
+    QTest::newRow("unknown option") << QStringList{"kare", "-o", "x.png", "--renk"} << "Bilinmeyen seçenek: --renk";
+    QTest::newRow("missing -o") << QStringList{"kare"} << "-o";
+    QTest::newRow("-o without value") << QStringList{"kare", "-o"} << "bir değer ister";
+    QTest::newRow("template and --from") << QStringList{"kare", "--from", "a.noktavan", "-o", "x.png"} << "yalnızca birini";
+    QTest::newRow("two templates") << QStringList{"kare", "bos", "-o", "x.png"} << "Birden çok şablon";
+    QTest::newRow("unknown format") << QStringList{"kare", "-o", "x.png", "--format", "gif"} << "Bilinmeyen biçim: gif";
+    QTest::newRow("no extension") << QStringList{"kare", "-o", "x"} << "--format";
+    QTest::newRow("unknown extension") << QStringList{"kare", "-o", "x.jpg"} << "--format";
+    QTest::newRow("stdout without format") << QStringList{"kare", "-o", "-"} << "--format";
+    QTest::newRow("dpi 0") << QStringList{"kare", "-o", "x.png", "--dpi", "0"} << "--dpi";
+    QTest::newRow("dpi 2401") << QStringList{"kare", "-o", "x.png", "--dpi", "2401"} << "--dpi";
+    QTest::newRow("dpi not a number") << QStringList{"kare", "-o", "x.png", "--dpi=yüksek"} << "--dpi";
+    QTest::newRow("dpi for pdf") << QStringList{"kare", "-o", "x.pdf", "--dpi", "300"} << "yalnızca PNG";
+    QTest::newRow("-o twice") << QStringList{"kare", "-o", "x.png", "-o", "y.png"} << "birden çok kez";
+    QTest::newRow("list with a template") << QStringList{"--list", "kare"} << "--list";
+}
+
+void TestCli::usageErrors()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, messagePart);
+    QTemporaryDir dir;
+    const Run run = runExport(arguments, dir.path());
+    QCOMPARE(run.exitCode, 2);
+    QCOMPARE(run.out, QByteArray());
+    const QString err = QString::fromUtf8(run.err);
+    QVERIFY2(err.contains(messagePart), run.err.constData());
+    QVERIFY(err.contains("Kullanım"));
+    for (const QString &id : kIds)
+        QVERIFY2(err.contains(id), qPrintable(id));
+    QCOMPARE(entries(dir.path()), QStringList());
+}
+
+void TestCli::unwritableOutput_data()
+{
+    QTest::addColumn<QString>("output");
+    QTest::addColumn<QString>("format");
+    QTest::newRow("missing folder png") << "yok/x.png" << "";
+    QTest::newRow("missing folder pdf") << "yok/x.pdf" << "";
+    QTest::newRow("a folder") << "klasor" << "png";
+    QTest::newRow("a folder with extension") << "klasor.pdf" << "";
+}
+
+void TestCli::unwritableOutput()
+{
+    QFETCH(QString, output);
+    QFETCH(QString, format);
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkpath("klasor") && QDir(dir.path()).mkpath("klasor.pdf"));
+    QStringList arguments = {"kare", "-o", dir.filePath(output)};
+    if (!format.isEmpty())
+        arguments << "--format" << format;
+    const Run run = runExport(arguments);
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY(!run.err.isEmpty());
+    QVERIFY2(QString::fromUtf8(run.err).contains("klasör"), run.err.constData());
+    QCOMPARE(entries(dir.path()), QStringList({"klasor", "klasor.pdf"}));
+    QCOMPARE(entries(dir.filePath("klasor")), QStringList());
+}
+
+void TestCli::failedOverwriteKeepsOldFile_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::newRow("pdf") << QStringList{"kare", "-o", "eski.pdf"};
+    QTest::newRow("svg") << QStringList{"kare", "-o", "eski.svg"};
+    QTest::newRow("png 600 dpi") << QStringList{"izometrik", "-o", "eski.png", "--dpi", "600"};
+    QTest::newRow("json") << QStringList{"kare", "-o", "eski.json"};
+}
+
+// The output is larger than the child may write: the write fails half way, the old file stays and
+// no temporary file is left behind.
+void TestCli::failedOverwriteKeepsOldFile()
+{
+    QFETCH(QStringList, arguments);
+    QTemporaryDir dir;
+    const QString existing = dir.filePath(arguments[2]);
+    QVERIFY(writeAll(existing, "old contents"));
+    const Run run = runExport(arguments, dir.path(), limitFileSizeTo4K);
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(QString::fromUtf8(run.err).contains("Eski dosya değişmedi"), run.err.constData());
+    QCOMPARE(readAll(existing), QByteArray("old contents"));
+    QCOMPARE(entries(dir.path()), QStringList{arguments[2]});
+}
+
+int main(int argc, char **argv)
+{
+    QGuiApplication app(argc, argv);
+    // A 600 dpi A4 sheet is over Qt's default 128 MB reading limit.
+    QImageReader::setAllocationLimit(1024);
+    TestCli test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_cli.moc"

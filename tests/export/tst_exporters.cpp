@@ -1,0 +1,458 @@
+// The export library: the sheet raster against the drawing rule, the PNG tiers, file naming,
+// several pages, and failures that must leave files alone.
+
+#include "exporters.h"
+#include "testsupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QTemporaryDir>
+#include <QtTest>
+
+Q_DECLARE_METATYPE(TfrxPreparedPage)
+Q_DECLARE_METATYPE(std::vector<TfrxPreparedPage>)
+
+using namespace testsupport;
+
+namespace {
+
+TfrxPreparedPage blankA4()
+{
+    TfrxPreparedPage page;
+    page.LeftMargin = page.RightMargin = page.TopMargin = page.BottomMargin = 10;
+    return page;
+}
+
+TfrxLineView styledLine(const QString &name, double left, double top, double width, double height,
+                        TfrxFrameStyle style, TColor colour, bool diagonal = false)
+{
+    TfrxLineView line = height == 0 ? makeHorizontalLine(name, left, top, width)
+                                    : makeVerticalLine(name, left, top, height);
+    line.Width = width;
+    line.Frame.Style = style;
+    line.Frame.Color = colour;
+    line.Frame.Width = 2;
+    line.Diagonal = diagonal;
+    return line;
+}
+
+// Only black and white, through every drawing path: stamped dots, dashed shape outlines, dashed and
+// diagonal lines, white-filled rectangles with black frames.
+TfrxPreparedPage blackAndWhitePage()
+{
+    TfrxPreparedPage page = blankA4();
+    for (int i = 0; i < 10; ++i)
+        page.Objects.push_back(makeDot(QStringLiteral("Dot%1").arg(i), 13.3 * i, 7.7 * i));
+    TfrxShapeView dashed = makeDot(QStringLiteral("Dashed"), 200, 10);
+    dashed.Width = dashed.Height = 40;
+    dashed.Frame.Style = TfrxFrameStyle::fsDash;
+    dashed.Frame.Width = 3;
+    dashed.Color = TColor::rgb(0xffffff);
+    page.Objects.push_back(dashed);
+    TfrxShapeView box = makeBar(QStringLiteral("Box"), 300, 10, 60, 30);
+    box.Color = TColor::rgb(0xffffff);
+    box.Frame.Width = 4;
+    page.Objects.push_back(box);
+    const TfrxFrameStyle styles[] = {TfrxFrameStyle::fsDash, TfrxFrameStyle::fsDot, TfrxFrameStyle::fsDashDot,
+                                     TfrxFrameStyle::fsDashDotDot};
+    for (int i = 0; i < 4; ++i) {
+        page.Objects.push_back(styledLine(QStringLiteral("H%1").arg(i), 0, 100 + 10 * i, 300, 0, styles[i], clBlack));
+        page.Objects.push_back(styledLine(QStringLiteral("V%1").arg(i), 400 + 10 * i, 100, 0, 200, styles[i], clBlack));
+    }
+    page.Objects.push_back(styledLine(QStringLiteral("Diag"), 0, 200, 300, 150, TfrxFrameStyle::fsSolid, clBlack, true));
+    return page;
+}
+
+// Every grey from 0 to 255 as dot fill, dot outline, bar and dashed line.
+TfrxPreparedPage greyPage()
+{
+    TfrxPreparedPage page = blankA4();
+    for (int v = 0; v < 256; ++v) {
+        const double x = (v % 16) * 12;
+        const double y = (v / 16) * 12;
+        TfrxShapeView dot = makeDot(QStringLiteral("D%1").arg(v), x, y);
+        dot.Color = TColor::rgb(0x010101u * unsigned(v));
+        dot.Frame.Color = TColor::rgb(0x010101u * unsigned(255 - v));
+        page.Objects.push_back(dot);
+        TfrxShapeView bar = makeBar(QStringLiteral("B%1").arg(v), 200 + x, y, 5, 5);
+        bar.Frame.Color = TColor::rgb(0x010101u * unsigned(v));
+        page.Objects.push_back(bar);
+        page.Objects.push_back(styledLine(QStringLiteral("L%1").arg(v), 400 + x, y, 0, 8, TfrxFrameStyle::fsDash,
+                                          TColor::rgb(0x010101u * unsigned(v))));
+    }
+    return page;
+}
+
+TfrxPreparedPage colourPage()
+{
+    TfrxPreparedPage page = blackAndWhitePage();
+    TfrxShapeView dot = makeDot(QStringLiteral("Red"), 50, 300);
+    dot.Color = TColor::rgb(0xff0000);
+    page.Objects.push_back(dot);
+    return page;
+}
+
+TfrxPreparedPage textPage()
+{
+    TfrxPreparedPage page = blankA4();
+    TfrxMemoView memo;
+    memo.Name = QStringLiteral("Memo1");
+    memo.Left = 10;
+    memo.Top = 5;
+    memo.Width = 255;
+    memo.Height = 25;
+    memo.Memo = QStringLiteral("Noktalı kağıt");
+    page.Objects.push_back(memo);
+    return page;
+}
+
+TfrxPreparedPage a5Landscape()
+{
+    TfrxPreparedPage page = blankA4();
+    page.PaperWidth = 210;
+    page.PaperHeight = 148;
+    page.PaperSize = paper::kA5;
+    page.Orientation = TPrinterOrientation::poLandscape;
+    page.Objects.push_back(makeDot(QStringLiteral("Shape1"), 0, 0));
+    return page;
+}
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool writeAll(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.flush();
+}
+
+} // namespace
+
+class TestExporters : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void formatFromName_data();
+    void formatFromName();
+    void formatFromPath_data();
+    void formatFromPath();
+    void outputPaths_data();
+    void outputPaths();
+    void sheetPixelSize_data();
+    void sheetPixelSize();
+
+    void renderSheetFollowsRule_data();
+    void renderSheetFollowsRule();
+    void outlineRingAt600Dpi();
+    void blankPageIsWhite_data();
+    void blankPageIsWhite();
+
+    void encodeRefuses_data();
+    void encodeRefuses();
+    void severalPagesOneFileEach_data();
+    void severalPagesOneFileEach();
+    void severalPagesInOnePdf();
+    void severalPagesNotToStandardOutput();
+    void failureLeavesFilesAlone();
+};
+
+void TestExporters::formatFromName_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("expected");   // -1: none
+    QTest::newRow("pdf") << "pdf" << int(exporters::Format::Pdf);
+    QTest::newRow("PNG") << "PNG" << int(exporters::Format::Png);
+    QTest::newRow("Svg") << "Svg" << int(exporters::Format::Svg);
+    QTest::newRow("json") << "json" << int(exporters::Format::Json);
+    QTest::newRow("jpg") << "jpg" << -1;
+    QTest::newRow("empty") << "" << -1;
+    QTest::newRow("dotted") << ".pdf" << -1;
+}
+
+void TestExporters::formatFromName()
+{
+    QFETCH(QString, name);
+    QFETCH(int, expected);
+    const auto format = exporters::formatFromName(name);
+    QCOMPARE(format ? int(*format) : -1, expected);
+    if (format)
+        QCOMPARE(exporters::formatName(*format), name.toLower());
+}
+
+void TestExporters::formatFromPath_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<int>("expected");
+    QTest::newRow("pdf") << "a/b/kare.pdf" << int(exporters::Format::Pdf);
+    QTest::newRow("upper case") << "KARE.PNG" << int(exporters::Format::Png);
+    QTest::newRow("two dots") << "kare.v2.svg" << int(exporters::Format::Svg);
+    QTest::newRow("json") << "/tmp/x.JSON" << int(exporters::Format::Json);
+    QTest::newRow("no extension") << "kare" << -1;
+    QTest::newRow("dot in folder only") << "a.png/kare" << -1;
+    QTest::newRow("hidden file") << ".png" << -1;
+    QTest::newRow("unknown") << "kare.jpeg" << -1;
+    QTest::newRow("stdout") << "-" << -1;
+}
+
+void TestExporters::formatFromPath()
+{
+    QFETCH(QString, path);
+    QFETCH(int, expected);
+    const auto format = exporters::formatFromPath(path);
+    QCOMPARE(format ? int(*format) : -1, expected);
+}
+
+void TestExporters::outputPaths_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<int>("format");
+    QTest::addColumn<int>("pages");
+    QTest::addColumn<QStringList>("expected");
+    const int png = int(exporters::Format::Png);
+    QTest::newRow("one page") << "d/k.png" << png << 1 << QStringList{"d/k.png"};
+    QTest::newRow("png pages") << "d/k.png" << png << 3 << QStringList{"d/k-1.png", "d/k-2.png", "d/k-3.png"};
+    QTest::newRow("svg two dots") << "k.v2.svg" << int(exporters::Format::Svg) << 2
+                                  << QStringList{"k.v2-1.svg", "k.v2-2.svg"};
+    QTest::newRow("no extension") << "d.x/k" << png << 2 << QStringList{"d.x/k-1", "d.x/k-2"};
+    QTest::newRow("pdf keeps one file") << "k.pdf" << int(exporters::Format::Pdf) << 3 << QStringList{"k.pdf"};
+    QTest::newRow("json keeps one file") << "k.json" << int(exporters::Format::Json) << 3 << QStringList{"k.json"};
+}
+
+void TestExporters::outputPaths()
+{
+    QFETCH(QString, path);
+    QFETCH(int, format);
+    QFETCH(int, pages);
+    QFETCH(QStringList, expected);
+    QCOMPARE(exporters::outputPaths(path, exporters::Format(format), pages), expected);
+}
+
+void TestExporters::sheetPixelSize_data()
+{
+    QTest::addColumn<TfrxPreparedPage>("page");
+    QTest::addColumn<double>("dpi");
+    QTest::addColumn<QSize>("expected");
+    QTest::newRow("A4 96") << blankA4() << 96.0 << QSize(794, 1123);
+    QTest::newRow("A4 600") << blankA4() << 600.0 << QSize(4961, 7016);
+    QTest::newRow("A4 1") << blankA4() << 1.0 << QSize(8, 12);
+    QTest::newRow("A5 landscape 300") << a5Landscape() << 300.0 << QSize(2480, 1748);
+}
+
+void TestExporters::sheetPixelSize()
+{
+    QFETCH(TfrxPreparedPage, page);
+    QFETCH(double, dpi);
+    QFETCH(QSize, expected);
+    QCOMPARE(exporters::sheetPixelSize(page, dpi), expected);
+}
+
+void TestExporters::renderSheetFollowsRule_data()
+{
+    QTest::addColumn<TfrxPreparedPage>("page");
+    QTest::addColumn<double>("dpi");
+    QTest::addColumn<QColor>("windowText");
+    QTest::addColumn<int>("format");
+    const QColor black(Qt::black);
+    const int mono = QImage::Format_Mono;
+    for (const templates::TemplateInfo &info : templates::all())
+        QTest::addRow("%s 96", info.id) << templatePage(QLatin1String(info.id)) << 96.0 << black << mono;
+    QTest::newRow("kare 600") << templatePage("kare") << 600.0 << black << mono;
+    QTest::newRow("izometrik-eksen 600") << templatePage("izometrik-eksen") << 600.0 << black << mono;
+    QTest::newRow("izometrik 72") << templatePage("izometrik") << 72.0 << black << mono;
+    QTest::newRow("kare-eksen 300") << templatePage("kare-eksen") << 300.0 << black << mono;
+    QTest::newRow("kare-eksen 1") << templatePage("kare-eksen") << 1.0 << black << mono;
+    QTest::newRow("kare red text colour") << templatePage("kare") << 96.0 << QColor(Qt::red) << int(QImage::Format_RGB32);
+    QTest::newRow("kare grey text colour") << templatePage("kare") << 150.0 << QColor(0x40, 0x40, 0x40)
+                                           << int(QImage::Format_Grayscale8);
+    QTest::newRow("kare translucent text colour") << templatePage("kare") << 96.0 << QColor(0, 0, 0, 128)
+                                                  << int(QImage::Format_RGB32);
+    QTest::newRow("black and white 96") << blackAndWhitePage() << 96.0 << black << mono;
+    QTest::newRow("black and white 200") << blackAndWhitePage() << 200.0 << black << mono;
+    QTest::newRow("greys 96") << greyPage() << 96.0 << black << int(QImage::Format_Grayscale8);
+    QTest::newRow("greys 300") << greyPage() << 300.0 << black << int(QImage::Format_Grayscale8);
+    QTest::newRow("a colour") << colourPage() << 96.0 << black << int(QImage::Format_RGB32);
+    QTest::newRow("text") << textPage() << 96.0 << black << int(QImage::Format_RGB32);
+    QTest::newRow("A5 landscape") << a5Landscape() << 96.0 << black << mono;
+}
+
+// The fast image formats must not change a single pixel of what the rule draws.
+void TestExporters::renderSheetFollowsRule()
+{
+    QFETCH(TfrxPreparedPage, page);
+    QFETCH(double, dpi);
+    QFETCH(QColor, windowText);
+    QFETCH(int, format);
+    const QImage image = exporters::renderSheet(page, dpi, windowText);
+    QCOMPARE(image.size(), exporters::sheetPixelSize(page, dpi));
+    QCOMPARE(int(image.format()), format);
+    QCOMPARE(differingPixels(image, referenceSheet(page, dpi, windowText)), qint64(0));
+    QCOMPARE(image.dotsPerMeterX(), qRound(dpi / 0.0254));
+}
+
+// At 600 dpi the pen of a dot is 1 x 6.25 -> 6 pixels: with a fill colour other than the black
+// frame, the outline shows as a 6 pixel black ring where the middle row and column cross it.
+void TestExporters::outlineRingAt600Dpi()
+{
+    const TfrxPreparedPage page = templatePage("kare");
+    const QImage image = exporters::renderSheet(page, 600, Qt::red).convertToFormat(QImage::Format_RGB32);
+    const RenderParams params = sheetParams(page, 600);
+    QCOMPARE(penWidth(1.0, params.scaleX), 6);
+    const QRgb black = qRgb(0, 0, 0);
+    const QRgb red = qRgb(255, 0, 0);
+    for (const TfrxObject &object : page.Objects) {
+        const DeviceBox b = deviceBox(viewOf(object), params);
+        QVERIFY(b.X1 - b.X >= 30 && b.X1 - b.X <= 32);   // 5 x 6.25 = 31.25
+        const int midRow = (b.Y + b.Y1) / 2;
+        const int midCol = (b.X + b.X1) / 2;
+        for (int i = 0; i < 6; ++i) {
+            QCOMPARE(image.pixel(b.X + i, midRow), black);
+            QCOMPARE(image.pixel(b.X1 - i, midRow), black);
+            QCOMPARE(image.pixel(midCol, b.Y + i), black);
+            QCOMPARE(image.pixel(midCol, b.Y1 - i), black);
+        }
+        QCOMPARE(image.pixel(b.X + 6, midRow), red);
+        QCOMPARE(image.pixel(b.X1 - 6, midRow), red);
+        QCOMPARE(image.pixel(midCol, b.Y + 6), red);
+        QCOMPARE(image.pixel(midCol, b.Y1 - 6), red);
+        QCOMPARE(image.pixel(b.X - 1, midRow), qRgb(255, 255, 255));
+        QCOMPARE(image.pixel(b.X1 + 1, midRow), qRgb(255, 255, 255));
+    }
+}
+
+void TestExporters::blankPageIsWhite_data()
+{
+    QTest::addColumn<double>("dpi");
+    QTest::newRow("96") << 96.0;
+    QTest::newRow("600") << 600.0;
+}
+
+void TestExporters::blankPageIsWhite()
+{
+    QFETCH(double, dpi);
+    const QImage image = exporters::renderSheet(templatePage("bos"), dpi).convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(image.size(), exporters::sheetPixelSize(templatePage("bos"), dpi));
+    QImage white(image.size(), QImage::Format_RGB32);
+    white.fill(Qt::white);
+    QCOMPARE(differingPixels(image, white), qint64(0));
+}
+
+void TestExporters::encodeRefuses_data()
+{
+    QTest::addColumn<std::vector<TfrxPreparedPage>>("pages");
+    QTest::addColumn<int>("format");
+    QTest::addColumn<double>("dpi");
+    QTest::addColumn<QString>("messagePart");
+    const std::vector<TfrxPreparedPage> kare{templatePage("kare")};
+    TfrxPreparedPage zero = blankA4();
+    zero.PaperWidth = 0;
+    TfrxPreparedPage huge = templatePage("kare");
+    huge.PaperWidth = huge.PaperHeight = 1000;
+    huge.Objects.push_back(colourPage().Objects.back());
+    const int png = int(exporters::Format::Png);
+    QTest::newRow("no pages") << std::vector<TfrxPreparedPage>{} << int(exporters::Format::Pdf) << 96.0 << "sayfa yok";
+    QTest::newRow("dpi 0") << kare << png << 0.0 << "2400";
+    QTest::newRow("dpi 2401") << kare << png << 2401.0 << "2400";
+    QTest::newRow("dpi nan") << kare << png << qQNaN() << "2400";
+    QTest::newRow("zero width png") << std::vector{zero} << png << 96.0 << "kağıt boyutu";
+    QTest::newRow("zero width pdf") << std::vector{zero} << int(exporters::Format::Pdf) << 96.0 << "kağıt boyutu";
+    QTest::newRow("zero width svg") << std::vector{zero} << int(exporters::Format::Svg) << 96.0 << "kağıt boyutu";
+    QTest::newRow("1 m colour sheet at 2400 dpi") << std::vector{huge} << png << 2400.0 << "çok büyük";
+}
+
+void TestExporters::encodeRefuses()
+{
+    QFETCH(std::vector<TfrxPreparedPage>, pages);
+    QFETCH(int, format);
+    QFETCH(double, dpi);
+    QFETCH(QString, messagePart);
+    exporters::Options options;
+    options.dpi = dpi;
+    std::vector<QByteArray> files{QByteArray("stale")};
+    const QString error = exporters::encodePages(pages, exporters::Format(format), options, files);
+    QVERIFY2(error.contains(messagePart, Qt::CaseInsensitive), qPrintable(error));
+    QVERIFY(files.empty());
+}
+
+void TestExporters::severalPagesOneFileEach_data()
+{
+    QTest::addColumn<int>("format");
+    QTest::newRow("png") << int(exporters::Format::Png);
+    QTest::newRow("svg") << int(exporters::Format::Svg);
+}
+
+void TestExporters::severalPagesOneFileEach()
+{
+    QFETCH(int, format);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const std::vector<TfrxPreparedPage> pages{templatePage("kare"), a5Landscape()};
+    const auto f = exporters::Format(format);
+    const QString path = dir.filePath("sayfa." + exporters::formatName(f));
+    QCOMPARE(exporters::exportPages(pages, f, path), QString());
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files),
+             QStringList({"sayfa-1." + exporters::formatName(f), "sayfa-2." + exporters::formatName(f)}));
+    const QStringList paths = exporters::outputPaths(path, f, 2);
+    if (f == exporters::Format::Png) {
+        for (int i = 0; i < 2; ++i) {
+            const QImage image(paths[i]);
+            QCOMPARE(differingPixels(image, referenceSheet(pages[i], 96)), qint64(0));
+        }
+    } else {
+        QVERIFY(readAll(paths[0]).contains("width=\"210mm\" height=\"297mm\""));
+        QVERIFY(readAll(paths[1]).contains("width=\"210mm\" height=\"148mm\""));
+    }
+}
+
+// One PDF; each page keeps its own paper size and orientation.
+void TestExporters::severalPagesInOnePdf()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("iki.pdf");
+    QCOMPARE(exporters::exportPages({templatePage("kare"), a5Landscape()}, exporters::Format::Pdf, path), QString());
+    const Run info = runTool("pdfinfo", {"-f", "1", "-l", "2", path});
+    QCOMPARE(info.exitCode, 0);
+    const QString text = QString::fromLatin1(info.out).simplified();
+    QVERIFY2(text.contains("Pages: 2"), info.out.constData());
+    QVERIFY2(text.contains("Page 1 size: 595 x 842 pts (A4)"), info.out.constData());
+    QVERIFY2(text.contains("Page 2 size: 595 x 420 pts (A5)"), info.out.constData());
+    QCOMPARE(runTool("qpdf", {"--check", path}).exitCode, 0);
+}
+
+void TestExporters::severalPagesNotToStandardOutput()
+{
+    const QString error = exporters::exportPages({templatePage("kare"), templatePage("bos")}, exporters::Format::Png,
+                                                 QStringLiteral("-"));
+    QVERIFY2(error.contains("standart çıktıya yazılamaz"), qPrintable(error));
+}
+
+void TestExporters::failureLeavesFilesAlone()
+{
+    QTemporaryDir dir;
+    const QString existing = dir.filePath("eski.png");
+    QVERIFY(writeAll(existing, "old contents"));
+    exporters::Options badDpi;
+    badDpi.dpi = 0;
+    QVERIFY(!exporters::exportPages({templatePage("kare")}, exporters::Format::Png, existing, badDpi).isEmpty());
+    QCOMPARE(readAll(existing), QByteArray("old contents"));
+
+    QVERIFY(exporters::exportPages({templatePage("kare")}, exporters::Format::Png, dir.filePath("yok/k.png"))
+                .contains("klasörü yok"));
+    QVERIFY(exporters::exportPages({templatePage("kare")}, exporters::Format::Pdf, dir.path()).contains("klasör"));
+    QVERIFY(!exporters::exportPages({templatePage("kare")}, exporters::Format::Pdf, QString()).isEmpty());
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+             QStringList{"eski.png"});
+}
+
+int main(int argc, char **argv)
+{
+    QGuiApplication app(argc, argv);
+    TestExporters test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_exporters.moc"

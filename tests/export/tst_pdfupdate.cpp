@@ -1,0 +1,159 @@
+// The incremental update that switches off print scaling: on what Qt writes, on hand-made files
+// with awkward but valid catalogs, and refusal (bytes untouched) on anything else.
+
+#include "pdfupdate.h"
+#include "testsupport.h"
+
+#include <QBuffer>
+#include <QGuiApplication>
+#include <QPdfWriter>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace testsupport;
+
+namespace {
+
+// A small, valid PDF: one empty page, the given catalog dictionary body and trailer extras, with a
+// correct cross-reference table.
+QByteArray makePdf(const QByteArray &catalogBody, const QByteArray &trailerExtra = {})
+{
+    QByteArray pdf = "%PDF-1.4\n%\xe2\xe3\xcf\xd3\n";
+    QList<qsizetype> offsets;
+    const auto add = [&](const QByteArray &body) {
+        offsets.append(pdf.size());
+        pdf += QByteArray::number(offsets.size()) + " 0 obj\n" + body + "\nendobj\n";
+    };
+    add("<< /Type /Catalog /Pages 2 0 R " + catalogBody + " >>");
+    add("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+    add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] >>");
+    add("<< /Title (Deneme \\(1\\) >> ) /Producer <4e6f6b74> >>");
+    const qsizetype xref = pdf.size();
+    pdf += "xref\n0 " + QByteArray::number(offsets.size() + 1) + "\n0000000000 65535 f \n";
+    for (qsizetype offset : offsets)
+        pdf += QByteArray::number(offset).rightJustified(10, '0') + " 00000 n \n";
+    pdf += "trailer\n<< /Size " + QByteArray::number(offsets.size() + 1) + " /Root 1 0 R /Info 4 0 R " + trailerExtra
+           + " >>\nstartxref\n" + QByteArray::number(xref) + "\n%%EOF\n";
+    return pdf;
+}
+
+QByteArray qtPdf()
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QPdfWriter writer(&buffer);
+    QPainter painter(&writer);
+    painter.fillRect(QRect(100, 100, 200, 200), Qt::black);
+    painter.end();
+    return bytes;
+}
+
+// qpdf's view of the catalog after the update, or an empty string when qpdf finds a fault.
+QByteArray checkedCatalog(const QByteArray &pdf)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("t.pdf");
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(pdf) != pdf.size() || !file.flush())
+        return {};
+    file.close();
+    const Run check = runTool("qpdf", {"--check", path});
+    if (check.exitCode != 0 || !check.out.contains("No syntax or stream encoding errors"))
+        return {};
+    const Run trailer = runTool("qpdf", {"--show-object=trailer", path});
+    const QRegularExpressionMatch root =
+        QRegularExpression(QStringLiteral("/Root (\\d+) (\\d+) R")).match(QString::fromLatin1(trailer.out));
+    if (!root.hasMatch())
+        return {};
+    return runTool("qpdf", {"--show-object=" + root.captured(1), path}).out.trimmed();
+}
+
+} // namespace
+
+class TestPdfUpdate : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void updatesValidFiles_data();
+    void updatesValidFiles();
+    void refusesOtherStructures_data();
+    void refusesOtherStructures();
+};
+
+void TestPdfUpdate::updatesValidFiles_data()
+{
+    QTest::addColumn<QByteArray>("pdf");
+    QTest::addColumn<QByteArray>("expectedCatalog");
+    QTest::newRow("what Qt writes") << qtPdf()
+                                    << QByteArray("<< /Pages 3 0 R /Type /Catalog /ViewerPreferences << /PrintScaling /None >> >>");
+    QTest::newRow("plain") << makePdf("")
+                           << QByteArray("<< /Pages 2 0 R /Type /Catalog /ViewerPreferences << /PrintScaling /None >> >>");
+    QTest::newRow("nested dictionary, strings with brackets")
+        << makePdf("/PageLabels << /Nums [0 << /S /D /P (a>>b\\)) >>] >> /Lang (tr)")
+        << QByteArray("<< /Lang (tr) /PageLabels << /Nums [ 0 << /P (a>>b\\)) /S /D >> ] >> /Pages 2 0 R /Type "
+                      "/Catalog /ViewerPreferences << /PrintScaling /None >> >>");
+    QTest::newRow("comment and hex string, trailer ID")
+        << makePdf("% a comment >>\n/Extra <41 42>", "/ID [<0011> <2233>]")
+        << QByteArray("<< /Extra (AB) /Pages 2 0 R /Type /Catalog /ViewerPreferences << /PrintScaling /None >> >>");
+}
+
+void TestPdfUpdate::updatesValidFiles()
+{
+    QFETCH(QByteArray, pdf);
+    QFETCH(QByteArray, expectedCatalog);
+    const QByteArray original = pdf;
+    QCOMPARE(pdfupdate::setPrintScalingNone(pdf), QString());
+    QVERIFY(pdf.startsWith(original));
+    QCOMPARE(checkedCatalog(pdf), expectedCatalog);
+}
+
+void TestPdfUpdate::refusesOtherStructures_data()
+{
+    QTest::addColumn<QByteArray>("pdf");
+    const QByteArray good = makePdf("");
+    const qsizetype xrefAt = good.lastIndexOf("xref\n0 ");
+    QByteArray updatedOnce = good;
+    pdfupdate::setPrintScalingNone(updatedOnce);
+
+    QTest::newRow("empty") << QByteArray();
+    QTest::newRow("not a PDF") << QByteArray("hello world\n");
+    QTest::newRow("truncated at the end") << good.left(good.size() - 30);
+    QTest::newRow("cut before the trailer") << good.left(xrefAt + 30) + "\nstartxref\n" + QByteArray::number(xrefAt) + "\n%%EOF\n";
+    QTest::newRow("no %%EOF") << QByteArray(good).replace("%%EOF", "%%EOX");
+    QTest::newRow("startxref past the end") << QByteArray(good).replace("startxref\n" + QByteArray::number(xrefAt),
+                                                                        "startxref\n99999999");
+    QTest::newRow("startxref off by one") << QByteArray(good).replace("startxref\n" + QByteArray::number(xrefAt),
+                                                                      "startxref\n" + QByteArray::number(xrefAt + 1));
+    QTest::newRow("cross-reference stream") << QByteArray(good).replace("xref\n0 5", "5 0 obj<</Type/XRef>>");
+    QTest::newRow("no /Root") << QByteArray(good).replace("/Root 1 0 R", "/Rot 1 0 R");
+    QTest::newRow("root beyond /Size") << QByteArray(good).replace("/Root 1 0 R", "/Root 9 0 R");
+    QTest::newRow("root is not a catalog") << QByteArray(good).replace("/Root 1 0 R", "/Root 2 0 R");
+    QTest::newRow("root generation differs") << QByteArray(good).replace("/Root 1 0 R", "/Root 1 3 R");
+    QTest::newRow("encrypted") << makePdf("", "/Encrypt 4 0 R");
+    QTest::newRow("catalog offset wrong") << QByteArray(good).replace("0000000015 00000 n", "0000000016 00000 n");
+    QTest::newRow("unbalanced catalog") << QByteArray(good).replace("/Pages 2 0 R  >>", "/Pages [2 0 R  >>");
+    QTest::newRow("already has viewer preferences") << makePdf("/ViewerPreferences << /HideToolbar true >>");
+    QTest::newRow("updated twice") << updatedOnce;
+}
+
+// Refusal leaves the bytes exactly as they were.
+void TestPdfUpdate::refusesOtherStructures()
+{
+    QFETCH(QByteArray, pdf);
+    const QByteArray original = pdf;
+    const QString error = pdfupdate::setPrintScalingNone(pdf);
+    QVERIFY(!error.isEmpty());
+    QVERIFY2(error.contains("PDF"), qPrintable(error));
+    QCOMPARE(pdf, original);
+}
+
+int main(int argc, char **argv)
+{
+    QGuiApplication app(argc, argv);
+    TestPdfUpdate test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_pdfupdate.moc"
