@@ -14,7 +14,7 @@ constexpr std::array<TemplateInfo, 5> kTemplates{{
     {"bos", "frxReport5", "Boş sayfa"},
 }};
 
-QString shapeName(int n) { return QStringLiteral("Shape%1").arg(n); }
+QString shapeName(int n) { return QStringLiteral("Shape") + QString::number(n); }
 
 // Margins in millimetres.
 void setMargins(TfrxReportPage &page, double left, double right, double top, double bottom)
