@@ -27,7 +27,7 @@ TfrxPreparedPage preparedPage()
 {
     std::unique_ptr<TfrxReport> report(templates::createReport(QStringLiteral("frxReport4")));
     report->PrepareReport(true);
-    return report->PreparedPages().front();
+    return std::move(report->PreparedPages().front());
 }
 
 // What the floor draws: the dots' boxes and the solid strips of the lines, in device pixels.

@@ -40,18 +40,23 @@ enum class Colours { BlackAndWhite, Greys, Any };
 // blended colours, so a page with text needs full colour.
 Colours coloursOf(const TfrxPreparedPage &page, const QColor &windowText)
 {
+    const auto classify = [](QRgb v) {
+        if (v == 0xff000000u || v == 0xffffffffu)
+            return Colours::BlackAndWhite;
+        if (qAlpha(v) == 255 && qRed(v) == qGreen(v) && qGreen(v) == qBlue(v))
+            return Colours::Greys;
+        return Colours::Any;
+    };
+    // Classified without building a QColor per object: grid pages hold thousands of them.
+    const Colours windowTextColours = windowText.isValid() ? classify(windowText.rgba()) : Colours::BlackAndWhite;
     Colours result = Colours::BlackAndWhite;
     const auto see = [&](const TColor &colour) {
-        const QColor c = colour.resolve(windowText);
-        if (!c.isValid())
-            return;
-        const QRgb v = c.rgba();
-        if (v == 0xff000000u || v == 0xffffffffu)
-            return;
-        if (qAlpha(v) == 255 && qRed(v) == qGreen(v) && qGreen(v) == qBlue(v))
-            result = std::max(result, Colours::Greys);
-        else
-            result = Colours::Any;
+        switch (colour.kind()) {
+        case TColor::Kind::None:
+        case TColor::Kind::Black: return;
+        case TColor::Kind::WindowText: result = std::max(result, windowTextColours); return;
+        case TColor::Kind::Rgb: result = std::max(result, classify(0xff000000u | colour.rgbValue())); return;
+        }
     };
     for (const TfrxObject &object : page.Objects) {
         const TfrxView &view = viewOf(object);

@@ -11,8 +11,8 @@
 #include <vector>
 
 /// Writes prepared pages to files a teacher can share: PDF and SVG (vector, true size), PNG (raster
-/// at a chosen resolution) and the prepared-page JSON. All functions need a QGuiApplication.
-/// Every page is drawn by drawPreparedPage as the preview draws it (non-printable objects included).
+/// at a chosen resolution) and the prepared-page JSON. Drawing needs a QGuiApplication. Every page
+/// is drawn by drawPreparedPage as the preview draws it (non-printable objects included).
 namespace exporters {
 
 enum class Format { Pdf, Png, Svg, Json };
@@ -53,9 +53,11 @@ QString encodePages(const std::vector<TfrxPreparedPage> &pages, Format format, c
 /// per page, "name-1.png", "name-2.png", ... next to path.
 QStringList outputPaths(const QString &path, Format format, int pageCount);
 
-/// Writes the pages to path, or to standard output when path is "-" (one file only: several png or
-/// svg pages are refused there). Each file is replaced atomically: on failure no partial file is
-/// left and an existing file keeps its old contents. Returns "" or a Turkish error message.
+/// Writes the pages to path (see outputPaths), or to standard output when path is "-" (one file
+/// only: several png or svg pages are refused there). Every page is encoded before the first file
+/// is touched, and each file is replaced atomically: a failure leaves no partial file and an
+/// existing file keeps its old contents (with several files, those already written stay).
+/// Returns "" or a Turkish error message.
 QString exportPages(const std::vector<TfrxPreparedPage> &pages, Format format, const QString &path,
                     const Options &options = {});
 

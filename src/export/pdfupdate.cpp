@@ -86,22 +86,12 @@ public:
     // One value, where an indirect reference "n g R" counts as one value.
     bool value(int depth = 0)
     {
-        skipSpace();
-        const qsizetype afterFirst = [&] {
-            const qsizetype save = m_pos;
-            qint64 dummy;
-            const bool isInt = integer(dummy);
-            const qsizetype after = m_pos;
-            m_pos = save;
-            return isInt ? after : qsizetype(-1);
-        }();
-        if (afterFirst >= 0) {
-            m_pos = afterFirst;
-            qint64 generation;
-            const qsizetype save = m_pos;
-            if (integer(generation) && keyword("R"))
-                return true;
-            m_pos = save;
+        qint64 number = 0;
+        if (integer(number)) {
+            const qsizetype afterNumber = m_pos;
+            qint64 generation = 0;
+            if (!integer(generation) || !keyword("R"))
+                m_pos = afterNumber;
             return true;
         }
         return directObject(depth);

@@ -87,7 +87,7 @@ Source templatePages(const QString &id)
     std::unique_ptr<TfrxReport> report(templates::createReport(QLatin1String(info->component)));
     if (!report->PrepareReport(true) || report->PreparedPages().empty())
         return {{}, {}, QStringLiteral("\"%1\" şablonundan sayfa hazırlanamadı.").arg(id)};
-    return {report->PreparedPages(), info->caption(), {}};
+    return {std::move(report->PreparedPages()), info->caption(), {}};
 }
 
 Source filePages(const QString &path)
