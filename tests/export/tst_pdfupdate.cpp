@@ -78,6 +78,7 @@ class TestPdfUpdate : public QObject
 private slots:
     void updatesValidFiles_data();
     void updatesValidFiles();
+    void updateSectionIsExact();
     void refusesOtherStructures_data();
     void refusesOtherStructures();
 };
@@ -107,6 +108,35 @@ void TestPdfUpdate::updatesValidFiles()
     QCOMPARE(pdfupdate::setPrintScalingNone(pdf), QString());
     QVERIFY(pdf.startsWith(original));
     QCOMPARE(checkedCatalog(pdf), expectedCatalog);
+}
+
+// Readers differ in how much slack they allow, so the appended section is checked byte for byte:
+// a 20-byte entry pointing at the new catalog, startxref at the new table, /Prev at the old one.
+void TestPdfUpdate::updateSectionIsExact()
+{
+    QByteArray pdf = qtPdf();
+    const QByteArray original = pdf;
+    const QRegularExpression oldStartxref("startxref\\s+(\\d+)\\s+%%EOF\\s*$");
+    const QRegularExpressionMatch old = oldStartxref.match(QString::fromLatin1(original));
+    QVERIFY(old.hasMatch());
+    QCOMPARE(pdfupdate::setPrintScalingNone(pdf), QString());
+
+    const QByteArray update = pdf.mid(original.size());
+    const QRegularExpression layout(
+        "^\\n?(\\d+) 0 obj\\n<<[^\\n]*(\\n[^\\n]*)*?\\n/ViewerPreferences << /PrintScaling /None >>\\n>>\\nendobj\\n"
+        "xref\\n(\\d+) 1\\n(\\d{10}) 00000 n \\n"
+        "trailer\\n<< /Size \\d+ /Root (\\d+) 0 R /Info \\d+ 0 R /Prev (\\d+) >>\\n"
+        "startxref\\n(\\d+)\\n%%EOF\\n$");
+    const QRegularExpressionMatch m = layout.match(QString::fromLatin1(update));
+    QVERIFY2(m.hasMatch(), update.constData());
+    const QByteArray number = m.captured(1).toLatin1();
+    QCOMPARE(m.captured(3), m.captured(1));
+    QCOMPARE(m.captured(5), m.captured(1));
+    QCOMPARE(m.captured(6), old.captured(1));
+    const qsizetype entry = update.indexOf("\n", update.indexOf(" 1\n", update.indexOf("xref\n"))) + 1;
+    QCOMPARE(update.indexOf('\n', entry) - entry + 1, qsizetype(20));
+    QVERIFY(pdf.mid(m.captured(4).toLongLong()).startsWith(number + " 0 obj\n<<"));
+    QVERIFY(pdf.mid(m.captured(7).toLongLong()).startsWith("xref\n" + number + " 1\n"));
 }
 
 void TestPdfUpdate::refusesOtherStructures_data()
