@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   # build
   cmake ninja-build g++ pkg-config
-  qt6-base-dev qt6-svg-dev qt6-translations-l10n qt6-image-formats-plugins
+  qt6-base-dev qt6-svg-dev qt6-tools-dev libqt6opengl6-dev qt6-translations-l10n qt6-image-formats-plugins
   googletest libgtest-dev libbenchmark-dev
   # real window tests
   xvfb x11-utils xdotool wmctrl xfwm4 dbus imagemagick
@@ -15,7 +15,7 @@ packages=(
   # benchmarks
   hyperfine
   # fonts, so captions have a sans face to fall back on
-  fonts-dejavu-core fontconfig
+  fonts-dejavu-core fonts-liberation2 fonts-wine fontconfig
 )
 
 missing=()

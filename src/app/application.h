@@ -7,7 +7,7 @@
 
 #include <exception>
 
-class TForm;
+#include "form.h"
 
 /// Button and icon choices of TApplication::MessageBox, after the system message box's flags.
 enum TMessageBoxFlag : unsigned {

@@ -32,12 +32,6 @@ void TTimer::connectNotify(const QMetaMethod &signal)
         Update();
 }
 
-void TTimer::disconnectNotify(const QMetaMethod &signal)
-{
-    if (!signal.isValid() || signal == QMetaMethod::fromSignal(&TTimer::Timer))
-        Update();
-}
-
 void TTimer::Update()
 {
     const bool run = m_enabled && m_timer.interval() > 0 && isSignalConnected(QMetaMethod::fromSignal(&TTimer::Timer));
@@ -69,7 +63,7 @@ QStringList TOpenDialog::nameFilters() const
 bool TOpenDialog::Execute()
 {
     QWidget *owner = QApplication::activeWindow();
-    QFileDialog dialog(owner, m_title);
+    QFileDialog dialog(owner, m_title, m_initialDir);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setWindowModality(Qt::ApplicationModal);

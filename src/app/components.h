@@ -31,7 +31,6 @@ signals:
 
 protected:
     void connectNotify(const QMetaMethod &signal) override;
-    void disconnectNotify(const QMetaMethod &signal) override;
 
 private:
     void Update();
@@ -49,6 +48,7 @@ class TOpenDialog : public QObject
     Q_PROPERTY(int FilterIndex READ FilterIndex WRITE setFilterIndex)
     Q_PROPERTY(QString FileName READ FileName WRITE setFileName)
     Q_PROPERTY(QString Title READ Title WRITE setTitle)
+    Q_PROPERTY(QString InitialDir READ InitialDir WRITE setInitialDir)
 public:
     explicit TOpenDialog(QObject *owner = nullptr);
 
@@ -62,6 +62,9 @@ public:
     /// The dialog's title; empty leaves the system's own.
     QString Title() const { return m_title; }
     void setTitle(const QString &title) { m_title = title; }
+    /// The folder the dialog opens in; empty means the current folder.
+    QString InitialDir() const { return m_initialDir; }
+    void setInitialDir(const QString &folder) { m_initialDir = folder; }
 
     /// Runs the dialog modally. True if the user confirmed a file (then FileName holds it);
     /// the file need not exist and is neither opened nor read.
@@ -76,6 +79,7 @@ private:
     int m_filterIndex = 1;
     QString m_fileName;
     QString m_title;
+    QString m_initialDir;
 };
 
 /// Makes the controls follow the desktop's visual theme. On Qt that is the platform's own

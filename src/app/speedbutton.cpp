@@ -53,7 +53,7 @@ QSize TSpeedButton::sizeHint() const
 TSpeedButton::ContentLayout TSpeedButton::contentLayout() const
 {
     const QFontMetrics metrics = fontMetrics();
-    const QSize glyph = m_glyph.isNull() ? QSize() : m_glyph.size();
+    const QSize glyph = m_glyph.isNull() ? QSize(0, 0) : m_glyph.size();
     const int textWidth = text().isEmpty() ? 0 : metrics.horizontalAdvance(text());
     const int gap = glyph.isEmpty() || textWidth == 0 ? 0 : m_spacing;
     const int total = glyph.width() + gap + textWidth;

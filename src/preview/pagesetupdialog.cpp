@@ -28,6 +28,7 @@ QDoubleSpinBox *mmBox(const QString &name, double min, double max, double value,
 
 PageSetupDialog::PageSetupDialog(const papersettings::PaperChoice &initial, QWidget *parent)
     : QDialog(parent)
+    , m_initial(initial)
 {
     setObjectName(QStringLiteral("pageSetupDialog"));
     setWindowTitle(QStringLiteral("Sayfa yapısı"));
@@ -115,10 +116,17 @@ papersettings::PaperChoice PageSetupDialog::choice() const
     choice.paperSize = m_paper->currentData().toInt();
     choice.customSize = QSizeF(m_width->value(), m_height->value());
     choice.orientation = m_landscape->isChecked() ? TPrinterOrientation::poLandscape : TPrinterOrientation::poPortrait;
-    choice.leftMargin = m_left->value();
-    choice.rightMargin = m_right->value();
-    choice.topMargin = m_top->value();
-    choice.bottomMargin = m_bottom->value();
+    // A box shows its value rounded to its decimals; an untouched box gives back the exact value.
+    auto exact = [](const QDoubleSpinBox *box, double initial) {
+        return box->value() == QString::number(initial, 'f', box->decimals()).toDouble() ? initial : box->value();
+    };
+    choice.leftMargin = exact(m_left, m_initial.leftMargin);
+    choice.rightMargin = exact(m_right, m_initial.rightMargin);
+    choice.topMargin = exact(m_top, m_initial.topMargin);
+    choice.bottomMargin = exact(m_bottom, m_initial.bottomMargin);
+    if (choice.paperSize == paper::kCustom) {
+        choice.customSize = QSizeF(exact(m_width, m_initial.customSize.width()), exact(m_height, m_initial.customSize.height()));
+    }
     return choice;
 }
 

@@ -23,6 +23,7 @@ public:
 private:
     void paperChanged();
 
+    const papersettings::PaperChoice m_initial;
     QComboBox *m_paper;
     QDoubleSpinBox *m_width;
     QDoubleSpinBox *m_height;

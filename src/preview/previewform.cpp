@@ -89,7 +89,13 @@ TfrxPreviewForm::TfrxPreviewForm(TfrxReport &report, QWidget *parent)
     m_view->setFocus();
 }
 
-TfrxPreviewForm::~TfrxPreviewForm() = default;
+TfrxPreviewForm::~TfrxPreviewForm()
+{
+    // Children still emit while they are torn down (an edited zoom box on losing the focus);
+    // none of that may reach this half-destroyed window.
+    for (QObject *child : findChildren<QObject *>())
+        child->disconnect(this);
+}
 
 QAction *TfrxPreviewForm::makeAction(const QString &name, const QString &iconName, const QString &text,
                                      const QString &tip, const QList<QKeySequence> &keys)
@@ -147,7 +153,7 @@ void TfrxPreviewForm::buildToolbar()
         m_toolBar->addSeparator();
         m_zoomOut = makeAction(QStringLiteral("zoomOut"), QStringLiteral("zoom-out"), QStringLiteral("Uzaklaştır"),
                                QStringLiteral("Uzaklaştır"),
-                               {QKeySequence(Qt::CTRL | Qt::Key_Minus), QKeySequence::ZoomOut});
+                               {QKeySequence(Qt::CTRL | Qt::Key_Minus)});
         connect(m_zoomOut, &QAction::triggered, this, [this] { m_view->setZoom(PreviewLayout::zoomOut(m_view->zoom())); });
         m_toolBar->addAction(m_zoomOut);
         m_zoomBox = new QComboBox(this);
@@ -165,8 +171,7 @@ void TfrxPreviewForm::buildToolbar()
         m_toolBar->addWidget(m_zoomBox);
         m_zoomIn = makeAction(QStringLiteral("zoomIn"), QStringLiteral("zoom-in"), QStringLiteral("Yakınlaştır"),
                               QStringLiteral("Yakınlaştır"),
-                              {QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal),
-                               QKeySequence::ZoomIn});
+                              {QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)});
         connect(m_zoomIn, &QAction::triggered, this, [this] { m_view->setZoom(PreviewLayout::zoomIn(m_view->zoom())); });
         m_toolBar->addAction(m_zoomIn);
         m_commands[B::pbZoom] = m_zoomIn;

@@ -1,0 +1,186 @@
+// The application object: its title, icon and Qt texts, message boxes, and the default
+// handling of errors that escape event handling.
+#include "application.h"
+#include "modalhelper.h"
+
+#include <QEvent>
+#include <QImageReader>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+
+#include <stdexcept>
+
+namespace {
+
+// Throws from its own event handling, as a handler deep in the program might.
+class Thrower : public QObject
+{
+public:
+    bool event(QEvent *event) override
+    {
+        if (event->type() == QEvent::User)
+            throw std::runtime_error("Şablon bozuk: Page1 yok.");
+        if (event->type() == QEvent::Type(QEvent::User + 1))
+            throw 42;
+        return QObject::event(event);
+    }
+};
+
+struct BoxSeen
+{
+    QString title;
+    QString text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QMessageBox::StandardButtons buttons;
+    QString okText;
+};
+
+void recordNextBox(BoxSeen &seen)
+{
+    onNextModal([&seen](QWidget *modal) {
+        if (auto *box = qobject_cast<QMessageBox *>(modal)) {
+            seen.title = box->windowTitle();
+            seen.text = box->text();
+            seen.icon = box->icon();
+            seen.buttons = box->standardButtons();
+            seen.okText = box->button(QMessageBox::Ok) ? box->button(QMessageBox::Ok)->text() : QString();
+            box->button(QMessageBox::Ok)->click();
+        } else {
+            modal->close();
+        }
+    });
+}
+
+} // namespace
+
+class TstApplication : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        Q_INIT_RESOURCE(noktavan);
+        QCOMPARE(TApplication::instance()->Initialize(), QString());
+    }
+
+    void titleFromPath_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("installed") << "/usr/bin/noktavan" << "noktavan";
+        QTest::newRow("Windows name") << "/opt/noktavan/Project1.exe" << "Project1";
+        QTest::newRow("capitals after the first") << "/tmp/NOKTAVAN" << "Noktavan";
+        QTest::newRow("cut at the first full stop") << "/a.b/NOKTA.VAN.exe" << "Nokta";
+        QTest::newRow("first letter kept as it is") << "noktaVan.bin" << "noktavan";
+        QTest::newRow("Turkish letters") << "/x/ÇİZGİ" << QString::fromUtf16(u"Çi\u0307zgi\u0307");
+        QTest::newRow("name begins with a full stop") << "/x/.noktavan" << "";
+        QTest::newRow("no folder") << "Noktavan" << "Noktavan";
+    }
+
+    void titleFromPath()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, title);
+        QCOMPARE(applicationTitleFromPath(path), title);
+    }
+
+    void titleOfThisProgram()
+    {
+        QCOMPARE(TApplication::instance()->Title(), QStringLiteral("tst_app_application"));
+        QVERIFY(QCoreApplication::applicationName() != QString() );
+        // Qt would append a display name to every window title on X11.
+        QCOMPARE(QGuiApplication::applicationDisplayName(), QCoreApplication::applicationName());
+    }
+
+    void iconHasEveryImage()
+    {
+        QImageReader reader(QStringLiteral(":/MAINICON.ico"));
+        QCOMPARE(reader.imageCount(), 6);
+        const QIcon icon = loadIconImages(QStringLiteral(":/MAINICON.ico"));
+        const QList<QSize> sizes = icon.availableSizes();
+        for (const QSize size : {QSize(16, 16), QSize(32, 32), QSize(48, 48), QSize(128, 128)})
+            QVERIFY2(sizes.contains(size), qPrintable(QString::number(size.width())));
+        QCOMPARE(QApplication::windowIcon().availableSizes().size(), sizes.size());
+        QVERIFY(loadIconImages(QStringLiteral(":/no-such-icon.ico")).isNull());
+    }
+
+    void messageBoxLines_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("carriage returns") << "a\rb\rKasım 2004" << "a\nb\nKasım 2004";
+        QTest::newRow("CR LF is one break") << "a\r\nb" << "a\nb";
+        QTest::newRow("line feeds") << "a\nb" << "a\nb";
+        QTest::newRow("empty line kept") << "a\r\rb" << "a\n\nb";
+        QTest::newRow("one line") << "Tamam" << "Tamam";
+    }
+
+    void messageBoxLines()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, shown);
+        QCOMPARE(::messageBoxLines(text), shown);
+    }
+
+    void messageBoxIconsAndButton_data()
+    {
+        QTest::addColumn<unsigned>("flags");
+        QTest::addColumn<int>("icon");
+        QTest::newRow("question") << unsigned(MB_OK | MB_ICONQUESTION) << int(QMessageBox::Question);
+        QTest::newRow("error") << unsigned(MB_OK | MB_ICONERROR) << int(QMessageBox::Critical);
+        QTest::newRow("plain") << unsigned(MB_OK) << int(QMessageBox::NoIcon);
+    }
+
+    void messageBoxIconsAndButton()
+    {
+        QFETCH(unsigned, flags);
+        QFETCH(int, icon);
+        BoxSeen seen;
+        recordNextBox(seen);
+        QCOMPARE(messageBox(nullptr, QStringLiteral("bir\riki"), QStringLiteral("Başlık"), flags), IDOK);
+        QCOMPARE(seen.title, QStringLiteral("Başlık"));
+        QCOMPARE(seen.text, QStringLiteral("bir\niki"));
+        QCOMPARE(int(seen.icon), icon);
+        QCOMPARE(seen.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+        // Qt's own Turkish texts are loaded.
+        QCOMPARE(seen.okText.remove(QLatin1Char('&')), QStringLiteral("Tamam"));
+    }
+
+    void escapedErrorShowsTheErrorBox_data()
+    {
+        QTest::addColumn<int>("eventType");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("std::exception") << int(QEvent::User) << "Şablon bozuk: Page1 yok.";
+        QTest::newRow("anything else") << int(QEvent::User + 1) << "Beklenmeyen bir hata oluştu.";
+    }
+
+    void escapedErrorShowsTheErrorBox()
+    {
+        QFETCH(int, eventType);
+        QFETCH(QString, message);
+        Thrower thrower;
+        BoxSeen seen;
+        recordNextBox(seen);
+        QCoreApplication::postEvent(&thrower, new QEvent(QEvent::Type(eventType)));
+        QVERIFY(waitUntil([&] { return !seen.text.isEmpty(); }, 5000));
+        QCOMPARE(seen.text, message);
+        QCOMPARE(seen.title, TApplication::instance()->Title());
+        QCOMPARE(seen.icon, QMessageBox::Critical);
+        QCOMPARE(seen.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+        // And the program goes on delivering events.
+        QTimer later;
+        bool delivered = false;
+        later.singleShot(0, [&] { delivered = true; });
+        QVERIFY(waitUntil([&] { return delivered; }, 2000));
+    }
+};
+
+int main(int argc, char *argv[])
+{
+    TApplication app(argc, argv);
+    TstApplication test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_application.moc"

@@ -1,0 +1,552 @@
+// The main window offscreen: stored layout, choices, the show command, the About box, the
+// scrolling title, the blank-page command, errors in handlers, the fixed size and closing.
+#include "Unit1.h"
+#include "application.h"
+#include "bevel.h"
+#include "components.h"
+#include "fakepreviewhost.h"
+#include "modalhelper.h"
+#include "speedbutton.h"
+#include "statusbar.h"
+#include "templates.h"
+
+#include <QFileDialog>
+#include <QLabel>
+#include <QMessageBox>
+#include <QRadioButton>
+#include <QStyleOptionButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWindow>
+
+#include <memory>
+
+class TstForm1 : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TForm1> form;
+    FakePreviewHost host;
+
+    QList<QRadioButton *> choices() const
+    {
+        return {form->RadioButton1, form->RadioButton2, form->RadioButton3, form->RadioButton4};
+    }
+    int checkedCount() const
+    {
+        int n = 0;
+        for (QRadioButton *choice : choices())
+            n += choice->isChecked();
+        return n;
+    }
+    QString checkedName() const
+    {
+        for (QRadioButton *choice : choices())
+            if (choice->isChecked())
+                return choice->objectName();
+        return {};
+    }
+
+private slots:
+    void initTestCase()
+    {
+        form = std::make_unique<TForm1>();
+        QCOMPARE(form->Load(), QString());
+        // Right after loading, before any tick.
+        QCOMPARE(form->Caption(), QStringLiteral("Noktavan    "));
+        QVERIFY(form->Timer1->isActive());
+        QCOMPARE(form->Timer1->Interval(), 1000);
+        QCOMPARE(form->Timer1->timerType(), Qt::PreciseTimer);
+        // The remaining checks tick the title by hand; timerRuns lets it run again.
+        form->Timer1->setEnabled(false);
+        form->SetPreviewHost(&host);
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        QCOMPARE(TApplication::instance()->MainForm(), form.get());
+    }
+
+    void init()
+    {
+        host.shown.clear();
+        host.whileOpen = nullptr;
+        host.failWith.clear();
+        form->SetPreviewHost(&host);
+        form->setCaption(QStringLiteral("Noktavan    "));
+    }
+
+    void storedControls_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("className");
+        QTest::addColumn<QRect>("geometry");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<bool>("visible");
+        QTest::newRow("SpeedButton1") << "SpeedButton1" << "TSpeedButton" << QRect(0, 0, 73, 25) << "Kapat" << true;
+        QTest::newRow("SpeedButton2") << "SpeedButton2" << "TSpeedButton" << QRect(72, 0, 89, 25) << "Hakkında" << true;
+        QTest::newRow("SpeedButton3") << "SpeedButton3" << "TSpeedButton" << QRect(184, 72, 81, 33) << "Göster!" << true;
+        QTest::newRow("Bevel1") << "Bevel1" << "TBevel" << QRect(0, 24, 281, 1) << "" << true;
+        QTest::newRow("SpeedButton4") << "SpeedButton4" << "TSpeedButton" << QRect(248, 32, 25, 17) << "" << false;
+        QTest::newRow("RadioButton1") << "RadioButton1" << "QRadioButton" << QRect(16, 56, 89, 17) << "Kare" << true;
+        QTest::newRow("RadioButton2") << "RadioButton2" << "QRadioButton" << QRect(16, 80, 89, 17) << "İzometrik" << true;
+        QTest::newRow("RadioButton3") << "RadioButton3" << "QRadioButton" << QRect(16, 104, 137, 17) << "Kare + Koordinat Ekseni" << true;
+        QTest::newRow("RadioButton4") << "RadioButton4" << "QRadioButton" << QRect(16, 112, 161, 17) << "İzometrik + Koordinat Ekseni" << false;
+    }
+
+    void storedControls()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, className);
+        QFETCH(QRect, geometry);
+        QFETCH(QString, caption);
+        QFETCH(bool, visible);
+        auto *control = form->findChild<QWidget *>(name);
+        QVERIFY(control);
+        QCOMPARE(control->parentWidget(), form.get());
+        QCOMPARE(QString::fromLatin1(control->metaObject()->className()), className);
+        QCOMPARE(control->geometry(), geometry);
+        if (auto *button = qobject_cast<QAbstractButton *>(control))
+            QCOMPARE(button->text(), caption);
+        QCOMPARE(control->isVisible(), visible);
+    }
+
+    void storedOrder()
+    {
+        QStringList controls;
+        QStringList components;
+        for (QObject *child : form->children()) {
+            if (child->isWidgetType())
+                controls << child->objectName();
+            else if (!child->objectName().isEmpty())
+                components << child->objectName();
+        }
+        QCOMPARE(controls, (QStringList{"SpeedButton1", "SpeedButton2", "SpeedButton3", "Bevel1",
+                                        "SpeedButton4", "RadioButton1", "RadioButton2", "StatusBar1",
+                                        "RadioButton3", "RadioButton4"}));
+        QCOMPARE(components, (QStringList{"XPManifest1", "Timer1", "frxReport1", "frxReport2",
+                                          "frxReport4", "frxReport5", "OpenDialog1", "frxReport3"}));
+    }
+
+    void reportsHoldTheirTemplates_data()
+    {
+        QTest::addColumn<QString>("name");
+        for (const char *name : {"frxReport1", "frxReport2", "frxReport3", "frxReport4", "frxReport5"})
+            QTest::newRow(name) << QString::fromLatin1(name);
+    }
+
+    void reportsHoldTheirTemplates()
+    {
+        QFETCH(QString, name);
+        auto *report = form->findChild<TfrxReport *>(name);
+        QVERIFY(report);
+        const TfrxReportPage expected = templates::buildPage(name);
+        QCOMPARE(report->Page1().Objects.size(), expected.Objects.size());
+        QCOMPARE(static_cast<const TfrxPaperSettings &>(report->Page1()),
+                 static_cast<const TfrxPaperSettings &>(expected));
+    }
+
+    void windowProperties()
+    {
+        QCOMPARE(form->frameGeometry().topLeft(), QPoint(192, 114));
+        QCOMPARE(form->backgroundRole(), QPalette::Button);
+        QVERIFY(form->autoFillBackground());
+        QCOMPARE(form->font().pixelSize(), 11);
+        const Qt::WindowFlags flags = form->windowFlags();
+        QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
+        QVERIFY(flags.testFlag(Qt::WindowMinimizeButtonHint));
+        QVERIFY(flags.testFlag(Qt::WindowCloseButtonHint));
+        QVERIFY(flags.testFlag(Qt::WindowTitleHint));
+        QVERIFY(flags.testFlag(Qt::WindowSystemMenuHint));
+        QCOMPARE(form->OpenDialog1->Filter(),
+                 QStringLiteral("Text|*.txt|Document|*.doc|Exel|*.xls|Web|*.htm|Tüm Dosyalar|*.*"));
+        QCOMPARE(form->Bevel1->Shape(), TBevel::bsBox);
+        QCOMPARE(form->Bevel1->Style(), TBevel::bsLowered);
+        QCOMPARE(form->StatusBar1->panelWidths(), QList<int>{50});
+        QVERIFY(!form->XPManifest1->styleName().isEmpty());
+    }
+
+    // Every caption a user sees fits its control in the font the window ended up with.
+    void captionsFit()
+    {
+        const QFontMetrics metrics(form->font());
+        for (QAbstractButton *button : form->findChildren<QAbstractButton *>()) {
+            if (button->isHidden() || button->text().isEmpty())
+                continue;
+            int room = button->width();
+            int need = metrics.horizontalAdvance(button->text());
+            if (auto *speed = qobject_cast<TSpeedButton *>(button)) {
+                need = speed->contentWidth(metrics);
+            } else {
+                QStyleOptionButton option;
+                option.initFrom(button);
+                option.rect = button->rect();
+                room = button->style()->subElementRect(QStyle::SE_RadioButtonContents, &option, button).width();
+            }
+            QVERIFY2(need <= room, qPrintable(QStringLiteral("%1: %2 > %3 (%4)")
+                                                  .arg(button->objectName()).arg(need).arg(room)
+                                                  .arg(form->font().family())));
+            QVERIFY(metrics.height() <= button->height());
+        }
+    }
+
+    void speedButtonsTakeNoFocus()
+    {
+        for (TSpeedButton *button : {form->SpeedButton1, form->SpeedButton2, form->SpeedButton3, form->SpeedButton4}) {
+            QCOMPARE(button->focusPolicy(), Qt::NoFocus);
+            QVERIFY(!button->text().contains(QLatin1Char('&')));
+            QVERIFY(!button->Flat());
+            QCOMPARE(button->Spacing(), 4);
+        }
+        QVERIFY(!form->SpeedButton1->Glyph().isNull());
+        QVERIFY(!form->SpeedButton2->Glyph().isNull());
+        QVERIFY(!form->SpeedButton3->Glyph().isNull());
+        QVERIFY(form->SpeedButton4->Glyph().isNull());
+    }
+
+    void tabOrder()
+    {
+        QStringList order;
+        QWidget *widget = form->RadioButton1;
+        for (int i = 0; i < 5; ++i, widget = widget->nextInFocusChain())
+            order << widget->objectName();
+        QCOMPARE(order, (QStringList{"RadioButton1", "RadioButton2", "StatusBar1", "RadioButton3", "RadioButton4"}));
+        QCOMPARE(form->StatusBar1->focusPolicy(), Qt::NoFocus);
+    }
+
+    void kareSelectedAtStart()
+    {
+        QVERIFY(form->RadioButton1->isChecked());
+        QCOMPARE(checkedCount(), 1);
+    }
+
+    void selectingClearsTheOthers_data()
+    {
+        QTest::addColumn<QStringList>("clicks");
+        QTest::newRow("Kare + Koordinat Ekseni") << QStringList{"RadioButton3"};
+        QTest::newRow("İzometrik") << QStringList{"RadioButton2"};
+        QTest::newRow("same one twice") << QStringList{"RadioButton2", "RadioButton2"};
+        QTest::newRow("all in turn") << QStringList{"RadioButton3", "RadioButton2", "RadioButton1"};
+    }
+
+    void selectingClearsTheOthers()
+    {
+        QFETCH(QStringList, clicks);
+        for (const QString &name : clicks) {
+            QTest::mouseClick(form->findChild<QRadioButton *>(name), Qt::LeftButton);
+            QCOMPARE(checkedName(), name);
+            QCOMPARE(checkedCount(), 1);
+        }
+        QVERIFY(host.shown.isEmpty());
+        QVERIFY(!form->RadioButton4->isChecked());
+        form->RadioButton1->setChecked(true);
+    }
+
+    void showOpensTheSelectedTemplate_data()
+    {
+        QTest::addColumn<QString>("choice");
+        QTest::addColumn<QString>("report");
+        QTest::addColumn<int>("presses");
+        QTest::newRow("Kare") << "RadioButton1" << "frxReport1" << 1;
+        QTest::newRow("İzometrik") << "RadioButton2" << "frxReport2" << 1;
+        QTest::newRow("Kare + Koordinat Ekseni") << "RadioButton3" << "frxReport3" << 1;
+        QTest::newRow("pressed twice") << "RadioButton3" << "frxReport3" << 2;
+    }
+
+    void showOpensTheSelectedTemplate()
+    {
+        QFETCH(QString, choice);
+        QFETCH(QString, report);
+        QFETCH(int, presses);
+        QTest::mouseClick(form->findChild<QRadioButton *>(choice), Qt::LeftButton);
+        for (int i = 0; i < presses; ++i)
+            QTest::mouseClick(form->SpeedButton3, Qt::LeftButton);
+        QCOMPARE(host.shown, QStringList(presses, report));
+        // Prepared afresh each time: one page, never an accumulation.
+        QCOMPARE(form->findChild<TfrxReport *>(report)->PreparedPages().size(), size_t(1));
+        QCOMPARE(checkedName(), choice);
+        QCOMPARE(checkedCount(), 1);
+        form->RadioButton1->setChecked(true);
+    }
+
+    void hiddenChoiceAndButtonStayHidden()
+    {
+        QTest::mouseClick(form->SpeedButton3, Qt::LeftButton);
+        for (QRadioButton *choice : {form->RadioButton1, form->RadioButton2, form->RadioButton3})
+            QTest::mouseClick(choice, Qt::LeftButton);
+        QVERIFY(form->RadioButton4->isHidden());
+        QVERIFY(form->SpeedButton4->isHidden());
+        QVERIFY(!form->RadioButton4->isChecked());
+        // What lies under the hidden choice's area is the third choice.
+        QCOMPARE(form->childAt(QPoint(40, 118)), form->RadioButton3);
+        form->RadioButton1->setChecked(true);
+    }
+
+    void captionTicks_data()
+    {
+        QTest::addColumn<int>("ticks");
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("0") << 0 << "Noktavan    ";
+        QTest::newRow("1") << 1 << "oktavan    N";
+        QTest::newRow("8") << 8 << "    Noktavan";
+        QTest::newRow("11") << 11 << " Noktavan   ";
+        QTest::newRow("12") << 12 << "Noktavan    ";
+        QTest::newRow("13") << 13 << "oktavan    N";
+    }
+
+    void captionTicks()
+    {
+        QFETCH(int, ticks);
+        QFETCH(QString, caption);
+        for (int i = 0; i < ticks; ++i) {
+            // Through the bound event, as the timer raises it.
+            emit form->Timer1->Timer(form->Timer1);
+            QCOMPARE(form->Caption().size(), 12);
+        }
+        QCOMPARE(form->Caption(), caption);
+        QCOMPARE(form->windowTitle(), caption);
+    }
+
+    void aboutBox()
+    {
+        QString title;
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+        QMessageBox::StandardButtons buttons;
+        QString text;
+        Qt::WindowModality modality = Qt::NonModal;
+        onNextModal([&](QWidget *modal) {
+            if (auto *box = qobject_cast<QMessageBox *>(modal)) {
+                title = box->windowTitle();
+                icon = box->icon();
+                buttons = box->standardButtons();
+                text = box->text();
+                modality = box->windowModality();
+                box->button(QMessageBox::Ok)->click();
+            } else {
+                modal->close();
+            }
+        });
+        QTest::mouseClick(form->SpeedButton2, Qt::LeftButton);
+        QCOMPARE(title, QStringLiteral("Hakkında..."));
+        QCOMPARE(icon, QMessageBox::Question);
+        QCOMPARE(buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+        QCOMPARE(modality, Qt::ApplicationModal);
+        const QStringList lines = text.split(QLatin1Char('\n'));
+        QCOMPARE(lines.size(), 3);
+        QCOMPARE(lines.at(2), QStringLiteral("Kasım 2004"));
+        for (const QString &line : lines)
+            QVERIFY(!line.trimmed().isEmpty());
+        QVERIFY(form->RadioButton1->isChecked());
+        QVERIFY(form->isVisible());
+    }
+
+    void blankPageCommand_data()
+    {
+        QTest::addColumn<bool>("accept");
+        QTest::newRow("file confirmed") << true;
+        QTest::newRow("dialog cancelled") << false;
+    }
+
+    void blankPageCommand()
+    {
+        QFETCH(bool, accept);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString path = dir.filePath(QStringLiteral("not-there.txt"));
+        form->OpenDialog1->setFileName(QString());
+        form->OpenDialog1->setInitialDir(dir.path());
+        QStringList filters;
+        QString selectedFilter;
+        onNextModal([&](QWidget *modal) {
+            auto *dialog = qobject_cast<QFileDialog *>(modal);
+            if (!dialog) {
+                modal->close();
+                return;
+            }
+            filters = dialog->nameFilters();
+            selectedFilter = dialog->selectedNameFilter();
+            if (accept) {
+                dialog->selectFile(path);
+                static_cast<QDialog *>(dialog)->accept();
+            } else {
+                dialog->reject();
+            }
+        });
+        // The button is hidden, so no mouse reaches it; its command runs the same way.
+        form->SpeedButton4->click();
+        QCOMPARE(filters, (QStringList{"Text (*.txt)", "Document (*.doc)", "Exel (*.xls)",
+                                       "Web (*.htm)", "Tüm Dosyalar (*)"}));
+        QCOMPARE(selectedFilter, QStringLiteral("Text (*.txt)"));
+        QCOMPARE(host.shown, QStringList{"frxReport5"});
+        QCOMPARE(form->OpenDialog1->FileName(), accept ? path : QString());
+        // Kept only: nothing was created at the chosen path.
+        QVERIFY(!QFile::exists(path));
+    }
+
+    void errorInHandlerShowsTheErrorBox_data()
+    {
+        QTest::addColumn<bool>("withHost");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("no preview") << false << "Önizleme penceresi kullanılamıyor.";
+        QTest::newRow("preparing fails") << true << "Sayfa hazırlanamadı: bellek yetersiz.";
+    }
+
+    void errorInHandlerShowsTheErrorBox()
+    {
+        QFETCH(bool, withHost);
+        QFETCH(QString, message);
+        form->SetPreviewHost(withHost ? &host : nullptr);
+        host.failWith = withHost ? message : QString();
+        QTest::mouseClick(form->RadioButton2, Qt::LeftButton);
+
+        QString title;
+        QString text;
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+        QMessageBox::StandardButtons buttons;
+        onNextModal([&](QWidget *modal) {
+            if (auto *box = qobject_cast<QMessageBox *>(modal)) {
+                title = box->windowTitle();
+                text = box->text();
+                icon = box->icon();
+                buttons = box->standardButtons();
+                box->button(QMessageBox::Ok)->click();
+            } else {
+                modal->close();
+            }
+        });
+        QTest::mouseClick(form->SpeedButton3, Qt::LeftButton);
+        QCOMPARE(text, message);
+        QCOMPARE(title, TApplication::instance()->Title());
+        QCOMPARE(title, QStringLiteral("tst_app_form1"));
+        QCOMPARE(icon, QMessageBox::Critical);
+        QCOMPARE(buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+
+        // The program goes on: same window, same choice, and the next show works.
+        QVERIFY(form->isVisible());
+        QVERIFY(form->isEnabled());
+        QCOMPARE(checkedName(), QStringLiteral("RadioButton2"));
+        QVERIFY(!form->SpeedButton3->isDown());
+        form->SetPreviewHost(&host);
+        host.failWith.clear();
+        host.shown.clear();
+        QTest::mouseClick(form->SpeedButton3, Qt::LeftButton);
+        QCOMPARE(host.shown, QStringList{"frxReport2"});
+        form->RadioButton1->setChecked(true);
+    }
+
+    // The title keeps turning while a modal window is open.
+    void titleTurnsInsideModalWindows_data()
+    {
+        QTest::addColumn<QString>("what");
+        QTest::newRow("preview") << "preview";
+        QTest::newRow("About box") << "about";
+        QTest::newRow("open dialog") << "open";
+    }
+
+    void titleTurnsInsideModalWindows()
+    {
+        QFETCH(QString, what);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        form->OpenDialog1->setInitialDir(dir.path());
+        form->Timer1->setEnabled(true);
+        QVERIFY(form->Timer1->isActive());
+        QString before;
+        bool turned = false;
+        auto watch = [&] {
+            before = form->Caption();
+            turned = waitUntil([&] { return form->Caption() != before; }, 3000);
+        };
+        if (what == QLatin1String("preview")) {
+            host.whileOpen = watch;
+            QTest::mouseClick(form->SpeedButton3, Qt::LeftButton);
+        } else {
+            onNextModal([&](QWidget *modal) {
+                watch();
+                if (auto *dialog = qobject_cast<QDialog *>(modal))
+                    dialog->reject();
+                else
+                    modal->close();
+            });
+            if (what == QLatin1String("about"))
+                QTest::mouseClick(form->SpeedButton2, Qt::LeftButton);
+            else
+                form->SpeedButton4->click();
+        }
+        form->Timer1->setEnabled(false);
+        QVERIFY(turned);
+        QCOMPARE(form->Caption().size(), 12);
+        QCOMPARE(form->Caption(), before.mid(1) + before.left(1));
+    }
+
+    // Outer size 290 x 210 whatever the frame; run also with the offscreen platform's own
+    // 2-pixel frame.
+    void outerSize()
+    {
+        const QMargins frame = form->windowHandle()->frameMargins();
+        QCOMPARE(form->frameGeometry().size(), TForm1::kOuterSize);
+        QCOMPARE(form->size(), TForm::clientSizeFor(TForm1::kOuterSize, frame));
+        QCOMPARE(form->minimumSize(), form->maximumSize());
+        form->resize(400, 300);
+        QCoreApplication::processEvents();
+        QCOMPARE(form->frameGeometry().size(), TForm1::kOuterSize);
+        // The status bar lies on the bottom edge, across the client area.
+        QCOMPARE(form->StatusBar1->geometry(), QRect(0, form->height() - 17, form->width(), 17));
+        QCOMPARE(form->SpeedButton3->geometry(), QRect(184, 72, 81, 33));
+    }
+
+    void clientSizeFor_data()
+    {
+        QTest::addColumn<QMargins>("frame");
+        QTest::addColumn<QSize>("client");
+        QTest::newRow("no frame") << QMargins() << QSize(290, 210);
+        QTest::newRow("offscreen") << QMargins(2, 2, 2, 2) << QSize(286, 206);
+        QTest::newRow("xfwm4") << QMargins(5, 29, 5, 5) << QSize(280, 176);
+        QTest::newRow("openbox") << QMargins(1, 20, 1, 1) << QSize(288, 189);
+        QTest::newRow("frame wider than the window") << QMargins(200, 0, 200, 0) << QSize(0, 210);
+    }
+
+    void clientSizeFor()
+    {
+        QFETCH(QMargins, frame);
+        QFETCH(QSize, client);
+        QCOMPARE(TForm::clientSizeFor(TForm1::kOuterSize, frame), client);
+    }
+
+    // Last: closing ends the message loop with 0, by "Kapat" and by the close box alike.
+    void closingEndsTheLoop_data()
+    {
+        QTest::addColumn<bool>("byButton");
+        QTest::newRow("Kapat") << true;
+        QTest::newRow("close box") << false;
+    }
+
+    void closingEndsTheLoop()
+    {
+        QFETCH(bool, byButton);
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        QTimer::singleShot(0, form.get(), [&] {
+            if (byButton)
+                QTest::mouseClick(form->SpeedButton1, Qt::LeftButton);
+            else
+                form->windowHandle()->close();
+        });
+        QTimer guard;
+        guard.setSingleShot(true);
+        connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(99); });
+        guard.start(10000);
+        QCOMPARE(QCoreApplication::exec(), 0);
+        QVERIFY(!form->isVisible());
+    }
+};
+
+int main(int argc, char *argv[])
+{
+    TApplication app(argc, argv);
+    if (const QString problem = app.Initialize(); !problem.isEmpty())
+        qWarning("%s", qUtf8Printable(problem));
+    TstForm1 test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_form1.moc"

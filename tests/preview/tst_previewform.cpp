@@ -1,0 +1,758 @@
+// The show operation and the preview window's commands, on the offscreen platform.
+#include "modaldriver.h"
+#include "pagesetupdialog.h"
+#include "pageview.h"
+#include "preparedfile.h"
+#include "exportdialog.h"
+#include "exporters.h"
+#include "previewform.h"
+#include "previewhost.h"
+#include "renderer.h"
+#include "templates.h"
+#include "units.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDockWidget>
+#include <QFile>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPointer>
+#include <QProcess>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QSpinBox>
+#include <QStandardPaths>
+#include <QSvgRenderer>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QDoubleSpinBox>
+
+#include <memory>
+
+using modaldriver::when;
+
+namespace {
+
+std::unique_ptr<TfrxReport> makeReport(const char *component = "frxReport1")
+{
+    return std::unique_ptr<TfrxReport>(templates::createReport(QString::fromLatin1(component)));
+}
+
+// A page with a text box of the given text at (10, 20 + 30 n).
+TfrxPreparedPage textPage(const QString &text, int paperSize = paper::kA4)
+{
+    TfrxPreparedPage page = preparePage(templates::buildPage(QStringLiteral("frxReport1")));
+    page.PaperSize = paperSize;
+    TfrxMemoView memo;
+    memo.Name = QStringLiteral("Memo1");
+    memo.Left = 10;
+    memo.Top = 200;
+    memo.Width = 300;
+    memo.Height = 20;
+    memo.Memo = text;
+    page.Objects.push_back(memo);
+    return page;
+}
+
+std::vector<TfrxPreparedPage> threePages()
+{
+    return {textPage(QStringLiteral("birinci sayfa")), textPage(QStringLiteral("ikinci sayfa: Koordinat")),
+            textPage(QStringLiteral("üçüncü sayfa"))};
+}
+
+// A shown preview window on the report's freshly prepared page, outside the show operation.
+struct OpenForm
+{
+    explicit OpenForm(const char *component = "frxReport1")
+        : report(makeReport(component))
+    {
+        report->PrepareReport(true);
+        form = std::make_unique<TfrxPreviewForm>(*report);
+        form->resize(1000, 800);
+        form->pagesChanged();
+        form->show();
+    }
+    void setPages(std::vector<TfrxPreparedPage> pages)
+    {
+        report->PreparedPages() = std::move(pages);
+        form->pagesChanged();
+    }
+    template <class T> T *child(const char *name) const { return form->findChild<T *>(QLatin1String(name)); }
+    QAction *action(const char *name) const { return child<QAction>(name); }
+
+    std::unique_ptr<TfrxReport> report;
+    std::unique_ptr<TfrxPreviewForm> form;
+};
+
+// Accepts the next file dialog with this file; should the dialog not take it at once, it gets
+// another try every 10 ms for a while (then the modal driver's timeout closes it).
+void chooseFile(const QString &path, int tries = 100)
+{
+    when<QFileDialog>([path, tries](QFileDialog *dialog) {
+        dialog->selectFile(path);
+        // selectFile leaves the name field alone while it has the focus.
+        if (auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
+            name->setText(path);
+        static_cast<QDialog *>(dialog)->accept();   // QFileDialog's own accept, through the public base
+        if (QApplication::activeModalWidget() == dialog && tries > 0)
+            chooseFile(path, tries - 1);
+    });
+}
+
+// Accepts the next message box and keeps its text.
+void readMessage(QString *text)
+{
+    when<QMessageBox>([text](QMessageBox *box) {
+        *text = box->text();
+        box->accept();
+    });
+}
+
+// The bounding box of the pixels in the area that are not white.
+QRect inkBox(const QImage &image, const QRect &area)
+{
+    QRect box;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            if (image.pixel(x, y) != qRgb(255, 255, 255))
+                box |= QRect(x, y, 1, 1);
+    return box;
+}
+
+QString pdfinfoPages(const QString &path)
+{
+    const QString tool = QStandardPaths::findExecutable(QStringLiteral("pdfinfo"));
+    if (tool.isEmpty())
+        return {};
+    QProcess process;
+    process.start(tool, {path});
+    if (!process.waitForFinished(20000) || process.exitCode() != 0)
+        return QStringLiteral("pdfinfo failed: ") + QString::fromLocal8Bit(process.readAllStandardError());
+    for (const QByteArray &line : process.readAllStandardOutput().split('\n'))
+        if (line.startsWith("Pages:"))
+            return QString::fromLatin1(line.mid(6).trimmed());
+    return QStringLiteral("no page count");
+}
+
+} // namespace
+
+class TestPreviewForm : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void showOperationRunsModalPreview();
+    void showTwiceLeavesOnePage();
+    void escapeEndsShowOperation();
+    void hostKeepsConfirmedPrinter();
+    void onlyOfferedCommands();
+
+    void firstDotIsSixBySixPixels();
+    void zoomCommands_data();
+    void zoomCommands();
+    void tools();
+
+    void navigatorOnThreePageFile();
+    void badFileLeavesShownPages_data();
+    void badFileLeavesShownPages();
+    void saveThenOpenGivesSamePages();
+    void saveFailureIsReported();
+    void find();
+    void outline();
+    void pageSetupChangesPreparedPageOnly();
+    void pageSetupRefusesBadMargins();
+    void editChangesNothing();
+    void exportWritesValidFile_data();
+    void exportWritesValidFile();
+
+private:
+    QTemporaryDir m_dir;
+};
+
+void TestPreviewForm::init()
+{
+    QVERIFY(m_dir.isValid());
+    modaldriver::timeouts() = 0;
+}
+
+void TestPreviewForm::cleanup()
+{
+    QCOMPARE(modaldriver::timeouts(), 0);
+    QTRY_VERIFY(QApplication::activeModalWidget() == nullptr);
+}
+
+void TestPreviewForm::showOperationRunsModalPreview()
+{
+    PreviewHost host;
+    auto report = makeReport();
+    report->setPreviewHost(&host);
+
+    // Runs first inside the show operation's loop: the window is up, the page not yet prepared.
+    QPointer<TfrxPreviewForm> seen;
+    bool found = false;
+    bool modalAtFirst = false, maximised = false, emptyAtFirst = false;
+    double zoomAtFirst = 0;
+    QTimer::singleShot(0, this, [&] {
+        seen = qobject_cast<TfrxPreviewForm *>(QApplication::activeModalWidget());
+        if (!seen)
+            return;
+        found = true;
+        modalAtFirst = seen->isVisible() && seen->windowModality() == Qt::ApplicationModal;
+        maximised = seen->windowState().testFlag(Qt::WindowMaximized);
+        emptyAtFirst = report->PreparedPages().empty();
+        zoomAtFirst = seen->pageView()->zoom();
+    });
+    // Then, once the page is there, looks at the commands and closes the window.
+    int offered = 0;
+    int pagesShown = 0;
+    when<TfrxPreviewForm>(
+        [&](TfrxPreviewForm *form) {
+            for (unsigned bit = 1; bit <= unsigned(TfrxPreviewButton::pbNavigator); bit <<= 1)
+                offered += form->commandAction(TfrxPreviewButton(bit)) != nullptr;
+            offered += form->findChild<QAction *>(QStringLiteral("close")) != nullptr;
+            pagesShown = form->pageView()->pageCount();
+            form->close();
+        },
+        [&](TfrxPreviewForm *) { return report->PreparedPages().size() == 1; });
+
+    report->ShowReport(true);
+
+    QVERIFY2(found, "the preview was not the active modal window when the show operation's loop ran");
+    QVERIFY(modalAtFirst);
+    QVERIFY(maximised);
+    QVERIFY2(emptyAtFirst, "the page must be prepared after the window is shown, not before");
+    QCOMPARE(zoomAtFirst, 1.0);
+    QCOMPARE(offered, 12);   // eleven commands and close
+    QCOMPARE(pagesShown, 1);
+    // The show operation returns only once the preview is closed and destroyed.
+    QVERIFY(seen.isNull());
+    QCOMPARE(report->PreparedPages().size(), std::size_t(1));
+    QCOMPARE(report->PreparedPages().front(), preparePage(report->Page1()));
+}
+
+void TestPreviewForm::showTwiceLeavesOnePage()
+{
+    PreviewHost host;
+    auto report = makeReport("frxReport3");
+    report->setPreviewHost(&host);
+    for (int show = 0; show < 2; ++show) {
+        std::size_t pagesWhileOpen = 0;
+        when<TfrxPreviewForm>(
+            [&](TfrxPreviewForm *form) {
+                pagesWhileOpen = report->PreparedPages().size();
+                form->close();
+            },
+            [&](TfrxPreviewForm *form) { return form->pageView()->pageCount() > 0; });
+        report->ShowReport(true);
+        QCOMPARE(pagesWhileOpen, std::size_t(1));
+        QCOMPARE(report->PreparedPages().size(), std::size_t(1));
+    }
+    QCOMPARE(report->PreparedPages().front().Objects.size(), std::size_t(881));
+}
+
+void TestPreviewForm::escapeEndsShowOperation()
+{
+    PreviewHost host;
+    auto report = makeReport("frxReport5");
+    report->setPreviewHost(&host);
+    bool sent = false;
+    when<TfrxPreviewForm>(
+        [&](TfrxPreviewForm *form) {
+            sent = true;
+            QTest::keyClick(form->pageView(), Qt::Key_Escape);
+        },
+        [&](TfrxPreviewForm *form) { return form->pageView()->pageCount() == 1 && form->isActiveWindow(); });
+    report->ShowReport(true);
+    QVERIFY(sent);
+}
+
+void TestPreviewForm::hostKeepsConfirmedPrinter()
+{
+    PreviewHost host;
+    QCOMPARE(host.selectedPrinter(), QString());   // the system's default at first
+    host.setSelectedPrinter(QStringLiteral("Birinci"));
+    auto report = makeReport();
+    report->setPreviewHost(&host);
+    QString given;
+    when<TfrxPreviewForm>([&](TfrxPreviewForm *form) {
+        given = form->printerName();
+        emit form->printerConfirmed(QStringLiteral("İkinci"));
+        form->close();
+    });
+    report->ShowReport(true);
+    QCOMPARE(given, QStringLiteral("Birinci"));
+    QCOMPARE(host.selectedPrinter(), QStringLiteral("İkinci"));
+    // The next preview opens on it.
+    when<TfrxPreviewForm>([&](TfrxPreviewForm *form) {
+        given = form->printerName();
+        form->close();
+    });
+    report->ShowReport(true);
+    QCOMPARE(given, QStringLiteral("İkinci"));
+}
+
+void TestPreviewForm::onlyOfferedCommands()
+{
+    auto report = makeReport();
+    report->PreviewOptions.Buttons = TfrxPreviewButton::pbPrint | TfrxPreviewButton::pbNavigator;
+    report->PrepareReport(true);
+    TfrxPreviewForm form(*report);
+    form.pagesChanged();
+    for (unsigned bit = 1; bit <= unsigned(TfrxPreviewButton::pbNavigator); bit <<= 1) {
+        const auto button = TfrxPreviewButton(bit);
+        QCOMPARE(form.commandAction(button) != nullptr, report->PreviewOptions.Buttons.testFlag(button));
+    }
+    QVERIFY(!form.findChild<QComboBox *>(QStringLiteral("pbZoom")));
+    QVERIFY(!form.findChild<QWidget *>(QStringLiteral("findBar")));
+    QVERIFY(!form.findChild<QDockWidget *>(QStringLiteral("outlinePanel")));
+    QVERIFY(form.findChild<QAction *>(QStringLiteral("close")));
+    // Ctrl + wheel is a zoom command too.
+    QWheelEvent wheel(QPointF(100, 100), QPointF(100, 100), QPoint(), QPoint(0, 120), Qt::NoButton,
+                      Qt::ControlModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(form.pageView()->viewport(), &wheel);
+    QCOMPARE(form.pageView()->zoom(), 1.0);
+}
+
+void TestPreviewForm::firstDotIsSixBySixPixels()
+{
+    OpenForm f;
+    PreviewPageView *view = f.form->pageView();
+    QCOMPARE(view->zoom(), 1.0);
+    const QImage image = view->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QRect sheet = view->sheetRectInViewport(0);
+    // The first dot of "Kare" lies at (0, 0) from the origin, 10.00125 mm = 37.80 px into the sheet.
+    const int x = units::toDevicePixel(sheet.left(), units::mmToLayout(10.00125), 1.0);
+    const int y = units::toDevicePixel(sheet.top(), units::mmToLayout(10.00125), 1.0);
+    QCOMPARE(x - sheet.left(), 38);
+    QCOMPARE(inkBox(image, QRect(x - 4, y - 4, 14, 14)), QRect(x, y, 6, 6));
+    QCOMPARE(image.pixel(x + 2, y + 2), qRgb(0, 0, 0));
+    QCOMPARE(image.pixel(sheet.left() + 5, sheet.top() + 5), qRgb(255, 255, 255));   // white sheet
+    const QRgb desk = image.pixel(sheet.left() - 5, sheet.top() + 5);                 // grey desk
+    QVERIFY(qRed(desk) == qGreen(desk) && qRed(desk) > 60 && qRed(desk) < 200);
+    // The next dot is 30 px to the right.
+    QCOMPARE(inkBox(image, QRect(x + 26, y - 4, 14, 14)), QRect(x + 30, y, 6, 6));
+}
+
+void TestPreviewForm::zoomCommands_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<double>("expected");   // -1: fit width, -2: whole page
+    QTest::newRow("zoom in") << "zoomIn" << 1.25;
+    QTest::newRow("zoom out") << "zoomOut" << 0.75;
+    QTest::newRow("box 400 %") << "box:%400" << 4.0;
+    QTest::newRow("box 25 %") << "box:%25" << 0.25;
+    QTest::newRow("box page width") << "box:Sayfa genişliği" << -1.0;
+    QTest::newRow("box whole page") << "box:Tüm sayfa" << -2.0;
+    QTest::newRow("typed 150") << "type:%150" << 1.5;
+    QTest::newRow("typed nonsense keeps the zoom") << "type:çok" << 1.0;
+    QTest::newRow("typed out of range keeps the zoom") << "type:%900" << 1.0;
+    QTest::newRow("ctrl wheel up") << "wheel:120" << 1.25;
+    QTest::newRow("ctrl wheel down") << "wheel:-120" << 0.75;
+    QTest::newRow("ctrl plus") << "key:+" << 1.25;
+    QTest::newRow("ctrl minus") << "key:-" << 0.75;
+}
+
+void TestPreviewForm::zoomCommands()
+{
+    QFETCH(QString, command);
+    QFETCH(double, expected);
+    OpenForm f;
+    QVERIFY(QTest::qWaitForWindowActive(f.form.get()));
+    PreviewPageView *view = f.form->pageView();
+    auto *box = f.child<QComboBox>("pbZoom");
+    QVERIFY(box);
+    if (command.startsWith(QLatin1String("box:"))) {
+        const int index = box->findText(command.mid(4));
+        QVERIFY(index >= 0);
+        box->setCurrentIndex(index);
+        emit box->activated(index);
+    } else if (command.startsWith(QLatin1String("type:"))) {
+        box->lineEdit()->setText(command.mid(5));
+        QTest::keyClick(box->lineEdit(), Qt::Key_Return);
+    } else if (command.startsWith(QLatin1String("wheel:"))) {
+        const QPoint at = view->viewport()->rect().center();
+        QWheelEvent wheel(at, view->viewport()->mapToGlobal(at), QPoint(), QPoint(0, command.mid(6).toInt()),
+                          Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(view->viewport(), &wheel);
+    } else if (command.startsWith(QLatin1String("key:"))) {
+        view->setFocus();
+        QTest::keyClick(view, command.at(4) == QLatin1Char('+') ? Qt::Key_Plus : Qt::Key_Minus, Qt::ControlModifier);
+    } else {
+        f.action(command.toLatin1().constData())->trigger();
+    }
+    const QSizeF a4 = sheetSize(f.report->PreparedPages().front(), 1.0, 1.0);
+    if (expected == -1.0)
+        expected = PreviewLayout::fitWidth(a4, view->viewport()->size());
+    else if (expected == -2.0)
+        expected = PreviewLayout::fitPage(a4, view->viewport()->size());
+    QCOMPARE(view->zoom(), expected);
+    QCOMPARE(box->currentText(), PreviewLayout::zoomText(expected));
+    QCOMPARE(view->sheetRectInViewport(0).width(), qRound(a4.width() * expected));
+}
+
+void TestPreviewForm::tools()
+{
+    OpenForm f;
+    PreviewPageView *view = f.form->pageView();
+    QWidget *viewport = view->viewport();
+    // Hand tool, the default: dragging scrolls.
+    view->setZoom(2.0);
+    view->horizontalScrollBar()->setValue(0);
+    view->verticalScrollBar()->setValue(0);
+    QTest::mousePress(viewport, Qt::LeftButton, {}, QPoint(300, 300));
+    QTest::mouseMove(viewport, QPoint(200, 150));
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, QPoint(200, 150));
+    QCOMPARE(view->horizontalScrollBar()->value(), 100);
+    QCOMPARE(view->verticalScrollBar()->value(), 150);
+    QCOMPARE(view->zoom(), 2.0);
+
+    // Zoom tool: a click zooms in, a Shift-click out, keeping the clicked point in place.
+    f.action("toolZoom")->trigger();
+    QCOMPARE(view->tool(), PreviewPageView::Tool::Zoom);
+    view->horizontalScrollBar()->setValue(view->horizontalScrollBar()->maximum() / 2);
+    view->verticalScrollBar()->setValue(view->verticalScrollBar()->maximum() / 2);
+    const QPoint at(400, 300);
+    auto spotAt = [&] {
+        return view->layout().toSheet(at + QPoint(view->horizontalScrollBar()->value(), view->verticalScrollBar()->value()));
+    };
+    const auto before = spotAt();
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, at);
+    QCOMPARE(view->zoom(), 3.0);
+    const auto after = spotAt();
+    QVERIFY(before && after);
+    QCOMPARE(after->first, before->first);
+    QVERIFY2((before->second - after->second).manhattanLength() < 1.0, "the clicked point moved");
+    QTest::mouseClick(viewport, Qt::LeftButton, Qt::ShiftModifier, at);
+    QCOMPARE(view->zoom(), 2.0);
+    f.action("toolHand")->trigger();
+    QCOMPARE(view->tool(), PreviewPageView::Tool::Hand);
+}
+
+void TestPreviewForm::navigatorOnThreePageFile()
+{
+    const QString path = m_dir.filePath(QStringLiteral("uc-sayfa.noktavan"));
+    QCOMPARE(preparedfile::save(path, threePages()), QString());
+    OpenForm f;
+    QVERIFY(QTest::qWaitForWindowActive(f.form.get()));
+    chooseFile(path);
+    f.action("pbLoad")->trigger();
+    QCOMPARE(f.report->PreparedPages(), threePages());
+    QCOMPARE(f.form->pageView()->pageCount(), 3);
+
+    auto *pageBox = f.child<QSpinBox>("pageBox");
+    auto *next = f.action("navNext");
+    auto *previous = f.action("navPrevious");
+    auto *first = f.action("navFirst");
+    auto *last = f.action("navLast");
+    auto where = [&] { return f.form->pageView()->currentPage(); };
+    QCOMPARE(pageBox->text(), QStringLiteral("1 / 3"));
+    QCOMPARE(where(), 0);
+    QVERIFY(!previous->isEnabled() && !first->isEnabled());
+    next->trigger();
+    QCOMPARE(where(), 1);
+    QCOMPARE(pageBox->text(), QStringLiteral("2 / 3"));
+    last->trigger();
+    QCOMPARE(where(), 2);
+    QVERIFY(!next->isEnabled() && !last->isEnabled());
+    previous->trigger();
+    QCOMPARE(where(), 1);
+    first->trigger();
+    QCOMPARE(where(), 0);
+    pageBox->setValue(3);
+    QCOMPARE(where(), 2);
+    QCOMPARE(f.child<QLabel>("pageLabel")->text(), QStringLiteral("Sayfa 3 / 3"));
+    // The keys: Page Up / Down, Home / End.
+    f.form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(f.form.get()));
+    f.form->pageView()->setFocus();
+    QTest::keyClick(f.form->pageView(), Qt::Key_Home);
+    QCOMPARE(where(), 0);
+    QTest::keyClick(f.form->pageView(), Qt::Key_PageDown);
+    QCOMPARE(where(), 1);
+    QTest::keyClick(f.form->pageView(), Qt::Key_End);
+    QCOMPARE(where(), 2);
+    QTest::keyClick(f.form->pageView(), Qt::Key_PageUp);
+    QCOMPARE(where(), 1);
+    // The page's sheet is at the top of the view.
+    QCOMPARE(f.form->pageView()->sheetRectInViewport(1).top(), PreviewLayout::kDeskMargin);
+}
+
+void TestPreviewForm::badFileLeavesShownPages_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::newRow("not JSON") << QByteArray("bu bir dosya değil\n");
+    QTest::newRow("empty") << QByteArray();
+    QTest::newRow("other JSON") << QByteArray(R"({"format": "başka", "version": 1, "pages": []})");
+    QTest::newRow("page without paper") << QByteArray(R"({"format": "noktavan-prepared-report", "version": 1, "pages": [{}]})");
+}
+
+void TestPreviewForm::badFileLeavesShownPages()
+{
+    QFETCH(QByteArray, content);
+    const QString path = m_dir.filePath(QStringLiteral("bozuk.noktavan"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(file.write(content), qint64(content.size()));
+    file.close();
+
+    OpenForm f;
+    const std::vector<TfrxPreparedPage> before = f.report->PreparedPages();
+    const QString title = f.form->windowTitle();
+    QString message;
+    chooseFile(path);
+    readMessage(&message);
+    f.action("pbLoad")->trigger();
+    QVERIFY2(message.contains(QStringLiteral("açılamadı")), qPrintable(message));
+    QVERIFY(message.contains(QStringLiteral("bozuk.noktavan")));
+    QCOMPARE(f.report->PreparedPages(), before);
+    QCOMPARE(f.form->pageView()->pageCount(), 1);
+    QCOMPARE(f.form->windowTitle(), title);
+}
+
+void TestPreviewForm::saveThenOpenGivesSamePages()
+{
+    OpenForm f;
+    f.setPages(threePages());
+    const QString path = m_dir.filePath(QStringLiteral("kayit"));   // the extension is added
+    chooseFile(path);
+    f.action("pbSave")->trigger();
+    const QString saved = path + QStringLiteral(".noktavan");
+    QVERIFY(QFile::exists(saved));
+
+    OpenForm other("frxReport2");
+    chooseFile(saved);
+    other.action("pbLoad")->trigger();
+    QCOMPARE(other.report->PreparedPages(), threePages());
+    QCOMPARE(other.form->pageView()->pageCount(), 3);
+    // The template itself is untouched by what the preview shows.
+    QCOMPARE(other.report->Page1().Objects.size(), templates::buildPage(QStringLiteral("frxReport2")).Objects.size());
+}
+
+void TestPreviewForm::saveFailureIsReported()
+{
+    // Nobody, not even root, can create a file in /proc.
+    const QString path = QStringLiteral("/proc/noktavan-kayit.noktavan");
+    OpenForm f;
+    const std::vector<TfrxPreparedPage> before = f.report->PreparedPages();
+    QString message;
+    chooseFile(path);
+    readMessage(&message);
+    f.action("pbSave")->trigger();
+    QVERIFY2(message.contains(QStringLiteral("kaydedilemedi")), qPrintable(message));
+    QVERIFY(message.contains(path));
+    QCOMPARE(f.report->PreparedPages(), before);
+    QVERIFY(!QFile::exists(path));
+    QVERIFY(f.form->isVisible());
+}
+
+void TestPreviewForm::find()
+{
+    OpenForm f;
+    QVERIFY(QTest::qWaitForWindowActive(f.form.get()));
+    f.setPages(threePages());
+    auto *findBar = f.child<QWidget>("findBar");
+    auto *edit = f.child<QLineEdit>("findEdit");
+    auto *status = f.child<QLabel>("findStatus");
+    QVERIFY(findBar && edit && status);
+    QVERIFY(!findBar->isVisible());
+    QTest::keyClick(f.form->pageView(), Qt::Key_F, Qt::ControlModifier);
+    QVERIFY(findBar->isVisible());
+    QVERIFY(edit->hasFocus());
+
+    edit->insert(QStringLiteral("KOORDİNAT"));
+    QTest::keyClick(edit, Qt::Key_Return);
+    QCOMPARE(status->text(), QStringLiteral("Bulundu: sayfa 2."));
+    QCOMPARE(f.form->pageView()->currentPage(), 1);
+    // The hit is marked on screen: the box's area is tinted.
+    const QImage image = f.form->pageView()->viewport()->grab().toImage();
+    const QRect sheet = f.form->pageView()->sheetRectInViewport(1);
+    const QPoint inBox = sheet.topLeft() + QPoint(qRound(units::mmToLayout(10.00125)) + 150, qRound(units::mmToLayout(10.00125)) + 200 + 10);
+    QVERIFY(QRect(QPoint(0, 0), image.size()).contains(inBox));
+    QVERIFY2(image.pixelColor(inBox) != QColor(Qt::white), "the hit is not highlighted");
+
+    // "sayfa" is on every page: find next walks on and comes round.
+    edit->setText(QStringLiteral("sayfa"));
+    f.action("findNext")->trigger();
+    QCOMPARE(status->text(), QStringLiteral("Bulundu: sayfa 1."));
+    f.action("findNext")->trigger();
+    QCOMPARE(status->text(), QStringLiteral("Bulundu: sayfa 2."));
+    f.action("findNext")->trigger();
+    f.action("findNext")->trigger();
+    QCOMPARE(status->text(), QStringLiteral("Bulundu: sayfa 1."));
+
+    edit->setText(QStringLiteral("üçgen"));
+    QTest::keyClick(edit, Qt::Key_Return);
+    QCOMPARE(status->text(), QStringLiteral("“üçgen” bulunamadı."));
+    // Esc in the field closes the bar, not the preview.
+    QTest::keyClick(edit, Qt::Key_Escape);
+    QVERIFY(!findBar->isVisible());
+    QVERIFY(f.form->isVisible());
+}
+
+void TestPreviewForm::outline()
+{
+    OpenForm f;
+    f.setPages(threePages());
+    auto *panel = f.child<QDockWidget>("outlinePanel");
+    auto *list = f.child<QListWidget>("outlineList");
+    QVERIFY(panel && list);
+    QVERIFY(!panel->isVisible());
+    f.action("pbOutline")->trigger();
+    QVERIFY(panel->isVisible());
+    QCOMPARE(list->count(), 3);
+    QCOMPARE(list->item(2)->text(), QStringLiteral("Sayfa 3"));
+    list->setCurrentRow(2);
+    QCOMPARE(f.form->pageView()->currentPage(), 2);
+    f.action("navFirst")->trigger();
+    QCOMPARE(list->currentRow(), 0);
+    f.action("pbOutline")->trigger();
+    QVERIFY(!panel->isVisible());
+}
+
+void TestPreviewForm::pageSetupChangesPreparedPageOnly()
+{
+    OpenForm f;
+    const TfrxReportPage templateBefore = f.report->Page1();
+    const QRect sheetBefore = f.form->pageView()->layout().sheetRect(0);
+    bool startedFromPage = false;
+    when<PageSetupDialog>([&](PageSetupDialog *dialog) {
+        const papersettings::PaperChoice initial = dialog->choice();
+        startedFromPage = initial.paperSize == paper::kA4 && initial.leftMargin == 10.00125
+                          && initial.rightMargin == 7.62 && initial.orientation == TPrinterOrientation::poPortrait;
+        auto *paperBox = dialog->findChild<QComboBox *>(QStringLiteral("paperBox"));
+        paperBox->setCurrentIndex(paperBox->findData(paper::kA5));
+        dialog->findChild<QRadioButton *>(QStringLiteral("landscapeButton"))->setChecked(true);
+        dialog->findChild<QDoubleSpinBox *>(QStringLiteral("leftBox"))->setValue(15.0);
+        dialog->findChild<QDoubleSpinBox *>(QStringLiteral("topBox"))->setValue(12.5);
+        dialog->accept();
+    });
+    f.action("pbPageSetup")->trigger();
+    QVERIFY(startedFromPage);
+    const TfrxPreparedPage &page = f.report->PreparedPages().front();
+    QCOMPARE(page.PaperSize, paper::kA5);
+    QCOMPARE(page.Orientation, TPrinterOrientation::poLandscape);
+    QCOMPARE(page.PaperWidth, 210.0);   // A5 lying on its side
+    QCOMPARE(page.PaperHeight, 148.0);
+    QCOMPARE(page.LeftMargin, 15.0);
+    QCOMPARE(page.TopMargin, 12.5);
+    QCOMPARE(page.RightMargin, 7.62);
+    QCOMPARE(page.Bin, paper::kAutoBin);
+    QCOMPARE(page.Objects.size(), std::size_t(875));
+    // The template stays as it was.
+    QCOMPARE(static_cast<const TfrxPaperSettings &>(f.report->Page1()), static_cast<const TfrxPaperSettings &>(templateBefore));
+    // The sheet is redrawn at its new size: 793.70 x 559.17 layout units at 100 %.
+    const QRect sheetAfter = f.form->pageView()->layout().sheetRect(0);
+    QVERIFY(sheetAfter != sheetBefore);
+    QCOMPARE(sheetAfter.size(), QSize(qRound(210 * units::kLayoutUnitsPerMm), qRound(148 * units::kLayoutUnitsPerMm)));
+    // Cancelling changes nothing.
+    when<PageSetupDialog>([](PageSetupDialog *dialog) {
+        dialog->findChild<QRadioButton *>(QStringLiteral("portraitButton"))->setChecked(true);
+        dialog->reject();
+    });
+    f.action("pbPageSetup")->trigger();
+    QCOMPARE(f.report->PreparedPages().front().Orientation, TPrinterOrientation::poLandscape);
+}
+
+void TestPreviewForm::pageSetupRefusesBadMargins()
+{
+    OpenForm f;
+    const std::vector<TfrxPreparedPage> before = f.report->PreparedPages();
+    QString message;
+    bool stillOpen = false;
+    when<PageSetupDialog>([&](PageSetupDialog *dialog) {
+        dialog->findChild<QDoubleSpinBox *>(QStringLiteral("leftBox"))->setValue(150.0);
+        dialog->findChild<QDoubleSpinBox *>(QStringLiteral("rightBox"))->setValue(100.0);
+        readMessage(&message);
+        dialog->accept();   // refused with a message; the dialog stays
+        stillOpen = dialog->isVisible();
+        dialog->reject();
+    });
+    f.action("pbPageSetup")->trigger();
+    QVERIFY2(message.contains(QStringLiteral("genişliğinden")), qPrintable(message));
+    QVERIFY(stillOpen);
+    QCOMPARE(f.report->PreparedPages(), before);
+}
+
+void TestPreviewForm::editChangesNothing()
+{
+    OpenForm f;
+    QAction *edit = f.action("pbEdit");
+    QVERIFY(edit);
+    QVERIFY(!edit->isEnabled());
+    QVERIFY(edit->toolTip().contains(QStringLiteral("düzenleyici yok")));
+    const std::vector<TfrxPreparedPage> before = f.report->PreparedPages();
+    QSignalSpy triggered(edit, &QAction::triggered);
+    edit->trigger();
+    QCOMPARE(triggered.count(), 0);
+    QCOMPARE(f.report->PreparedPages(), before);
+    QVERIFY(QApplication::activeModalWidget() == nullptr);
+}
+
+void TestPreviewForm::exportWritesValidFile_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("pdf") << int(ExportDialog::Kind::Pdf) << "kare.pdf";
+    QTest::newRow("png at 150 dpi") << int(ExportDialog::Kind::Png) << "kare.png";
+    QTest::newRow("svg") << int(ExportDialog::Kind::Svg) << "kare.svg";
+}
+
+void TestPreviewForm::exportWritesValidFile()
+{
+    QFETCH(int, kind);
+    QFETCH(QString, name);
+    OpenForm f;
+    const QString path = m_dir.filePath(name);
+    bool proposedPdf = false;
+    when<ExportDialog>([&](ExportDialog *dialog) {
+        proposedPdf = dialog->path().endsWith(QLatin1String("Kare.pdf"));
+        auto *kindBox = dialog->findChild<QComboBox *>(QStringLiteral("kindBox"));
+        kindBox->setCurrentIndex(kindBox->findData(kind));
+        dialog->findChild<QSpinBox *>(QStringLiteral("dpiBox"))->setValue(150);
+        dialog->findChild<QLineEdit *>(QStringLiteral("pathEdit"))->setText(path);
+        dialog->accept();
+    });
+    f.action("pbExport")->trigger();
+    QVERIFY(proposedPdf);
+    QVERIFY2(QFile::exists(path), qPrintable(path));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    switch (ExportDialog::Kind(kind)) {
+    case ExportDialog::Kind::Pdf: {
+        QVERIFY(bytes.startsWith("%PDF-"));
+        const QString pages = pdfinfoPages(path);
+        if (!pages.isEmpty())
+            QCOMPARE(pages, QStringLiteral("1"));
+        break;
+    }
+    case ExportDialog::Kind::Png: {
+        QImage image;
+        QVERIFY(image.loadFromData(bytes, "PNG"));
+        QCOMPARE(image.size(), exporters::sheetPixelSize(f.report->PreparedPages().front(), 150));
+        break;
+    }
+    case ExportDialog::Kind::Svg: {
+        QSvgRenderer svg(bytes);
+        QVERIFY(svg.isValid());
+        QVERIFY(bytes.count("<ellipse") + bytes.count("<path") >= 875);
+        break;
+    }
+    }
+}
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    TestPreviewForm test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_previewform.moc"
