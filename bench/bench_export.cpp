@@ -91,6 +91,26 @@ void BM_ImageReal(benchmark::State &state)
     }
 }
 
+// The two halves of the real path on their own: preparing the page, and drawing a page prepared
+// beforehand.
+void BM_Prepare(benchmark::State &state)
+{
+    for (auto _ : state) {
+        TfrxPreparedPage page = preparedPage();
+        benchmark::DoNotOptimize(page.Objects.data());
+    }
+}
+
+void BM_ImageDrawOnly(benchmark::State &state)
+{
+    const TfrxPreparedPage page = preparedPage();
+    const double dpi = double(state.range(0));
+    for (auto _ : state) {
+        const QImage image = exporters::renderSheet(page, dpi, Qt::black);
+        benchmark::DoNotOptimize(image.constBits());
+    }
+}
+
 void BM_ImageFloor(benchmark::State &state)
 {
     const Floor floor = floorFor(double(state.range(0)));
@@ -167,6 +187,8 @@ void BM_PngBytes(benchmark::State &state)
 } // namespace
 
 BENCHMARK(BM_ImageReal)->Arg(96)->Arg(600)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Prepare)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImageDrawOnly)->Arg(96)->Arg(600)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ImageFloor)->Arg(96)->Arg(600)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PdfReal)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PdfFloor)->Unit(benchmark::kMillisecond);
