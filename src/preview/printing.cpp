@@ -56,10 +56,15 @@ QString resolvePrinter(const QString &printerName, QString *error)
                             .arg(names.join(QStringLiteral(", "))));
         return name;
     }
-    if (!names.contains(printerName))
-        return fail(QStringLiteral("“%1” adlı yazıcı bulunamadı (kurulu yazıcılar: %2).")
-                        .arg(printerName, names.join(QStringLiteral(", "))));
-    return printerName;
+    if (names.contains(printerName))
+        return printerName;
+    // The print service itself ignores case in queue names, so a name typed in another case
+    // means that queue.
+    for (const QString &name : names)
+        if (name.compare(printerName, Qt::CaseInsensitive) == 0)
+            return name;
+    return fail(QStringLiteral("“%1” adlı yazıcı bulunamadı (kurulu yazıcılar: %2).")
+                    .arg(printerName, names.join(QStringLiteral(", "))));
 }
 
 void setUpForPage(QPrinter &printer, const TfrxPreparedPage &page)
@@ -127,7 +132,8 @@ QString printOn(QPrinter &printer, const std::vector<TfrxPreparedPage> &pages, i
     return {};
 }
 
-QString printPages(const std::vector<TfrxPreparedPage> &pages, const QString &printerName, int copies)
+QString printPages(const std::vector<TfrxPreparedPage> &pages, const QString &printerName, int copies,
+                   const QString &title)
 {
     if (pages.empty())
         return QStringLiteral("Yazdırılacak sayfa yok.");
@@ -141,7 +147,7 @@ QString printPages(const std::vector<TfrxPreparedPage> &pages, const QString &pr
     printer.setPrinterName(name);
     if (!printer.isValid() || printer.outputFormat() != QPrinter::NativeFormat || printer.printerName() != name)
         return QStringLiteral("Yazıcı “%1” kullanılamıyor.").arg(name);
-    printer.setDocName(QStringLiteral("Noktavan"));
+    printer.setDocName(title.isEmpty() ? QStringLiteral("Noktavan") : title);
     return printOn(printer, pages, 0, static_cast<int>(pages.size()) - 1, copies);
 }
 

@@ -19,8 +19,9 @@ QString defaultPrinterName();   // "Varsayılan"
 /// True for an empty name and for "Varsayılan".
 bool isDefaultName(const QString &printerName);
 
-/// The real name of the printer to use: the named one, or the system's default for an empty name
-/// or "Varsayılan". Empty when that printer does not exist; error then says why, in Turkish.
+/// The real name of the printer to use: the named one (in any case), or the system's default for
+/// an empty name or "Varsayılan". Empty when that printer does not exist; error then says why,
+/// in Turkish.
 QString resolvePrinter(const QString &printerName, QString *error);
 
 /// Sets up a printer for a page: its paper, orientation and paper source, full-page mode
@@ -35,8 +36,10 @@ QString printOn(QPrinter &printer, const std::vector<TfrxPreparedPage> &pages, i
                 int copies = 1);
 
 /// Prints all pages without a dialog on the named printer (empty or "Varsayılan": the system's
-/// default), `copies` times (1 to 999). Returns an empty string on success, else a Turkish message.
+/// default), `copies` times (1 to 999), as a job titled `title` ("Noktavan" when empty).
+/// Prints nothing and writes no file when there is no such printer.
+/// Returns an empty string on success, else a Turkish message.
 QString printPages(const std::vector<TfrxPreparedPage> &pages, const QString &printerName = QString(),
-                   int copies = 1);
+                   int copies = 1, const QString &title = QString());
 
 } // namespace printing

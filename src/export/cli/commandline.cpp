@@ -6,8 +6,9 @@
 namespace {
 
 // Options that take a value, as "--name VALUE" or "--name=VALUE" ("-o" only as "-o VALUE").
-const QStringList kValueOptions = {QStringLiteral("-o"), QStringLiteral("--output"), QStringLiteral("--format"),
-                                   QStringLiteral("--dpi"), QStringLiteral("--from")};
+const QStringList kValueOptions = {QStringLiteral("-o"),     QStringLiteral("--output"),  QStringLiteral("--format"),
+                                   QStringLiteral("--dpi"),  QStringLiteral("--from"),    QStringLiteral("--printer"),
+                                   QStringLiteral("--copies")};
 
 } // namespace
 
@@ -17,27 +18,35 @@ QString usageText()
                "Kullanım:\n"
                "  noktavan-export ŞABLON -o ÇIKTI [--format pdf|png|svg|json] [--dpi N]\n"
                "  noktavan-export --from DOSYA -o ÇIKTI [--format pdf|png|svg|json] [--dpi N]\n"
+               "  noktavan-export ŞABLON --print [--printer YAZICI] [--copies N]\n"
+               "  noktavan-export --from DOSYA --print [--printer YAZICI] [--copies N]\n"
                "  noktavan-export --list\n"
                "  noktavan-export --help\n"
                "\n"
                "Noktalı kağıt şablonunu ya da kaydedilmiş bir önizleme dosyasını PDF, PNG, SVG veya\n"
-               "JSON dosyasına yazar.\n"
+               "JSON dosyasına yazar ya da iletişim kutusu açmadan yazıcıya gönderir.\n"
                "\n"
                "Seçenekler:\n"
                "  -o, --output ÇIKTI  yazılacak dosya; \"-\" standart çıktıya yazar\n"
                "  --format BİÇİM      pdf, png, svg ya da json; verilmezse ÇIKTI'nın uzantısından\n"
                "  --dpi N             PNG çözünürlüğü, %1-%2 (varsayılan %3: önizlemede %100)\n"
                "  --from DOSYA        şablon yerine kaydedilmiş sayfa dosyası (.%4)\n"
+               "  --print             dosyaya yazmak yerine yazdırır (-o, --format ve --dpi ile verilmez)\n"
+               "  --printer YAZICI    --print ile: yazıcının adı; verilmezse sistemin varsayılan yazıcısı\n"
+               "  --copies N          --print ile: kopya sayısı, 1-%5 (varsayılan 1); kopyalar sırayla basılır\n"
                "  --list              şablonları listeler: kimlik, bileşen, nesne sayısı, başlık\n"
                "  -h, --help          bu yardımı gösterir\n"
                "\n"
                "PDF tüm sayfaları tek dosyada gerçek boyutta tutar. Birden çok sayfalı PNG ve SVG her\n"
                "sayfayı ayrı dosyaya yazar: ad-1.png, ad-2.png, ...\n"
-               "Çıkış kodları: 0 başarılı, 1 okuma ya da yazma hatası, 2 kullanım hatası.\n")
+               "Yazdırma A4 kağıda gerçek boyutta yapılır. Kurulu yazıcı yoksa ya da verilen yazıcı\n"
+               "bulunamazsa hiçbir şey yazdırılmaz ve hiçbir dosya yazılmaz.\n"
+               "Çıkış kodları: 0 başarılı, 1 okuma, yazma ya da yazdırma hatası, 2 kullanım hatası.\n")
                .arg(exporters::kMinDpi)
                .arg(exporters::kMaxDpi)
                .arg(exporters::kDefaultDpi)
                .arg(QLatin1String(preparedfile::kSuffix))
+               .arg(CommandLine::kMaxCopies)
            + validTemplatesText();
 }
 
@@ -60,8 +69,9 @@ CommandLine::Parsed CommandLine::parse(const QStringList &arguments)
 
     bool help = false;
     bool list = false;
+    bool print = false;
     QStringList positional;
-    std::optional<QString> output, format, dpi, from;
+    std::optional<QString> output, format, dpi, from, printer, copies;
     for (qsizetype i = 0; i < arguments.size(); ++i) {
         const QString &arg = arguments.at(i);
         if (arg == QLatin1String("-h") || arg == QLatin1String("--help")) {
@@ -70,6 +80,10 @@ CommandLine::Parsed CommandLine::parse(const QStringList &arguments)
         }
         if (arg == QLatin1String("--list")) {
             list = true;
+            continue;
+        }
+        if (arg == QLatin1String("--print")) {
+            print = true;
             continue;
         }
         if (arg == QLatin1String("-") || !arg.startsWith(QLatin1Char('-'))) {
@@ -89,10 +103,12 @@ CommandLine::Parsed CommandLine::parse(const QStringList &arguments)
                 return fail(QStringLiteral("%1 seçeneği bir değer ister.").arg(name));
             value = arguments.at(++i);
         }
-        std::optional<QString> &slot = name == QLatin1String("--format") ? format
-                                       : name == QLatin1String("--dpi")  ? dpi
-                                       : name == QLatin1String("--from") ? from
-                                                                         : output;
+        std::optional<QString> &slot = name == QLatin1String("--format")    ? format
+                                       : name == QLatin1String("--dpi")     ? dpi
+                                       : name == QLatin1String("--from")    ? from
+                                       : name == QLatin1String("--printer") ? printer
+                                       : name == QLatin1String("--copies")  ? copies
+                                                                            : output;
         if (slot)
             return fail(QStringLiteral("%1 seçeneği birden çok kez verilmiş.").arg(name));
         slot = *value;
@@ -103,7 +119,7 @@ CommandLine::Parsed CommandLine::parse(const QStringList &arguments)
         return result;
     }
     if (list) {
-        if (!positional.isEmpty() || output || format || dpi || from)
+        if (!positional.isEmpty() || output || format || dpi || from || print || printer || copies)
             return fail(QStringLiteral("--list başka bir seçenekle birlikte kullanılamaz."));
         command.action = Action::List;
         return result;
@@ -126,6 +142,30 @@ CommandLine::Parsed CommandLine::parse(const QStringList &arguments)
             return fail(QStringLiteral("--from için bir dosya adı verin."));
         command.fromFile = *from;
     }
+
+    if (print) {
+        if (output)
+            return fail(QStringLiteral("--print ile -o verilmez: sayfalar dosyaya değil yazıcıya gider."));
+        if (format || dpi)
+            return fail(QStringLiteral("--print ile --format ve --dpi verilmez: yazıcı kendi çözünürlüğünde basar."));
+        command.action = Action::Print;
+        if (printer) {
+            if (printer->trimmed().isEmpty())
+                return fail(QStringLiteral("--printer için bir yazıcı adı verin."));
+            command.printerName = *printer;
+        }
+        if (copies) {
+            bool ok = false;
+            const int value = copies->toInt(&ok);
+            if (!ok || value < 1 || value > kMaxCopies)
+                return fail(QStringLiteral("--copies 1 ile %1 arasında bir tam sayı olmalı: %2").arg(kMaxCopies).arg(*copies));
+            command.copies = value;
+        }
+        return result;
+    }
+    if (printer || copies)
+        return fail(QStringLiteral("--printer ve --copies yalnızca --print ile geçerli."));
+
     if (!output || output->isEmpty())
         return fail(QStringLiteral("Çıktı dosyası (-o ÇIKTI) verilmedi."));
     command.output = *output;

@@ -13,9 +13,10 @@ struct CommandLine
         Help,     ///< --help: usage on standard output
         List,     ///< --list: one line per template
         Export,   ///< a template or --from file to -o OUT
-        // A later Print action (--print [--printer NAME] [--copies N]) takes the same page
-        // source as Export and sends the pages to a printer instead of a file.
+        Print,    ///< a template or --from file to a printer, without a dialog
     };
+
+    static constexpr int kMaxCopies = 999;
 
     Action action = Action::Help;
     QString templateId;            ///< id or component name as given; empty with --from
@@ -23,6 +24,8 @@ struct CommandLine
     QString output;                ///< -o OUT; "-" is standard output
     exporters::Format format = exporters::Format::Pdf;
     int dpi = exporters::kDefaultDpi;
+    QString printerName;           ///< --printer NAME; empty: the system's default printer
+    int copies = 1;                ///< --copies N, 1 to kMaxCopies
 
     struct Parsed;
     /// Reads the arguments after the program name.

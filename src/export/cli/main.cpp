@@ -1,10 +1,12 @@
 // noktavan-export: writes a dot-paper template or a saved prepared-page file to PDF, PNG, SVG or
-// JSON, without a display. Exit codes: 0 done, 1 input or output failed, 2 usage error.
+// JSON, or prints it without a dialog; no display needed. Exit codes: 0 done, 1 input, output or
+// printing failed, 2 usage error.
 
 #include "commandline.h"
 #include "exporters.h"
 #include "output.h"
 #include "preparedfile.h"
+#include "printing.h"
 #include "templates.h"
 
 #include <QFileInfo>
@@ -116,6 +118,21 @@ int runExport(const CommandLine &command)
     return 0;
 }
 
+int runPrint(const CommandLine &command)
+{
+    const Source source = command.fromFile.isEmpty() ? templatePages(command.templateId) : filePages(command.fromFile);
+    if (!source.error.isEmpty()) {
+        printError(source.error);
+        return kExitFailure;
+    }
+    if (const QString error = printing::printPages(source.pages, command.printerName, command.copies, source.title);
+        !error.isEmpty()) {
+        printError(error);
+        return kExitFailure;
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -135,6 +152,7 @@ int main(int argc, char **argv)
     case CommandLine::Action::Help: return printToStandardOutput(usageText());
     case CommandLine::Action::List: return printToStandardOutput(templateList());
     case CommandLine::Action::Export: return runExport(parsed.command);
+    case CommandLine::Action::Print: return runPrint(parsed.command);
     }
     return kExitFailure;
 }
