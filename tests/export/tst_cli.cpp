@@ -150,6 +150,8 @@ void TestCli::help()
     const Run run = runExport({"--help"});
     QCOMPARE(run.exitCode, 0);
     QVERIFY(run.out.contains("Kullanım"));
+    for (const char *option : {"--print", "--printer YAZICI", "--copies N"})
+        QVERIFY2(run.out.contains(option), option);
     for (const QString &id : kIds)
         QVERIFY(run.out.contains(id.toUtf8()));
     QCOMPARE(run.err, QByteArray());
@@ -495,6 +497,21 @@ void TestCli::usageErrors_data()
     QTest::newRow("dpi for pdf") << QStringList{"kare", "-o", "x.pdf", "--dpi", "300"} << "yalnızca PNG";
     QTest::newRow("-o twice") << QStringList{"kare", "-o", "x.png", "-o", "y.png"} << "birden çok kez";
     QTest::newRow("list with a template") << QStringList{"--list", "kare"} << "--list";
+    QTest::newRow("list with --print") << QStringList{"--list", "--print"} << "--list";
+    QTest::newRow("print with -o") << QStringList{"kare", "--print", "-o", "x.pdf"} << "-o verilmez";
+    QTest::newRow("print with --format") << QStringList{"kare", "--print", "--format", "pdf"} << "--format";
+    QTest::newRow("print with --dpi") << QStringList{"kare", "--print", "--dpi=300"} << "--dpi";
+    QTest::newRow("print without a template") << QStringList{"--print"} << "Şablon ya da --from";
+    QTest::newRow("print unknown template") << QStringList{"noktalar", "--print"} << "Bilinmeyen şablon: noktalar";
+    QTest::newRow("copies 0") << QStringList{"kare", "--print", "--copies", "0"} << "--copies 1 ile 999";
+    QTest::newRow("copies 1000") << QStringList{"kare", "--print", "--copies=1000"} << "--copies 1 ile 999";
+    QTest::newRow("copies -1") << QStringList{"kare", "--print", "--copies", "-1"} << "--copies 1 ile 999";
+    QTest::newRow("copies not a number") << QStringList{"kare", "--print", "--copies", "iki"} << "--copies 1 ile 999";
+    QTest::newRow("copies without value") << QStringList{"kare", "--print", "--copies"} << "bir değer ister";
+    QTest::newRow("copies twice") << QStringList{"kare", "--print", "--copies=2", "--copies=3"} << "birden çok kez";
+    QTest::newRow("empty printer name") << QStringList{"kare", "--print", "--printer="} << "yazıcı adı";
+    QTest::newRow("printer without --print") << QStringList{"kare", "-o", "x.pdf", "--printer", "PDF"} << "yalnızca --print";
+    QTest::newRow("copies without --print") << QStringList{"kare", "-o", "x.pdf", "--copies", "2"} << "yalnızca --print";
 }
 
 void TestCli::usageErrors()
