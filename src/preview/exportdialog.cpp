@@ -1,5 +1,7 @@
 #include "exportdialog.h"
 
+#include "filedialogicons.h"
+
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDir>
@@ -89,7 +91,9 @@ void ExportDialog::kindChanged()
 
 void ExportDialog::browse()
 {
+    NameOnlyIconProvider icons;
     QFileDialog dialog(this, QStringLiteral("Dışa aktarılacak dosya"), path());
+    dialog.setIconProvider(&icons);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setNameFilter(m_kind->currentText());
     dialog.setDefaultSuffix(suffix(kind()));

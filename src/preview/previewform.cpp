@@ -2,6 +2,7 @@
 
 #include "exportdialog.h"
 #include "exporters.h"
+#include "filedialogicons.h"
 #include "pagesetupdialog.h"
 #include "pageview.h"
 #include "papersettings.h"
@@ -487,7 +488,9 @@ void TfrxPreviewForm::print()
 
 void TfrxPreviewForm::openFile()
 {
+    NameOnlyIconProvider icons;
     QFileDialog dialog(this, QStringLiteral("Kaydedilmiş sayfaları aç"), m_folder, fileFilter());
+    dialog.setIconProvider(&icons);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
@@ -517,7 +520,9 @@ void TfrxPreviewForm::saveFile()
     }
     const QString proposed =
         QDir(m_folder).filePath(proposedBaseName() + QLatin1Char('.') + QLatin1String(preparedfile::kSuffix));
+    NameOnlyIconProvider icons;
     QFileDialog dialog(this, QStringLiteral("Sayfaları kaydet"), proposed, fileFilter());
+    dialog.setIconProvider(&icons);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(QLatin1String(preparedfile::kSuffix));
     dialog.selectFile(proposed);

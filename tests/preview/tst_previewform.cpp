@@ -5,6 +5,7 @@
 #include "preparedfile.h"
 #include "exportdialog.h"
 #include "exporters.h"
+#include "filedialogicons.h"
 #include "previewform.h"
 #include "previewhost.h"
 #include "renderer.h"
@@ -13,9 +14,13 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QDir>
 #include <QDockWidget>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileSystemModel>
+#include <QMimeDatabase>
+#include <QPrinterInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -164,6 +169,10 @@ private slots:
     void badFileLeavesShownPages();
     void saveThenOpenGivesSamePages();
     void saveFailureIsReported();
+    void fileDialogTypesFromNamesOnly_data();
+    void fileDialogTypesFromNamesOnly();
+    void openDialogListsProcWithoutFreezing();
+    void printWithoutPrinterSaysSo();
     void find();
     void outline();
     void pageSetupChangesPreparedPageOnly();
@@ -247,7 +256,7 @@ void TestPreviewForm::showTwiceLeavesOnePage()
         when<TfrxPreviewForm>(
             [&](TfrxPreviewForm *form) {
                 pagesWhileOpen = report->PreparedPages().size();
-                form->close();
+                form->findChild<QAction *>(QStringLiteral("close"))->trigger();   // "Kapat"
             },
             [&](TfrxPreviewForm *form) { return form->pageView()->pageCount() > 0; });
         report->ShowReport(true);
@@ -552,6 +561,92 @@ void TestPreviewForm::saveFailureIsReported()
     QVERIFY(f.form->isVisible());
 }
 
+void TestPreviewForm::fileDialogTypesFromNamesOnly_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("typeByName");
+    QTest::addColumn<QString>("typeByContent");
+    QTest::newRow("PNG bytes, our extension") << "resim.noktavan" << QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16)
+                                              << "application/octet-stream" << "image/png";
+    QTest::newRow("PDF bytes, no extension") << "belge" << QByteArray("%PDF-1.4\n%\xe2\xe3\xcf\xd3\n")
+                                             << "application/octet-stream" << "application/pdf";
+}
+
+void TestPreviewForm::fileDialogTypesFromNamesOnly()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, content);
+    QFETCH(QString, typeByName);
+    QFETCH(QString, typeByContent);
+    const QString path = m_dir.filePath(name);
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(content), qint64(content.size()));
+    file.close();
+
+    const QMimeDatabase mimeTypes;
+    QCOMPARE(mimeTypes.mimeTypeForFile(path).name(), typeByContent);   // what reading the file says
+    const NameOnlyIconProvider icons;
+    const QMimeType expected = mimeTypes.mimeTypeForName(typeByName);
+    QCOMPARE(icons.type(QFileInfo(path)), expected.comment().isEmpty() ? expected.name() : expected.comment());
+    QVERIFY(!icons.icon(QFileInfo(path)).isNull());
+    QCOMPARE(icons.type(QFileInfo(m_dir.path())), QStringLiteral("Klasör"));
+}
+
+void TestPreviewForm::openDialogListsProcWithoutFreezing()
+{
+    // Reading /proc/kmsg waits for the next kernel message, which may never come. Only root may
+    // open it; for anyone else the file dialog has nothing there to wait for.
+    QFile kmsg(QStringLiteral("/proc/kmsg"));
+    if (!kmsg.open(QIODevice::ReadOnly))
+        QSKIP("/proc/kmsg cannot be opened here");
+    kmsg.close();
+
+    OpenForm f;
+    const std::vector<TfrxPreparedPage> before = f.report->PreparedPages();
+    QString typeShown;
+    when<QFileDialog>([&typeShown](QFileDialog *dialog) {
+        auto *model = dialog->findChild<QFileSystemModel *>();
+        if (!model) {
+            dialog->reject();
+            return;
+        }
+        dialog->setNameFilter(QStringLiteral("Tüm dosyalar (*)"));
+        dialog->setDirectory(QStringLiteral("/proc"));
+        // The listing arrives from the dialog's worker thread and is completed (types, icons) on
+        // this one: wait until kmsg's type is in (the test checks it afterwards).
+        static_cast<void>(QTest::qWaitFor([&] {
+            const QModelIndex index = model->index(QStringLiteral("/proc/kmsg"), 2);
+            typeShown = index.isValid() ? model->data(index).toString() : QString();
+            return !typeShown.isEmpty();
+        }, 20000));
+        dialog->reject();
+    });
+    f.action("pbLoad")->trigger();
+    QVERIFY2(!typeShown.isEmpty(), "the dialog never listed /proc/kmsg");
+    QCOMPARE(f.report->PreparedPages(), before);
+}
+
+void TestPreviewForm::printWithoutPrinterSaysSo()
+{
+    if (!QPrinterInfo::availablePrinterNames().isEmpty())
+        QSKIP("a printer is installed here; run with CUPS_SERVER=/nonexistent.sock");
+    OpenForm f;
+    const std::vector<TfrxPreparedPage> before = f.report->PreparedPages();
+    const QStringList filesBefore = QDir::current().entryList(QDir::Files);
+    const QStringList tempFilesBefore = QDir(m_dir.path()).entryList(QDir::Files);
+    QString message;
+    readMessage(&message);   // a print dialog instead would time out in the modal driver
+    f.action("pbPrint")->trigger();
+    QCOMPARE(message, QStringLiteral("Kurulu bir yazıcı yok. Yazdırmak için önce sisteme bir yazıcı ekleyin."));
+    QVERIFY(f.form->isVisible());
+    QCOMPARE(f.report->PreparedPages(), before);
+    // Nothing went to a file in place of a printer.
+    QCOMPARE(QDir::current().entryList(QDir::Files), filesBefore);
+    QCOMPARE(QDir(m_dir.path()).entryList(QDir::Files), tempFilesBefore);
+}
+
 void TestPreviewForm::find()
 {
     OpenForm f;
@@ -750,6 +845,12 @@ void TestPreviewForm::exportWritesValidFile()
 
 int main(int argc, char **argv)
 {
+    // Qt's file dialog keeps its history in the user's settings; a run must neither read another
+    // run's history nor leave its own behind.
+    QTemporaryDir settings;
+    if (!settings.isValid())
+        qFatal("no folder for the file dialog's settings");
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(settings.path()));
     QApplication app(argc, argv);
     TestPreviewForm test;
     return QTest::qExec(&test, argc, argv);
