@@ -13,11 +13,12 @@
 #include <QVBoxLayout>
 
 namespace {
-QDoubleSpinBox *mmBox(const QString &name, double min, double max, double value, QWidget *parent)
+// The decimals are set before the value: a box rounds what it is given to its decimals.
+QDoubleSpinBox *mmBox(const QString &name, double min, double max, double value, QWidget *parent, int decimals = 2)
 {
     auto *box = new QDoubleSpinBox(parent);
     box->setObjectName(name);
-    box->setDecimals(2);
+    box->setDecimals(decimals);
     box->setRange(min, max);
     box->setSingleStep(1.0);
     box->setSuffix(QStringLiteral(" mm"));
@@ -67,13 +68,16 @@ PageSetupDialog::PageSetupDialog(const papersettings::PaperChoice &initial, QWid
     orientationRow->addStretch();
 
     auto *marginGroup = new QGroupBox(QStringLiteral("Kenar boşlukları"), this);
-    m_left = mmBox(QStringLiteral("leftBox"), 0, papersettings::kMaxPaperMm, initial.leftMargin, marginGroup);
-    m_right = mmBox(QStringLiteral("rightBox"), 0, papersettings::kMaxPaperMm, initial.rightMargin, marginGroup);
-    m_top = mmBox(QStringLiteral("topBox"), 0, papersettings::kMaxPaperMm, initial.topMargin, marginGroup);
-    m_bottom = mmBox(QStringLiteral("bottomBox"), 0, papersettings::kMaxPaperMm, initial.bottomMargin, marginGroup);
-    // Margins such as 10.00125 mm need more than two decimals to stay as they are.
-    for (QDoubleSpinBox *box : {m_left, m_right, m_top, m_bottom})
-        box->setDecimals(5);
+    // Margins such as 10.00125 mm need five decimals to be shown as they are.
+    constexpr int marginDecimals = 5;
+    m_left = mmBox(QStringLiteral("leftBox"), 0, papersettings::kMaxPaperMm, initial.leftMargin, marginGroup,
+                   marginDecimals);
+    m_right = mmBox(QStringLiteral("rightBox"), 0, papersettings::kMaxPaperMm, initial.rightMargin, marginGroup,
+                    marginDecimals);
+    m_top = mmBox(QStringLiteral("topBox"), 0, papersettings::kMaxPaperMm, initial.topMargin, marginGroup,
+                  marginDecimals);
+    m_bottom = mmBox(QStringLiteral("bottomBox"), 0, papersettings::kMaxPaperMm, initial.bottomMargin, marginGroup,
+                     marginDecimals);
     auto *marginForm = new QFormLayout(marginGroup);
     marginForm->addRow(QStringLiteral("&Sol:"), m_left);
     marginForm->addRow(QStringLiteral("Sa&ğ:"), m_right);
