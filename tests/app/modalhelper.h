@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QApplication>
+#include <QDialog>
 #include <QElapsedTimer>
+#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 
@@ -23,8 +25,19 @@ inline void onNextModal(std::function<void(QWidget *)> act, int timeoutMs = 1000
         timer->stop();
         timer->deleteLater();
         delete clock;
-        if (modal)
-            act(modal);
+        if (!modal)
+            return;
+        QPointer<QWidget> guard(modal);
+        act(modal);
+        // A window the action failed to close would block the test for good: close it, so
+        // that the test goes on to its checks and fails there.
+        if (guard && guard->isVisible()) {
+            qWarning("onNextModal: %s was left open; closing it", guard->metaObject()->className());
+            if (auto *dialog = qobject_cast<QDialog *>(guard.data()))
+                dialog->reject();
+            else
+                guard->close();
+        }
     });
     timer->start();
 }

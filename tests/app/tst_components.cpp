@@ -70,9 +70,14 @@ private slots:
         QCOMPARE(report->parent(), &form);
         QCOMPARE(form.findChild<TOpenDialog *>(QStringLiteral("OpenDialog1"))->Filter(), QStringLiteral("Metin|*.txt"));
 
-        // Aligned to the bottom, across the client area.
+        // Aligned to the bottom, across the client area, at load and after a resize. Qt
+        // delivers resize events to shown windows only, so the window is shown first.
         auto *status = form.findChild<TStatusBar *>(QStringLiteral("StatusBar1"));
+        QCOMPARE(status->geometry(), QRect(0, 83, 200, 17));
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
         form.resize(300, 120);
+        QTRY_COMPARE(form.size(), QSize(300, 120));
         QCOMPARE(status->geometry(), QRect(0, 103, 300, 17));
     }
 

@@ -12,6 +12,7 @@
 
 #include <QFileDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QRadioButton>
 #include <QStyleOptionButton>
@@ -365,7 +366,10 @@ private slots:
             filters = dialog->nameFilters();
             selectedFilter = dialog->selectedNameFilter();
             if (accept) {
-                dialog->selectFile(path);
+                // As the user would: the name typed into the focused file name box.
+                // (selectFile() leaves that box alone while it has focus.)
+                if (auto *edit = qobject_cast<QLineEdit *>(QApplication::focusWidget()))
+                    edit->setText(path);
                 static_cast<QDialog *>(dialog)->accept();
             } else {
                 dialog->reject();
