@@ -100,6 +100,7 @@ void TestPrintCli::printsCopies()
         const QString wrong = checkPrintedPage(pdfs.front(), sheet, page, squarePitch);
         QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
     }
+    QFile::remove(pdfs.front());   // kept only when a check failed, to look at
 }
 
 void TestPrintCli::refusesWithoutPrinting_data()

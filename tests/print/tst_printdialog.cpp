@@ -159,6 +159,7 @@ void TestPrintDialog::printWithDialog()
     QCOMPARE(pageCount(pdfs.front()), 1);
     const QString wrong = checkPrintedPage(pdfs.front(), 1, report->PreparedPages().front(), squarePitch);
     QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
+    QFile::remove(pdfs.front());   // kept only when a check failed, to look at
 }
 
 QTEST_MAIN(TestPrintDialog)
