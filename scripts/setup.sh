@@ -10,6 +10,8 @@ packages=(
   googletest libgtest-dev libbenchmark-dev
   # real window tests
   xvfb x11-utils xdotool wmctrl xfwm4 dbus imagemagick
+  # install check: the desktop entry
+  desktop-file-utils
   # printing tests
   cups cups-client cups-bsd printer-driver-cups-pdf poppler-utils qpdf
   # benchmarks

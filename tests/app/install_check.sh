@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# Installs a built tree into a fresh prefix and checks what lands there: the program, the
+# export command (which must run from there), the desktop entry and the hicolor icons.
+#
+# Usage: install_check.sh BUILD_DIR CMAKE
+set -euo pipefail
+
+build=${1:?usage: $0 BUILD_DIR CMAKE}
+cmake=${2:-cmake}
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+prefix=$(mktemp -d /tmp/noktavan-install.XXXXXX)
+trap 'rm -rf "$prefix"' EXIT
+
+"$cmake" --install "$build" --prefix "$prefix" >"$prefix.log" 2>&1 ||
+  { cat "$prefix.log" >&2; rm -f "$prefix.log"; fail "cmake --install failed"; }
+rm -f "$prefix.log"
+
+for program in noktavan noktavan-export; do
+  [[ -x $prefix/bin/$program ]] || fail "bin/$program is not installed"
+done
+"$prefix/bin/noktavan-export" --list >/dev/null ||
+  fail "the installed noktavan-export does not run"
+
+entry=$prefix/share/applications/noktavan.desktop
+[[ -f $entry ]] || fail "share/applications/noktavan.desktop is not installed"
+desktop-file-validate "$entry" || fail "desktop-file-validate rejects $entry"
+value() { sed -n "s/^$1=//p" "$entry"; }
+[[ $(value Type) == Application ]] || fail "Type is '$(value Type)'"
+[[ $(value Exec) == noktavan* ]] || fail "Exec is '$(value Exec)'"
+[[ $(value Icon) == noktavan ]] || fail "Icon is '$(value Icon)'"
+[[ $(value Name) == Noktavan ]] || fail "Name is '$(value Name)'"
+# The comment is Turkish: it says what the program does with "noktalı kâğıt".
+[[ $(value Comment) == *"noktalı kâğıd"* || $(value Comment) == *"noktalı kâğıt"* ]] ||
+  fail "Comment is not the Turkish one: '$(value Comment)'"
+[[ ";$(value Categories)" == *";Education;"* ]] || fail "Categories '$(value Categories)' lack Education"
+
+for size in 16 32 48 128; do
+  icon=$prefix/share/icons/hicolor/${size}x$size/apps/noktavan.png
+  [[ -f $icon ]] || fail "${size}x$size icon is not installed"
+  got=$(identify -format '%wx%h' "$icon") || fail "cannot read $icon"
+  [[ $got == "${size}x$size" ]] || fail "${size}x$size icon is $got"
+done
+svg=$prefix/share/icons/hicolor/scalable/apps/noktavan.svg
+[[ -f $svg ]] || fail "scalable icon is not installed"
+grep -q '<svg' "$svg" || fail "$svg is not an SVG file"
+echo "PASS: installed into $prefix"
