@@ -240,6 +240,16 @@ xdotool mousemove --sync $((fx + OUTER_W + 60)) $((fy + OUTER_H + 40))
 xdotool mousemove --sync $((fx + OUTER_W + 120)) $((fy + OUTER_H + 80)) mouseup 1
 stays_fixed 1000 || fail "dragging the corner changed the size: $(describe_main)"
 
+step "minimise works, and the window comes back at its size"
+wm_state() { xprop -id "$win" -notype _NET_WM_STATE 2>/dev/null; }
+hidden() { [[ $(wm_state) == *_NET_WM_STATE_HIDDEN* ]]; }
+shown_again() { ! hidden && [[ $(xwininfo -id "$win" 2>/dev/null) == *IsViewable* ]]; }
+xdotool windowminimize "$win"
+poll 5000 hidden || fail "the window did not minimise: $(wm_state)"
+wmctrl -i -a "$win"
+poll 5000 shown_again || fail "the minimised window did not come back: $(wm_state)"
+poll 2000 main_outer_is_fixed || fail "outer size changed after minimising: $(describe_main)"
+
 step "the title turns once a second"
 watch_title 3 "main window"
 
