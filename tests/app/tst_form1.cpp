@@ -242,6 +242,35 @@ private slots:
         form->RadioButton1->setChecked(true);
     }
 
+    // The arrow keys move the choice within the group, past the hidden fourth one.
+    void selectingByKeyboard_data()
+    {
+        QTest::addColumn<QList<int>>("keys");
+        QTest::addColumn<QStringList>("checked");
+        QTest::newRow("down twice") << QList<int>{Qt::Key_Down, Qt::Key_Down}
+                                    << QStringList{"RadioButton2", "RadioButton3"};
+        QTest::newRow("down, up") << QList<int>{Qt::Key_Down, Qt::Key_Up}
+                                  << QStringList{"RadioButton2", "RadioButton1"};
+        QTest::newRow("down past the last") << QList<int>{Qt::Key_Down, Qt::Key_Down, Qt::Key_Down}
+                                            << QStringList{"RadioButton2", "RadioButton3", "RadioButton3"};
+    }
+
+    void selectingByKeyboard()
+    {
+        QFETCH(QList<int>, keys);
+        QFETCH(QStringList, checked);
+        form->activateWindow();
+        form->RadioButton1->setFocus();
+        QTRY_VERIFY(form->RadioButton1->hasFocus());
+        for (qsizetype i = 0; i < keys.size(); ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key(keys.at(i)));
+            QCOMPARE(checkedName(), checked.at(i));
+            QCOMPARE(checkedCount(), 1);
+        }
+        QVERIFY(host.shown.isEmpty());
+        form->RadioButton1->setChecked(true);
+    }
+
     void showOpensTheSelectedTemplate_data()
     {
         QTest::addColumn<QString>("choice");
