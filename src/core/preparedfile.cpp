@@ -395,6 +395,25 @@ bool Reader::readPage(const QJsonValue &value, int pageNumber, TfrxPreparedPage 
                                    "poLandscape olmalı).")
                         .arg(quoted(orientation)));
 
+    // Printing goes by the paper code and orientation, the screen and the files by the size:
+    // they must agree, or the paper would not be the page that was shown.
+    const bool wide = page.PaperWidth > page.PaperHeight;
+    const bool tall = page.PaperHeight > page.PaperWidth;
+    if ((wide && page.Orientation != TPrinterOrientation::poLandscape)
+        || (tall && page.Orientation != TPrinterOrientation::poPortrait))
+        return fail(QStringLiteral("\"Orientation\" (%1) kâğıdın boyutuna (%2 x %3 mm) uymuyor.")
+                        .arg(orientation, number(page.PaperWidth), number(page.PaperHeight)));
+    if (const QSizeF named = paper::portraitSize(page.PaperSize); named.isValid()) {
+        const QSizeF upright = wide ? QSizeF(page.PaperHeight, page.PaperWidth)
+                                    : QSizeF(page.PaperWidth, page.PaperHeight);
+        if (std::abs(upright.width() - named.width()) > 1.0 || std::abs(upright.height() - named.height()) > 1.0)
+            return fail(QStringLiteral("kâğıt kodu %1 (%2 x %3 mm) ile \"PaperWidth\" x \"PaperHeight\" "
+                                       "(%4 x %5 mm) uyuşmuyor; başka boyut için kod 256 kullanılır.")
+                            .arg(page.PaperSize)
+                            .arg(number(named.width()), number(named.height()), number(page.PaperWidth),
+                                 number(page.PaperHeight)));
+    }
+
     if (!readNumber(json, QStringLiteral("LeftMargin"), 0.0, kMaxPaperMm, page.LeftMargin)
         || !readNumber(json, QStringLiteral("RightMargin"), 0.0, kMaxPaperMm, page.RightMargin)
         || !readNumber(json, QStringLiteral("TopMargin"), 0.0, kMaxPaperMm, page.TopMargin)
@@ -581,6 +600,10 @@ QString save(const QString &path, const std::vector<TfrxPreparedPage> &pages)
                             .arg(sizeInMb(data.size()), sizeInMb(kMaxFileBytes));
     if (const LoadResult check = fromJson(data); !check.ok())
         return failed + check.error;
+
+    // The temporary file would be renamed over a pipe or a device node and destroy it.
+    if (const QFileInfo info(path); info.exists() && !info.isFile() && !info.isDir())
+        return failed + QStringLiteral("sıradan bir dosya değil (aygıt ya da boru).");
 
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))

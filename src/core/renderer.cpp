@@ -158,12 +158,19 @@ void paintShape(QPainter &painter, const TfrxShapeView &shape, const QRectF &box
 class StampCache
 {
 public:
-    const QImage &stamp(const TfrxShapeView &shape, QSize size, int w, const QColor &fill, const QColor &pen)
+    StampCache() { m_entries.reserve(kMaxEntries); }   // stamps handed out stay where they are
+
+    /// The stamp for a dot, or null when it is to be drawn directly: boxes larger than any dot
+    /// (150 px across at 2400 dpi) and kinds past the first few, so a page of many odd sizes costs
+    /// no more memory than the device itself.
+    const QImage *stamp(const TfrxShapeView &shape, QSize size, int w, const QColor &fill, const QColor &pen)
     {
         for (const Entry &e : m_entries)
             if (e.size == size && e.w == w && e.fill == fill.rgba() && e.pen == pen.rgba()
                 && e.kind == shape.Shape)
-                return e.image;
+                return &e.image;
+        if (size.width() > kMaxSide || size.height() > kMaxSide || m_entries.size() >= kMaxEntries)
+            return nullptr;
         QImage image(size, QImage::Format_ARGB32_Premultiplied);
         image.fill(Qt::transparent);
         {
@@ -172,10 +179,13 @@ public:
             paintShape(p, shape, QRectF(QPointF(0, 0), QSizeF(size)), w, fill, pen);
         }
         m_entries.push_back({size, w, fill.rgba(), pen.rgba(), shape.Shape, std::move(image)});
-        return m_entries.back().image;
+        return &m_entries.back().image;
     }
 
 private:
+    static constexpr int kMaxSide = 256;
+    static constexpr std::size_t kMaxEntries = 16;
+
     struct Entry
     {
         QSize size;
@@ -235,12 +245,14 @@ void drawPreparedPage(QPainter &painter, const TfrxPreparedPage &page, const Ren
             const QColor pen = shape->Frame.Color.resolve(ctx.windowText);
             const QColor fill = (shape->Color.isNone() ? shape->Frame.Color : shape->Color).resolve(ctx.windowText);
             const bool opaque = (!pen.isValid() || pen.alpha() == 255) && (!fill.isValid() || fill.alpha() == 255);
-            if (stamping && opaque && shape->Shape == TfrxShapeKind::skEllipse
-                && shape->Frame.Style == TfrxFrameStyle::fsSolid) {
-                painter.drawImage(box.topLeft(), stamps.stamp(*shape, box.size(), w, fill, pen));
-            } else {
+            const QImage *stamp = stamping && opaque && shape->Shape == TfrxShapeKind::skEllipse
+                                          && shape->Frame.Style == TfrxFrameStyle::fsSolid
+                                      ? stamps.stamp(*shape, box.size(), w, fill, pen)
+                                      : nullptr;
+            if (stamp && !stamp->isNull())
+                painter.drawImage(box.topLeft(), *stamp);
+            else
                 paintShape(painter, *shape, QRectF(box), w, fill, pen);
-            }
         } else if (const auto *line = std::get_if<TfrxLineView>(&object)) {
             if (line->Diagonal) {
                 const QColor color = line->Frame.Color.resolve(ctx.windowText);

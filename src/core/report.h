@@ -3,6 +3,7 @@
 #include "views.h"
 
 #include <QObject>
+#include <QSizeF>
 #include <QStringList>
 #include <vector>
 
@@ -17,6 +18,9 @@ inline constexpr int kA4 = 9;
 inline constexpr int kA5 = 11;
 inline constexpr int kCustom = 256;
 inline constexpr int kAutoBin = 7;   ///< the printer's automatic paper source
+
+/// The size of a named paper standing upright, in mm; invalid for kCustom and unknown codes.
+QSizeF portraitSize(int code);
 } // namespace paper
 
 /// The paper a page is drawn on. Sizes and margins in millimetres; the width and height are those

@@ -354,10 +354,7 @@ QString exportPages(const std::vector<TfrxPreparedPage> &pages, Format format, c
         return error;
     if (toStdout)
         return output::writeToStandardOutput(files.front());
-    for (std::size_t i = 0; i < files.size(); ++i)
-        if (QString error = output::writeFileAtomically(paths[int(i)], files[i]); !error.isEmpty())
-            return error;
-    return {};
+    return output::writeFilesAtomically(paths, files);
 }
 
 } // namespace exporters

@@ -55,8 +55,8 @@ QStringList outputPaths(const QString &path, Format format, int pageCount);
 
 /// Writes the pages to path (see outputPaths), or to standard output when path is "-" (one file
 /// only: several png or svg pages are refused there). Every page is encoded before the first file
-/// is touched, and each file is replaced atomically: a failure leaves no partial file and an
-/// existing file keeps its old contents (with several files, those already written stay).
+/// is touched, and every file is written in full before any takes its place: a failure leaves no
+/// partial file and no stray new file, and existing files keep their old contents.
 /// Returns "" or a Turkish error message.
 QString exportPages(const std::vector<TfrxPreparedPage> &pages, Format format, const QString &path,
                     const Options &options = {});

@@ -28,14 +28,7 @@ QString paperName(int paperSize)
 
 QSizeF portraitSize(int paperSize)
 {
-    switch (paperSize) {
-    case paper::kA4: return {210.0, 297.0};
-    case paper::kA3: return {297.0, 420.0};
-    case paper::kA5: return {148.0, 210.0};
-    case paper::kLetter: return {215.9, 279.4};
-    case paper::kLegal: return {215.9, 355.6};
-    default: return {};
-    }
+    return paper::portraitSize(paperSize);
 }
 
 PaperChoice choiceOf(const TfrxPaperSettings &page)

@@ -499,7 +499,7 @@ void TfrxPreviewForm::openFile()
     m_folder = QFileInfo(path).absolutePath();
     preparedfile::LoadResult result = preparedfile::load(path);
     if (!result.ok()) {
-        warn(QStringLiteral("“%1” açılamadı.\n\n%2").arg(QDir::toNativeSeparators(path), result.error));
+        warn(result.error);   // it names the file already
         return;
     }
     if (result.pages.empty()) {
@@ -532,7 +532,7 @@ void TfrxPreviewForm::saveFile()
     m_folder = QFileInfo(path).absolutePath();
     const QString error = preparedfile::save(path, pages());
     if (!error.isEmpty()) {
-        warn(QStringLiteral("“%1” kaydedilemedi.\n\n%2").arg(QDir::toNativeSeparators(path), error));
+        warn(error);   // it names the file already
         return;
     }
     statusBar()->showMessage(QStringLiteral("Kaydedildi: %1").arg(QDir::toNativeSeparators(path)), 5000);

@@ -169,6 +169,7 @@ private slots:
     void loadRefusesWhatItCannotRead_data();
     void loadRefusesWhatItCannotRead();
     void saveReplacesExistingFile();
+    void saveLeavesPipesAlone();
     void failedSaveChangesNothing_data();
     void failedSaveChangesNothing();
 };
@@ -386,6 +387,10 @@ void TestPreparedFile::rejectsMalformedInput_data()
                                             << QStringList{page2 + "\"PaperSize\"", "kâğıt kodu 7"};
     QTest::newRow("PaperSize fraction") << sampleWith(pageKey("PaperSize"), 9.5)
                                         << QStringList{page2 + "\"PaperSize\"", "tam sayı"};
+    QTest::newRow("landscape on an upright sheet") << sampleWith(pageKey("Orientation"), "poLandscape")
+                                                  << QStringList{page2 + "\"Orientation\"", "uymuyor"};
+    QTest::newRow("A4 code on another size") << sampleWith(pageKey("PaperWidth"), 250)
+                                             << QStringList{page2 + "kâğıt kodu 9", "256"};
     QTest::newRow("Orientation unknown") << sampleWith(pageKey("Orientation"), "poUpsideDown")
                                          << QStringList{page2 + "\"Orientation\"", "poUpsideDown"};
     QTest::newRow("negative margin") << sampleWith(pageKey("TopMargin"), -0.5)
@@ -555,6 +560,18 @@ void TestPreparedFile::saveReplacesExistingFile()
     QCOMPARE(readAll(path), preparedfile::toJson(pages));
     QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
              QStringList{QStringLiteral("sayfa.noktavan")});
+}
+
+void TestPreparedFile::saveLeavesPipesAlone()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("boru.noktavan"));
+    QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    const QString error = preparedfile::save(path, {samplePage()});
+    QVERIFY2(error.contains(path) && error.contains(QStringLiteral("boru")), qPrintable(error));
+    const QFileInfo after(path);
+    QVERIFY(after.exists() && !after.isFile());
 }
 
 void TestPreparedFile::failedSaveChangesNothing_data()

@@ -90,6 +90,7 @@ private slots:
     void dotIsItsInscribedEllipse();
     void stampsMatchDirectDrawing_data();
     void stampsMatchDirectDrawing();
+    void manySizesAndLargeShapesDrawLikeDirect();
     void barsAreSolidAndReachIntoTheMargin();
     void linesFollowTheirEdge_data();
     void linesFollowTheirEdge();
@@ -271,6 +272,28 @@ void TestRenderer::stampsMatchDirectDrawing()
     const QImage direct = draw(page, params, size);
     QVERIFY(stamped == direct);
     QVERIFY(inkBounds(direct, direct.rect()).isValid());
+}
+
+// More sizes than the stamps keep, and shapes far larger than a dot: all drawn, the same pixels.
+void TestRenderer::manySizesAndLargeShapesDrawLikeDirect()
+{
+    const auto dot = [](int n, double left, double top, double width, double height) {
+        TfrxShapeView shape = makeDot(QStringLiteral("Shape%1").arg(n), left, top);
+        shape.Width = width;
+        shape.Height = height;
+        return shape;
+    };
+    std::vector<TfrxObject> objects;
+    for (int i = 0; i < 40; ++i)
+        objects.push_back(dot(i + 1, 10 + (i % 8) * 40, 10 + (i / 8) * 60, 3 + i * 0.75, 4 + i));
+    objects.push_back(dot(41, 300, 300, 400, 350));
+    const TfrxPreparedPage page = pageOf(std::move(objects));
+    RenderParams params = paramsAt(page, 1.0);
+    params.origin = QPointF(0, 0);
+    const QImage stamped = draw(page, params, QSize(800, 800));
+    params.stampDots = false;
+    QVERIFY(stamped == draw(page, params, QSize(800, 800)));
+    QCOMPARE(inkBounds(stamped, QRect(300, 300, 500, 500)).size(), QSize(401, 351));   // both ends included
 }
 
 void TestRenderer::barsAreSolidAndReachIntoTheMargin()

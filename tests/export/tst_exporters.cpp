@@ -4,6 +4,8 @@
 #include "exporters.h"
 #include "testsupport.h"
 
+#include <sys/stat.h>
+
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
@@ -159,6 +161,8 @@ private slots:
     void severalPagesInOnePdf();
     void severalPagesNotToStandardOutput();
     void failureLeavesFilesAlone();
+    void severalFilesAllOrNothing();
+    void pipesAndDevicesAreNotReplaced();
 };
 
 void TestExporters::formatFromName_data()
@@ -446,6 +450,31 @@ void TestExporters::failureLeavesFilesAlone()
     QVERIFY(!exporters::exportPages({templatePage("kare")}, exporters::Format::Pdf, QString()).isEmpty());
     QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
              QStringList{"eski.png"});
+}
+
+void TestExporters::severalFilesAllOrNothing()
+{
+    QTemporaryDir dir;
+    const QString out = dir.filePath("sayfa.png");
+    // The second page's file cannot be written: a link into a folder that does not exist.
+    QVERIFY(QFile::link(dir.filePath("yok/x.png"), dir.filePath("sayfa-2.png")));
+    const QString error = exporters::exportPages({templatePage("kare"), templatePage("bos")}, exporters::Format::Png, out);
+    QVERIFY2(error.contains("sayfa-2.png"), qPrintable(error));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System),
+             QStringList{"sayfa-2.png"});
+}
+
+void TestExporters::pipesAndDevicesAreNotReplaced()
+{
+    QTemporaryDir dir;
+    const QString pipe = dir.filePath("boru.pdf");
+    QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    for (const QString &path : {pipe, QStringLiteral("/dev/null")}) {
+        const QString error = exporters::exportPages({templatePage("kare")}, exporters::Format::Pdf, path);
+        QVERIFY2(error.contains("sıradan bir dosya değil"), qPrintable(error));
+        const QFileInfo after(path);
+        QVERIFY(after.exists() && !after.isFile());
+    }
 }
 
 int main(int argc, char **argv)
