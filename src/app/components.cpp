@@ -1,4 +1,5 @@
 #include "components.h"
+#include "filedialogicons.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -63,7 +64,9 @@ QStringList TOpenDialog::nameFilters() const
 bool TOpenDialog::Execute()
 {
     QWidget *owner = QApplication::activeWindow();
+    NameOnlyIconProvider icons;
     QFileDialog dialog(owner, m_title, m_initialDir);
+    dialog.setIconProvider(&icons);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setWindowModality(Qt::ApplicationModal);
