@@ -2,6 +2,7 @@
 
 #include "units.h"
 
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPaintEngine>
@@ -272,13 +273,28 @@ void drawPreparedPage(QPainter &painter, const TfrxPreparedPage &page, const Ren
             if (!memo->Memo.isEmpty()) {
                 painter.save();
                 painter.setClipRect(box, Qt::IntersectClip);
-                painter.setFont(memoFont(params.scaleY));
+                const QFont font = memoFont(params.scaleY);
+                painter.setFont(font);
                 painter.setPen(QColor(Qt::black));
                 const QRectF textBox = QRectF(box).adjusted(2 * params.scaleX, params.scaleY, -2 * params.scaleX, 0);
-                painter.drawText(textBox, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, memo->Memo);
+                painter.drawText(textBox, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
+                                 visibleTextPart(memo->Memo, font, textBox.size()));
                 painter.restore();
             }
         }
     }
     painter.restore();
+}
+
+// Laying out a long text costs time for every line, seen or not: an opened file may hold boxes
+// of 64 K characters, and every repaint would wait for all of it. Only the start can show in
+// the box: its lines, each at most a few characters per pixel wide (left-aligned, so a longer
+// unbroken word runs out of the box on the right and is clipped anyway).
+QString visibleTextPart(const QString &text, const QFont &font, QSizeF box)
+{
+    const QFontMetricsF metrics(font);
+    const double lines = std::floor(std::max(0.0, box.height()) / std::max(1.0, metrics.lineSpacing())) + 2;
+    const double perLine = 4 * std::max(0.0, box.width()) + 64;
+    const double limit = lines * perLine;
+    return limit >= double(text.size()) ? text : text.left(qsizetype(limit));
 }

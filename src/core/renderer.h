@@ -7,6 +7,7 @@
 #include <QRect>
 #include <QSizeF>
 
+class QFont;
 class QPainter;
 
 /// How a prepared page maps onto a device. All device values are in the painter's device pixels
@@ -51,3 +52,7 @@ QColor currentWindowTextColor();
 /// Draws the page's objects in stored order, each over the earlier ones. Nothing is clipped at
 /// the margins and the sheet itself is not painted.
 void drawPreparedPage(QPainter &painter, const TfrxPreparedPage &page, const RenderParams &params);
+
+/// The start of a text that can show when it is drawn left-aligned and word-wrapped in a box of
+/// the given size (device pixels) with the given font; the rest lies outside the box.
+QString visibleTextPart(const QString &text, const QFont &font, QSizeF box);

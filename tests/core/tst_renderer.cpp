@@ -96,6 +96,8 @@ private slots:
     void linesFollowTheirEdge();
     void blankPageDrawsNothing();
     void textBoxFillBordersAndText();
+    void longTextIsCutToWhatShows_data();
+    void longTextIsCutToWhatShows();
     void laterObjectsDrawOverEarlier();
     void windowTextFollowsThePalette();
     void exposedAreaDrawsTheSamePixels();
@@ -387,6 +389,40 @@ void TestRenderer::textBoxFillBordersAndText()
     QVERIFY(ink.isValid());
     QVERIFY(box.contains(ink));
     QVERIFY(ink.width() > 20);
+}
+
+void TestRenderer::longTextIsCutToWhatShows_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QSize>("box");
+    QTest::addColumn<int>("pixelSize");
+    const QString words = QStringLiteral("Noktalı kâğıt, kareli ve izometrik. ").repeated(2000);
+    QTest::newRow("words, small box") << words << QSize(100, 40) << 13;
+    QTest::newRow("words, large box, small font") << words.repeated(3) << QSize(400, 300) << 4;
+    QTest::newRow("one long word") << QStringLiteral("x").repeated(60000) << QSize(100, 40) << 13;
+    QTest::newRow("short lines") << QStringLiteral("satır\n").repeated(10000) << QSize(200, 400) << 13;
+}
+
+void TestRenderer::longTextIsCutToWhatShows()
+{
+    QFETCH(QString, text);
+    QFETCH(QSize, box);
+    QFETCH(int, pixelSize);
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(pixelSize);
+    const QString part = visibleTextPart(text, font, QSizeF(box));
+    QVERIFY(part.size() < text.size());
+    QVERIFY(text.startsWith(part));
+    const auto drawn = [&](const QString &t) {
+        QImage image(box, QImage::Format_RGB32);
+        image.fill(kWhite);
+        QPainter painter(&image);
+        painter.setFont(font);
+        painter.drawText(QRectF(QPointF(0, 0), QSizeF(box)), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, t);
+        return image;
+    };
+    QVERIFY(drawn(part) == drawn(text));
+    QCOMPARE(visibleTextPart(QStringLiteral("kısa"), font, QSizeF(box)), QStringLiteral("kısa"));
 }
 
 void TestRenderer::laterObjectsDrawOverEarlier()
