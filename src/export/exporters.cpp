@@ -89,6 +89,15 @@ QString paperError(std::size_t index, const TfrxPaperSettings &page)
         .arg(page.PaperHeight);
 }
 
+// The whole sheet at dpi with its corner at the device origin, as every file format has it.
+void drawSheet(QPainter &painter, const TfrxPreparedPage &page, double dpi, const QColor &windowText)
+{
+    const double scale = units::scaleForDpi(dpi);
+    RenderParams params = RenderParams::forSheet(page, QPointF(0, 0), scale, scale);
+    params.windowText = windowText;
+    drawPreparedPage(painter, page, params);
+}
+
 QString renderChecked(const TfrxPreparedPage &page, double dpi, const QColor &windowText, QImage &result)
 {
     const QSize size = sheetPixelSize(page, dpi);
@@ -120,10 +129,7 @@ QString renderChecked(const TfrxPreparedPage &page, double dpi, const QColor &wi
     QPainter painter;
     if (!painter.begin(&image))
         return QStringLiteral("Görüntüye çizilemedi.");
-    const double scale = units::scaleForDpi(dpi);
-    RenderParams params = RenderParams::forSheet(page, QPointF(0, 0), scale, scale);
-    params.windowText = windowText;
-    drawPreparedPage(painter, page, params);
+    drawSheet(painter, page, dpi, windowText);
     if (!painter.end())
         return QStringLiteral("Görüntüye çizilemedi.");
     result = std::move(image);
@@ -173,13 +179,10 @@ QString encodePdf(const std::vector<TfrxPreparedPage> &pages, const QColor &wind
         QPainter painter;
         if (!painter.begin(&writer))
             return failed;
-        const double scale = units::scaleForDpi(kPdfResolution);
         for (std::size_t i = 0; i < pages.size(); ++i) {
             if (i > 0 && (!writer.setPageLayout(pageLayoutOf(pages[i])) || !writer.newPage()))
                 return paperError(i, pages[i]);
-            RenderParams params = RenderParams::forSheet(pages[i], QPointF(0, 0), scale, scale);
-            params.windowText = windowText;
-            drawPreparedPage(painter, pages[i], params);
+            drawSheet(painter, pages[i], kPdfResolution, windowText);
         }
         if (!painter.end())
             return failed;
@@ -206,10 +209,7 @@ QString encodeSvg(const TfrxPreparedPage &page, const QColor &windowText, const 
     QPainter painter;
     if (!painter.begin(&generator))
         return QStringLiteral("SVG oluşturulamadı.");
-    const double scale = units::scaleForDpi(kSvgResolution);
-    RenderParams params = RenderParams::forSheet(page, QPointF(0, 0), scale, scale);
-    params.windowText = windowText;
-    drawPreparedPage(painter, page, params);
+    drawSheet(painter, page, kSvgResolution, windowText);
     if (!painter.end())
         return QStringLiteral("SVG oluşturulamadı.");
     return {};
