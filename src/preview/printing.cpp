@@ -7,6 +7,8 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 
+#include <cups/cups.h>
+
 namespace printing {
 
 namespace {
@@ -125,7 +127,13 @@ QString printOn(QPrinter &printer, const std::vector<TfrxPreparedPage> &pages, i
             drawPreparedPage(painter, page, params);
         }
     }
-    if (!painter.end() || printer.printerState() == QPrinter::Error)
+    const bool ended = painter.end();
+    // Qt hands the job to the print service at end() and drops the answer; the service's answer
+    // is libcups' last status on this thread, since the submission is its last call there.
+    if (ended && printer.outputFormat() == QPrinter::NativeFormat && cupsLastError() > IPP_STATUS_OK_EVENTS_COMPLETE)
+        return QStringLiteral("Yazdırma sistemi işi kabul etmedi (yazıcı “%1”): %2")
+            .arg(printer.printerName(), QString::fromUtf8(cupsLastErrorString()));
+    if (!ended || printer.printerState() == QPrinter::Error)
         return QStringLiteral("Yazdırma işi yazıcı “%1” tarafından kabul edilmedi.").arg(printer.printerName());
     if (printer.printerState() == QPrinter::Aborted)
         return QStringLiteral("Yazdırma işi iptal edildi.");

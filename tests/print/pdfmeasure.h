@@ -71,10 +71,10 @@ inline QProcessEnvironment jobToolEnvironment()
 /// The job tool given by the CUPS test fixture; empty outside it.
 inline QString jobTool() { return qEnvironmentVariable("NOKTAVAN_CUPS_JOB"); }
 
-/// The newest job id of the PDF queue (0 for none), or -1 with error set.
-inline int lastJobId(QString *error)
+/// The newest job id of a queue (0 for none), or -1 with error set.
+inline int lastJobId(QString *error, const QString &queue = QStringLiteral("PDF"))
 {
-    const Tool tool = run(jobTool(), {QStringLiteral("last-id")}, jobToolEnvironment());
+    const Tool tool = run(jobTool(), {QStringLiteral("last-id"), queue}, jobToolEnvironment());
     bool ok = false;
     const int id = tool.out.trimmed().toInt(&ok);
     if (tool.exitCode != 0 || !ok) {
