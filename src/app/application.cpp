@@ -8,6 +8,8 @@
 #include <QMessageBox>
 #include <QPixmap>
 
+#include <new>
+
 TApplication::TApplication(int &argc, char **argv)
     : QApplication(argc, argv)
 {
@@ -46,6 +48,8 @@ void TApplication::HandleException(const std::exception_ptr &error)
     QString message;
     try {
         std::rethrow_exception(error);
+    } catch (const std::bad_alloc &) {
+        message = tr("Bellek yetersiz.");   // what() would be the library's English
     } catch (const std::exception &e) {
         message = QString::fromUtf8(e.what());
     } catch (...) {

@@ -300,6 +300,15 @@ QMargins TForm::frameMargins() const
     return window ? window->frameMargins() : QMargins();
 }
 
+QSize TForm::toLayoutPixels(const QSize &screenPixels) const
+{
+    const qreal ratio = devicePixelRatioF();
+    const auto extent = [ratio](int pixels) {
+        return pixels >= QWIDGETSIZE_MAX ? QWIDGETSIZE_MAX : qRound(pixels / ratio);
+    };
+    return {extent(screenPixels.width()), extent(screenPixels.height())};
+}
+
 void TForm::WMGetMinMaxInfo(TWMGetMinMaxInfo &)
 {
 }
@@ -313,9 +322,11 @@ void TForm::UpdateSizeLimits()
     message.MinMaxInfo = &info;
     WMGetMinMaxInfo(message);
 
+    // The limits are screen pixels; Qt lays out in pixels scaled by the device pixel ratio, as
+    // are the frame margins.
     const QMargins frame = frameMargins();
-    const QSize minimum = clientSizeFor(info.ptMinTrackSize, frame);
-    const QSize maximum = clientSizeFor(info.ptMaxTrackSize, frame);
+    const QSize minimum = clientSizeFor(toLayoutPixels(info.ptMinTrackSize), frame);
+    const QSize maximum = clientSizeFor(toLayoutPixels(info.ptMaxTrackSize), frame);
     if (minimumSize() != minimum)
         setMinimumSize(minimum);
     if (maximumSize() != maximum)

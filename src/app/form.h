@@ -67,8 +67,11 @@ public:
     Qt::WindowFlags WindowStyle() const;
     void SetWindowStyle(Qt::WindowFlags style);
 
-    /// Client-area limits for outer limits and the frame's margins; pixels.
+    /// Client-area limits for outer limits and the frame's margins; layout pixels.
     static QSize clientSizeFor(const QSize &outer, const QMargins &frame);
+
+    /// Screen pixels (as the size limits are given) in Qt's layout pixels on this window's screen.
+    QSize toLayoutPixels(const QSize &screenPixels) const;
 
     /// The frame margins the window manager draws around the client area (0 before framing).
     QMargins frameMargins() const;

@@ -230,10 +230,12 @@ void PreviewPageView::resizeEvent(QResizeEvent *event)
     updateCurrentPage();
 }
 
-void PreviewPageView::scrollContentsBy(int, int)
+void PreviewPageView::scrollContentsBy(int dx, int dy)
 {
     updateCurrentPage();
-    viewport()->update();
+    // Everything on the desk, the find highlight too, moves with the pages, so the pixels already
+    // drawn are moved and only the strip scrolled into view is drawn.
+    viewport()->scroll(dx, dy);
 }
 
 void PreviewPageView::wheelEvent(QWheelEvent *event)

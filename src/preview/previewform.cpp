@@ -104,7 +104,7 @@ QAction *TfrxPreviewForm::makeAction(const QString &name, const QString &iconNam
     auto *action = new QAction(icon(iconName), text, this);
     action->setObjectName(name);
     action->setToolTip(keys.isEmpty() ? tip
-                                      : QStringLiteral("%1 (%2)").arg(tip, keys.first().toString(QKeySequence::NativeText)));
+                                      : QStringLiteral("%1 (%2)").arg(tip, keys.first().toString(QKeySequence::PortableText)));
     action->setShortcuts(keys);
     // Shortcuts work wherever the focus is in the window, also for actions of a hidden bar.
     QWidget::addAction(action);

@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <new>
 #include <stdexcept>
 
 namespace {
@@ -23,6 +24,8 @@ public:
             throw std::runtime_error("Şablon bozuk: Page1 yok.");
         if (event->type() == QEvent::Type(QEvent::User + 1))
             throw 42;
+        if (event->type() == QEvent::Type(QEvent::User + 2))
+            throw std::bad_alloc();
         return QObject::event(event);
     }
 };
@@ -153,6 +156,7 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::newRow("std::exception") << int(QEvent::User) << "Şablon bozuk: Page1 yok.";
         QTest::newRow("anything else") << int(QEvent::User + 1) << "Beklenmeyen bir hata oluştu.";
+        QTest::newRow("out of memory") << int(QEvent::User + 2) << "Bellek yetersiz.";
     }
 
     void escapedErrorShowsTheErrorBox()

@@ -298,6 +298,27 @@ private slots:
         form->RadioButton1->setChecked(true);
     }
 
+    // The four tests run in their fixed order, each on its own, and each show waits for its
+    // preview to close: with two choices forced on at once, both open, one after the other.
+    void showRunsTheTestsInOrder()
+    {
+        const auto buttons = {form->RadioButton1, form->RadioButton3};
+        for (QRadioButton *b : buttons)
+            b->setAutoExclusive(false);
+        form->RadioButton1->setChecked(true);
+        form->RadioButton3->setChecked(true);
+        QStringList seenWhileOpen;
+        host.whileOpen = [&] { seenWhileOpen << host.shown.join(QLatin1Char(',')); };
+        QTest::mouseClick(form->SpeedButton3, Qt::LeftButton);
+        host.whileOpen = nullptr;
+        for (QRadioButton *b : buttons)
+            b->setAutoExclusive(true);
+        form->RadioButton3->setChecked(false);
+        form->RadioButton1->setChecked(true);
+        QCOMPARE(host.shown, (QStringList{"frxReport1", "frxReport3"}));
+        QCOMPARE(seenWhileOpen, (QStringList{"frxReport1", "frxReport1,frxReport3"}));
+    }
+
     void hiddenChoiceAndButtonStayHidden()
     {
         QTest::mouseClick(form->SpeedButton3, Qt::LeftButton);
@@ -515,13 +536,18 @@ private slots:
     // 2-pixel frame.
     void outerSize()
     {
+        // Under a scaled screen (QT_SCALE_FACTOR) the limits stay screen pixels.
+        const qreal ratio = form->devicePixelRatioF();
+        const QSize outer = (QSizeF(TForm1::kOuterSize) / ratio).toSize();
         const QMargins frame = form->windowHandle()->frameMargins();
-        QCOMPARE(form->frameGeometry().size(), TForm1::kOuterSize);
-        QCOMPARE(form->size(), TForm::clientSizeFor(TForm1::kOuterSize, frame));
+        QCOMPARE(form->frameGeometry().size(), outer);
+        QCOMPARE(form->size(), TForm::clientSizeFor(outer, frame));
         QCOMPARE(form->minimumSize(), form->maximumSize());
         form->resize(400, 300);
         QCoreApplication::processEvents();
-        QCOMPARE(form->frameGeometry().size(), TForm1::kOuterSize);
+        QCOMPARE(form->frameGeometry().size(), outer);
+        if (ratio != 1.0)
+            return;   // the stored positions below are layout pixels
         // The status bar lies on the bottom edge, across the client area.
         QCOMPARE(form->StatusBar1->geometry(), QRect(0, form->height() - 17, form->width(), 17));
         QCOMPARE(form->SpeedButton3->geometry(), QRect(184, 72, 81, 33));

@@ -25,8 +25,12 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QPaintEvent>
 #include <QPointer>
 #include <QProcess>
+#include <QLibraryInfo>
+#include <QScreen>
+#include <QTranslator>
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -129,6 +133,25 @@ QRect inkBox(const QImage &image, const QRect &area)
     return box;
 }
 
+// Keeps the region of every paint event a widget gets.
+class PaintRecorder : public QObject
+{
+public:
+    explicit PaintRecorder(QWidget *widget) { widget->installEventFilter(this); }
+    QRegion painted;
+    int events = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            painted += static_cast<QPaintEvent *>(event)->region();
+            ++events;
+        }
+        return false;
+    }
+};
+
 QString pdfinfoPages(const QString &path)
 {
     const QString tool = QStandardPaths::findExecutable(QStringLiteral("pdfinfo"));
@@ -180,6 +203,11 @@ private slots:
     void editChangesNothing();
     void exportWritesValidFile_data();
     void exportWritesValidFile();
+
+    void scrollingDrawsOnlyTheExposedStrip_data();
+    void scrollingDrawsOnlyTheExposedStrip();
+    void tooltipsNameKeysPortably_data();
+    void tooltipsNameKeysPortably();
 
 private:
     QTemporaryDir m_dir;
@@ -841,6 +869,100 @@ void TestPreviewForm::exportWritesValidFile()
         break;
     }
     }
+}
+
+// A scroll moves the pixels already drawn and draws only the strip scrolled into view; what the
+// window then shows equals a view drawn afresh at the same scroll position.
+void TestPreviewForm::scrollingDrawsOnlyTheExposedStrip_data()
+{
+    QTest::addColumn<QPoint>("start");   // scroll position before, content pixels
+    QTest::addColumn<QPoint>("by");      // scrolled by, content pixels
+    QTest::addColumn<QRect>("strip");    // expected repaint, viewport pixels of a 600 x 400 viewport
+    QTest::newRow("down") << QPoint(100, 100) << QPoint(0, 20) << QRect(0, 380, 600, 20);
+    QTest::newRow("up") << QPoint(100, 100) << QPoint(0, -20) << QRect(0, 0, 600, 20);
+    QTest::newRow("right") << QPoint(100, 100) << QPoint(20, 0) << QRect(580, 0, 20, 400);
+    QTest::newRow("left") << QPoint(100, 100) << QPoint(-20, 0) << QRect(0, 0, 20, 400);
+    QTest::newRow("down from the top of the desk") << QPoint(300, 0) << QPoint(0, 20) << QRect(0, 380, 600, 20);
+}
+
+void TestPreviewForm::scrollingDrawsOnlyTheExposedStrip()
+{
+    QFETCH(QPoint, start);
+    QFETCH(QPoint, by);
+    QFETCH(QRect, strip);
+
+    auto report = makeReport();
+    report->PrepareReport(true);
+    QWidget window;
+    PreviewPageView view(&window);
+    view.setPages(&report->PreparedPages());
+    view.setZoom(2.0);
+    window.resize(800, 600);
+    view.setGeometry(0, 0, 800, 600);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    // A viewport of exactly 600 x 400: the rest of the view is taken by the always-shown bars.
+    const QSize bars(view.width() - view.viewport()->width(), view.height() - view.viewport()->height());
+    view.resize(QSize(600, 400) + bars);
+    QCOMPARE(view.viewport()->size(), QSize(600, 400));
+    view.horizontalScrollBar()->setValue(start.x());
+    view.verticalScrollBar()->setValue(start.y());
+    QCOMPARE(QPoint(view.horizontalScrollBar()->value(), view.verticalScrollBar()->value()), start);
+
+    PaintRecorder recorder(view.viewport());
+    QTRY_VERIFY(recorder.events > 0 || !view.viewport()->testAttribute(Qt::WA_PendingUpdate));
+    QCoreApplication::processEvents();
+    recorder.painted = QRegion();
+    recorder.events = 0;
+    const QPoint corner = view.viewport()->mapTo(&window, QPoint(0, 0));
+    auto shown = [&] {
+        return window.screen()
+            ->grabWindow(window.winId(), corner.x(), corner.y(), 600, 400)
+            .toImage()
+            .convertToFormat(QImage::Format_RGB32);
+    };
+    const QImage before = shown();
+    QCOMPARE(before.size(), QSize(600, 400));
+
+    view.horizontalScrollBar()->setValue(start.x() + by.x());
+    view.verticalScrollBar()->setValue(start.y() + by.y());
+    QTRY_VERIFY(recorder.events > 0);
+    QCoreApplication::processEvents();
+    QCOMPARE(recorder.painted, QRegion(strip));
+
+    const QImage after = shown();
+    QVERIFY(after != before);
+    const QImage fresh = view.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(fresh.size(), after.size());
+    QVERIFY(after == fresh);
+}
+
+// The keys in tooltips read the same with Qt's Turkish texts loaded: "Esc", not the translated
+// name of the key.
+void TestPreviewForm::tooltipsNameKeysPortably_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("keys");
+    QTest::newRow("close") << "close" << "(Esc)";
+    QTest::newRow("first page") << "navFirst" << "(Home)";
+    QTest::newRow("last page") << "navLast" << "(End)";
+    QTest::newRow("next page") << "navNext" << "(PgDown)";
+    QTest::newRow("print") << "pbPrint" << "(Ctrl+P)";
+}
+
+void TestPreviewForm::tooltipsNameKeysPortably()
+{
+    QFETCH(QString, action);
+    QFETCH(QString, keys);
+    QTranslator translator;
+    QVERIFY(translator.load(QStringLiteral("qtbase_tr"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)));
+    QVERIFY(QCoreApplication::installTranslator(&translator));
+    // The translation names these keys otherwise, so the test can tell the two apart.
+    QVERIFY(QKeySequence(Qt::Key_Escape).toString(QKeySequence::NativeText) != QStringLiteral("Esc"));
+    OpenForm f;
+    const QString tip = f.action(action.toLatin1().constData())->toolTip();
+    QCoreApplication::removeTranslator(&translator);
+    QVERIFY2(tip.endsWith(keys), qPrintable(tip));
 }
 
 int main(int argc, char **argv)
