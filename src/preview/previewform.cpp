@@ -27,6 +27,7 @@
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QToolBar>
@@ -440,12 +441,11 @@ void TfrxPreviewForm::print()
         warn(QStringLiteral("Yazdırılacak sayfa yok."));
         return;
     }
-    QString error;
-    QString name = printing::resolvePrinter(m_printerName, &error);
-    if (name.isEmpty() && !printing::isDefaultName(m_printerName))
-        name = printing::resolvePrinter(QString(), &error);   // the chosen printer has gone
+    // Without a default printer the dialog still opens, on an installed one, for the user to choose.
+    const QString name = printing::dialogPrinter(m_printerName, QPrinterInfo::defaultPrinterName(),
+                                                 QPrinterInfo::availablePrinterNames());
     if (name.isEmpty()) {
-        warn(error);
+        warn(printing::noPrinterMessage());
         return;
     }
     QPrinter printer(QPrinter::HighResolution);

@@ -26,12 +26,12 @@ QPrinter::PaperSource paperSource(int bin)
         return QPrinter::FormSource;
     return QPrinter::Auto;
 }
+} // namespace
 
 QString noPrinterMessage()
 {
     return QStringLiteral("Kurulu bir yazıcı yok. Yazdırmak için önce sisteme bir yazıcı ekleyin.");
 }
-} // namespace
 
 QString defaultPrinterName() { return QStringLiteral("Varsayılan"); }
 
@@ -67,6 +67,22 @@ QString resolvePrinter(const QString &printerName, QString *error)
             return name;
     return fail(QStringLiteral("“%1” adlı yazıcı bulunamadı (kurulu yazıcılar: %2).")
                     .arg(printerName, names.join(QStringLiteral(", "))));
+}
+
+QString dialogPrinter(const QString &runPrinter, const QString &defaultName, const QStringList &installed)
+{
+    if (installed.isEmpty())
+        return {};
+    if (!isDefaultName(runPrinter)) {
+        if (installed.contains(runPrinter))
+            return runPrinter;
+        for (const QString &name : installed)
+            if (name.compare(runPrinter, Qt::CaseInsensitive) == 0)
+                return name;
+    }
+    if (!defaultName.isEmpty() && installed.contains(defaultName))
+        return defaultName;
+    return installed.front();
 }
 
 void setUpForPage(QPrinter &printer, const TfrxPreparedPage &page)

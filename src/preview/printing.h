@@ -3,6 +3,7 @@
 #include "report.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <vector>
 
@@ -23,6 +24,15 @@ bool isDefaultName(const QString &printerName);
 /// an empty name or "Varsayılan". Empty when that printer does not exist; error then says why,
 /// in Turkish.
 QString resolvePrinter(const QString &printerName, QString *error);
+
+/// The printer the print dialog opens on, from the run's printer (empty or "Varsayılan": the
+/// system's default), the system's default printer (empty for none) and the installed printers:
+/// the run's printer while it is installed, else the default, else the first installed printer, so
+/// that the user can choose in the dialog. Empty only when no printer is installed.
+QString dialogPrinter(const QString &runPrinter, const QString &defaultName, const QStringList &installed);
+
+/// The message for a machine with no printer installed.
+QString noPrinterMessage();
 
 /// Sets up a printer for a page: its paper, orientation and paper source, full-page mode
 /// (device origin at the paper's corner) and no margins.

@@ -1,6 +1,6 @@
 // The preview's print command through Qt's real print dialog and the real print server: accepted,
 // the template's page comes out of the queue as a PDF with every dot where the drawing rule puts
-// it; cancelled, nothing is printed.
+// it; cancelled, nothing is printed. Also run with no default printer set.
 
 #include "modaldriver.h"
 #include "pdfmeasure.h"
@@ -11,6 +11,7 @@
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTimer>
@@ -70,6 +71,10 @@ private slots:
 void TestPrintDialog::initTestCase()
 {
     QVERIFY2(!jobTool().isEmpty() && !pdfDir().isEmpty(), "run under the CUPS test fixture");
+    QCOMPARE(QPrinterInfo::availablePrinterNames(), QStringList{QStringLiteral("PDF")});
+    // Run a second time with LPDEST naming no queue: the system then has no default printer, and
+    // the dialog must still open on the installed one.
+    QCOMPARE(QPrinterInfo::defaultPrinterName(), qEnvironmentVariableIsSet("LPDEST") ? QString() : QStringLiteral("PDF"));
 }
 
 void TestPrintDialog::printWithDialog_data()
