@@ -3,13 +3,19 @@
 // printed. Printing to the working PDF queue right after a refusal must still succeed, so the
 // refusal is read from the submission itself and not from an earlier question to the service.
 
+#include "modaldriver.h"
 #include "pdfmeasure.h"
 #include "preparedfile.h"
+#include "previewform.h"
 #include "printing.h"
 #include "templates.h"
 
-#include <QGuiApplication>
+#include <QDialogButtonBox>
+#include <QMessageBox>
+#include <QPrintDialog>
 #include <QPrinterInfo>
+#include <QPushButton>
+#include <QStatusBar>
 #include <QtTest>
 
 #include <memory>
@@ -51,6 +57,7 @@ private slots:
     void commandRefused_data();
     void commandRefused();
     void printPagesRefusedThenPrints();
+    void previewSaysRefused();
 
 private:
     QTemporaryDir m_dir;
@@ -144,6 +151,45 @@ void TestPrintRejected::printPagesRefusedThenPrints()
 
     failure = printing::printPages(pages, kQueue);
     QVERIFY2(failure.startsWith(kRefused), qPrintable(failure));
+}
+
+// The preview's print command: the dialog confirmed on the refusing queue, a message box with the
+// refusal, no word of pages sent, and the preview stays.
+void TestPrintRejected::previewSaysRefused()
+{
+    std::unique_ptr<TfrxReport> report(templates::createReport(QStringLiteral("frxReport1")));
+    QVERIFY(report->PrepareReport(true));
+    TfrxPreviewForm form(*report);
+    form.setPrinterName(kQueue);
+    form.resize(1000, 800);
+    form.pagesChanged();
+    form.show();
+
+    QString opened;
+    modaldriver::when<QPrintDialog>(
+        [&](QPrintDialog *dialog) {
+            opened = dialog->printer()->printerName();
+            auto *buttons = dialog->findChild<QDialogButtonBox *>();
+            QPushButton *print = buttons ? buttons->button(QDialogButtonBox::Ok) : nullptr;
+            if (print)
+                print->click();
+            else
+                dialog->accept();
+        },
+        [](QPrintDialog *dialog) { return dialog->isVisible(); });
+    QString message;
+    modaldriver::when<QMessageBox>([&](QMessageBox *box) {
+        message = box->text();
+        box->accept();
+    });
+    form.print();
+    QTRY_VERIFY(QApplication::activeModalWidget() == nullptr);
+
+    QCOMPARE(modaldriver::timeouts(), 0);
+    QCOMPARE(opened, kQueue);
+    QVERIFY2(message.startsWith(kRefused), qPrintable(message));
+    QCOMPARE(form.statusBar()->currentMessage(), QString());
+    QVERIFY(form.isVisible());
 }
 
 QTEST_MAIN(TestPrintRejected)
