@@ -82,17 +82,20 @@ QImage whiteMonoSheet(QSize size)
     return image;
 }
 
+// As in the program: the report with its template exists from the start; each show prepares
+// the page afresh and draws it.
 void BM_ImageReal(benchmark::State &state)
 {
     const double dpi = double(state.range(0));
+    std::unique_ptr<TfrxReport> report(templates::createReport(QStringLiteral("frxReport4")));
     for (auto _ : state) {
-        const QImage image = exporters::renderSheet(preparedPage(), dpi, Qt::black);
+        report->PrepareReport(true);
+        const QImage image = exporters::renderSheet(report->PreparedPages().front(), dpi, Qt::black);
         benchmark::DoNotOptimize(image.constBits());
     }
 }
 
-// The two halves of the real path on their own: preparing the page, and drawing a page prepared
-// beforehand.
+// Building the template and preparing it, and drawing a page prepared beforehand.
 void BM_Prepare(benchmark::State &state)
 {
     for (auto _ : state) {
