@@ -6,12 +6,26 @@
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QDialog>
+#include <QDialogButtonBox>
+#include <QPushButton>
 #include <QTimer>
 #include <QWidget>
 
 #include <functional>
 
 namespace modaldriver {
+
+/// Presses a dialog's own OK button (the print dialog's "Yazdır") as the user does; accepts the
+/// dialog directly if it has none.
+inline void pressOk(QDialog *dialog)
+{
+    auto *buttons = dialog->findChild<QDialogButtonBox *>();
+    QPushButton *ok = buttons ? buttons->button(QDialogButtonBox::Ok) : nullptr;
+    if (ok)
+        ok->click();
+    else
+        dialog->accept();
+}
 
 /// Modal widgets that were never handled within the time allowed; tests expect none.
 inline int &timeouts()

@@ -123,13 +123,7 @@ void TestPrintDialog::printWithDialog()
                 dialog->reject();
                 return;
             }
-            // Press the dialog's own print button, as the user does.
-            auto *buttons = dialog->findChild<QDialogButtonBox *>();
-            QPushButton *print = buttons ? buttons->button(QDialogButtonBox::Ok) : nullptr;
-            if (print)
-                print->click();
-            else
-                dialog->accept();
+            modaldriver::pressOk(dialog);   // the dialog's own print button, as the user does
         },
         [](QPrintDialog *dialog) { return dialog->isVisible(); });
     const MessageBoxCatcher messages;

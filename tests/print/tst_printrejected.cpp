@@ -169,12 +169,7 @@ void TestPrintRejected::previewSaysRefused()
     modaldriver::when<QPrintDialog>(
         [&](QPrintDialog *dialog) {
             opened = dialog->printer()->printerName();
-            auto *buttons = dialog->findChild<QDialogButtonBox *>();
-            QPushButton *print = buttons ? buttons->button(QDialogButtonBox::Ok) : nullptr;
-            if (print)
-                print->click();
-            else
-                dialog->accept();
+            modaldriver::pressOk(dialog);   // the dialog's own print button, as the user does
         },
         [](QPrintDialog *dialog) { return dialog->isVisible(); });
     QString message;
