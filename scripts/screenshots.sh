@@ -50,29 +50,7 @@ export "${display?}"
 export QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR=$state/runtime
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 
-now_ms() { date +%s%3N; }
-# Runs "$@" every 100 ms until it succeeds; fails after $1 ms.
-poll() {
-  local deadline=$(($(now_ms) + $1))
-  shift
-  until "$@"; do
-    (($(now_ms) < deadline)) || return 1
-    sleep 0.1
-  done
-}
-windows() { LC_ALL=C.UTF-8 xdotool search --all --pid "$pid" --onlyvisible --name "$1" 2>/dev/null || true; }
-net_name() {
-  local line
-  line=$(LC_ALL=C.UTF-8 xprop -id "$1" -notype _NET_WM_NAME 2>/dev/null) || return 1
-  line=${line#*' = "'}
-  echo "${line%'"'}"
-}
-geometry() {
-  xwininfo -id "$1" 2>/dev/null | awk '
-    /Absolute upper-left X:/ { x = $NF } /Absolute upper-left Y:/ { y = $NF }
-    /^  Width:/ { w = $NF } /^  Height:/ { h = $NF }
-    END { if (w == "") exit 1; print x, y, w, h }'
-}
+source "$top/scripts/x11-query.sh"
 # True if two grabs of the screen $1 seconds apart are the same: nothing is being drawn.
 screen_settled() {
   local a b
@@ -100,7 +78,7 @@ xdotool mousemove --sync 1279 1023
 "$prog" >"$state/noktavan.log" 2>&1 &
 pid=$!
 win=''
-main_found() { win=$(windows '^.+$' | head -n 1); [[ -n $win ]]; }
+main_found() { win=$(program_windows '^.+$' | head -n 1); [[ -n $win ]]; }
 poll 20000 main_found || die "the main window did not appear; output: $(cat "$state/noktavan.log")"
 
 # The frame and the title as at start: wait for the title to come round once (12 s), so
@@ -111,8 +89,8 @@ framed() {
   [[ -n $frame ]] && [[ $(geometry "$frame") == *" 290 210" ]]
 }
 poll 10000 framed || die "the main window has no 290 x 210 frame"
-turned() { [[ $(net_name "$win") != 'Noktavan    ' ]]; }
-at_start() { [[ $(net_name "$win") == 'Noktavan    ' ]]; }
+turned() { [[ $(text_property "$win" _NET_WM_NAME) != 'Noktavan    ' ]]; }
+at_start() { [[ $(text_property "$win" _NET_WM_NAME) == 'Noktavan    ' ]]; }
 poll 3000 turned || die "the title does not turn"
 poll 15000 at_start || die "the title did not come round to 'Noktavan    '"
 screen_settled 0.2 || die "the main window is still being drawn"
@@ -123,7 +101,7 @@ echo "$me: wrote $out/mainwindow.png (${fw}x$fh)"
 xdotool mousemove --window "$win" --sync 224 88 click 1
 xdotool mousemove --sync 1279 1023
 preview=''
-preview_found() { preview=$(windows 'nizleme' | head -n 1); [[ -n $preview ]]; }
+preview_found() { preview=$(program_windows 'nizleme' | head -n 1); [[ -n $preview ]]; }
 poll 15000 preview_found || die "the preview did not open"
 maximised() { [[ $(xprop -id "$preview" -notype _NET_WM_STATE) == *MAXIMIZED_VERT* ]]; }
 poll 5000 maximised || die "the preview is not maximised"
@@ -132,7 +110,7 @@ grab "$out/preview-100.png"
 echo "$me: wrote $out/preview-100.png"
 
 wmctrl -i -c "$preview"
-windows_gone() { [[ -z $(windows 'nizleme') ]]; }
+windows_gone() { [[ -z $(program_windows 'nizleme') ]]; }
 poll 10000 windows_gone || die "the preview did not close"
 wmctrl -i -c "$win"
 ended() { ! kill -0 "$pid" 2>/dev/null; }

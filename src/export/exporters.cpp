@@ -7,7 +7,6 @@
 #include "units.h"
 
 #include <QBuffer>
-#include <QDir>
 #include <QFileInfo>
 #include <QImageWriter>
 #include <QPageLayout>
@@ -340,13 +339,9 @@ QString exportPages(const std::vector<TfrxPreparedPage> &pages, Format format, c
             .arg(pages.size())
             .arg(formatName(format).toUpper());
     if (!toStdout) {
-        for (const QString &p : paths) {
-            const QFileInfo info(p);
-            if (info.isDir())
-                return QStringLiteral("\"%1\" bir klasör; bir dosya adı verin.").arg(p);
-            if (!info.absoluteDir().exists())
-                return QStringLiteral("\"%1\" klasörü yok.").arg(info.absolutePath());
-        }
+        for (const QString &p : paths)
+            if (QString error = output::checkTarget(p); !error.isEmpty())
+                return error;
     }
 
     std::vector<QByteArray> files;

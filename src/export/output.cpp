@@ -16,22 +16,6 @@ QString native(const QString &path)
     return QDir::toNativeSeparators(path);
 }
 
-QString checkTarget(const QString &path)
-{
-    const QFileInfo info(path);
-    if (path.isEmpty())
-        return QStringLiteral("Çıktı dosyasının adı boş.");
-    if (info.isDir())
-        return QStringLiteral("\"%1\" bir klasör; bir dosya adı verin.").arg(native(path));
-    // The temporary file would be renamed over a pipe or a device node: the reader would get
-    // nothing and the node would be gone.
-    if (info.exists() && !info.isFile())
-        return QStringLiteral("\"%1\" sıradan bir dosya değil (aygıt ya da boru); oraya yazılmadı.").arg(native(path));
-    if (!info.absoluteDir().exists())
-        return QStringLiteral("\"%1\" klasörü yok.").arg(native(info.absolutePath()));
-    return {};
-}
-
 QString openAndWrite(QSaveFile &file, const QByteArray &bytes)
 {
     const QString path = file.fileName();
@@ -53,6 +37,22 @@ QString commitFailed(const QString &path)
 }
 
 } // namespace
+
+QString checkTarget(const QString &path)
+{
+    const QFileInfo info(path);
+    if (path.isEmpty())
+        return QStringLiteral("Çıktı dosyasının adı boş.");
+    if (info.isDir())
+        return QStringLiteral("\"%1\" bir klasör; bir dosya adı verin.").arg(native(path));
+    // The temporary file would be renamed over a pipe or a device node: the reader would get
+    // nothing and the node would be gone.
+    if (info.exists() && !info.isFile())
+        return QStringLiteral("\"%1\" sıradan bir dosya değil (aygıt ya da boru); oraya yazılmadı.").arg(native(path));
+    if (!info.absoluteDir().exists())
+        return QStringLiteral("\"%1\" klasörü yok.").arg(native(info.absolutePath()));
+    return {};
+}
 
 QString writeFileAtomically(const QString &path, const QByteArray &bytes)
 {

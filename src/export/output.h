@@ -9,6 +9,10 @@
 /// Putting finished bytes where they belong. Messages are Turkish; "" means success.
 namespace output {
 
+/// Whether a file can be written at path: not empty, not a folder, pipe or device, in a folder
+/// that exists. "" if it can, else the reason.
+QString checkTarget(const QString &path);
+
 /// Replaces the file at path with bytes atomically: the bytes go to a temporary file next to it,
 /// which takes the file's place only when every write succeeded.
 /// An existing path that is not a regular file (a folder, a pipe, a device) is refused.

@@ -26,6 +26,17 @@ QPrinter::PaperSource paperSource(int bin)
         return QPrinter::FormSource;
     return QPrinter::Auto;
 }
+// The installed queue a name means: the print service ignores case in queue names, so a name
+// typed in another case means that queue. Empty if none.
+QString installedName(const QString &name, const QStringList &installed)
+{
+    if (installed.contains(name))
+        return name;
+    for (const QString &queue : installed)
+        if (queue.compare(name, Qt::CaseInsensitive) == 0)
+            return queue;
+    return {};
+}
 } // namespace
 
 QString noPrinterMessage()
@@ -58,13 +69,8 @@ QString resolvePrinter(const QString &printerName, QString *error)
                             .arg(names.join(QStringLiteral(", "))));
         return name;
     }
-    if (names.contains(printerName))
-        return printerName;
-    // The print service itself ignores case in queue names, so a name typed in another case
-    // means that queue.
-    for (const QString &name : names)
-        if (name.compare(printerName, Qt::CaseInsensitive) == 0)
-            return name;
+    if (const QString name = installedName(printerName, names); !name.isEmpty())
+        return name;
     return fail(QStringLiteral("“%1” adlı yazıcı bulunamadı (kurulu yazıcılar: %2).")
                     .arg(printerName, names.join(QStringLiteral(", "))));
 }
@@ -74,11 +80,8 @@ QString dialogPrinter(const QString &runPrinter, const QString &defaultName, con
     if (installed.isEmpty())
         return {};
     if (!isDefaultName(runPrinter)) {
-        if (installed.contains(runPrinter))
-            return runPrinter;
-        for (const QString &name : installed)
-            if (name.compare(runPrinter, Qt::CaseInsensitive) == 0)
-                return name;
+        if (const QString name = installedName(runPrinter, installed); !name.isEmpty())
+            return name;
     }
     if (!defaultName.isEmpty() && installed.contains(defaultName))
         return defaultName;

@@ -43,34 +43,9 @@ fail() {
 }
 step() { echo "== $*"; }
 
-now_ms() { date +%s%3N; }
-
-# Runs "$@" every 50 ms until it succeeds or TIMEOUT_MS pass; the last try decides.
-poll() {
-  local timeout_ms=$1 deadline
-  shift
-  deadline=$(($(now_ms) + timeout_ms))
-  until "$@"; do
-    (($(now_ms) < deadline)) || { "$@"; return; }
-    sleep 0.05
-  done
-}
+source "$(dirname "$0")/../../scripts/x11-query.sh"
 
 program_running() { kill -0 "$pid" 2>/dev/null; }
-
-# Visible top-level windows of the program whose title matches the regex $1.
-program_windows() {
-  LC_ALL=C.UTF-8 xdotool search --all --pid "$pid" --onlyvisible --name "$1" 2>/dev/null || true
-}
-
-# A text property of window $1, without quotes ("" if it is not set).
-text_property() {
-  local line
-  line=$(LC_ALL=C.UTF-8 xprop -id "$1" -notype "$2" 2>/dev/null) || return 1
-  [[ $line == *' = "'*'"' ]] || { echo ''; return 0; }
-  line=${line#*' = "'}
-  echo "${line%'"'}"
-}
 
 title() { text_property "$1" _NET_WM_NAME; }
 
@@ -85,14 +60,6 @@ rotated() {
 is_turned_caption() {
   local t=$1
   ((${#t} == ${#CAPTION})) && [[ $CAPTION$CAPTION == *"$t"* ]]
-}
-
-# Absolute position and size of window $1: "X Y W H".
-geometry() {
-  xwininfo -id "$1" 2>/dev/null | awk '
-    /Absolute upper-left X:/ { x = $NF } /Absolute upper-left Y:/ { y = $NF }
-    /^  Width:/ { w = $NF } /^  Height:/ { h = $NF }
-    END { if (w == "") exit 1; print x, y, w, h }'
 }
 
 # _NET_FRAME_EXTENTS of window $1: "LEFT RIGHT TOP BOTTOM" (fails until the frame is known).
