@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   # build
-  cmake ninja-build g++ pkg-config libcups2-dev
+  cmake ninja-build g++ ccache pkg-config libcups2-dev
   qt6-base-dev qt6-svg-dev qt6-tools-dev libqt6opengl6-dev qt6-translations-l10n qt6-image-formats-plugins
   googletest libgtest-dev libbenchmark-dev
   # real window tests
