@@ -90,6 +90,11 @@ private slots:
 
     void listsTemplates();
     void help();
+    void version();
+    void informationWinsOverTheRest_data();
+    void informationWinsOverTheRest();
+    void equivalentForms_data();
+    void equivalentForms();
     void jsonListsTemplateObjects_data();
     void jsonListsTemplateObjects();
     void componentNameSelectsTemplate();
@@ -150,11 +155,74 @@ void TestCli::help()
     const Run run = runExport({"--help"});
     QCOMPARE(run.exitCode, 0);
     QVERIFY(run.out.contains("Kullanım"));
-    for (const char *option : {"--print", "--printer YAZICI", "--copies N"})
+    for (const char *option : {"--print", "--printer YAZICI", "--copies N", "--version"})
         QVERIFY2(run.out.contains(option), option);
     for (const QString &id : kIds)
         QVERIFY(run.out.contains(id.toUtf8()));
     QCOMPARE(run.err, QByteArray());
+}
+
+void TestCli::version()
+{
+    const Run run = runExport({"--version"});
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.err, QByteArray());
+    QVERIFY2(QRegularExpression("^noktavan-export \\d+\\.\\d+\\.\\d+\n$").match(QString::fromUtf8(run.out)).hasMatch(),
+             run.out.constData());
+}
+
+void TestCli::informationWinsOverTheRest_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QByteArray>("outputStart");
+    QTest::newRow("--help with an export") << QStringList{"kare", "-o", "x.png", "--help"} << QByteArray("Kullanım");
+    QTest::newRow("-h twice") << QStringList{"-h", "--help"} << QByteArray("Kullanım");
+    QTest::newRow("--help over --version") << QStringList{"--version", "--help"} << QByteArray("Kullanım");
+    QTest::newRow("--version with an export") << QStringList{"kare", "-o", "x.png", "--version"}
+                                              << QByteArray("noktavan-export ");
+    QTest::newRow("--version over --list") << QStringList{"--list", "--version"} << QByteArray("noktavan-export ");
+    QTest::newRow("--list twice") << QStringList{"--list", "--list"} << QByteArray("kare ");
+}
+
+// --help and --version print and stop, whatever else is given; a repeated switch counts once.
+void TestCli::informationWinsOverTheRest()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, outputStart);
+    QTemporaryDir dir;
+    const Run run = runExport(arguments, dir.path());
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.err, QByteArray());
+    QVERIFY2(run.out.startsWith(outputStart), run.out.constData());
+    QCOMPARE(entries(dir.path()), QStringList());
+}
+
+void TestCli::equivalentForms_data()
+{
+    QTest::addColumn<QStringList>("arguments");   // OUT stands for the output file
+    QTest::newRow("values after =") << QStringList{"kare", "--output=OUT", "--dpi=48"};
+    QTest::newRow("options before the template") << QStringList{"--dpi", "48", "-o", "OUT", "kare"};
+    QTest::newRow("template after --") << QStringList{"-o", "OUT", "--dpi", "48", "--", "kare"};
+    QTest::newRow("-o joined to its value") << QStringList{"kare", "-oOUT", "--dpi", "48"};
+    QTest::newRow("-o=") << QStringList{"kare", "-o=OUT", "--dpi", "48"};
+    QTest::newRow("component name, --format=") << QStringList{"frxReport1", "-o", "OUT", "--format=png", "--dpi", "48"};
+}
+
+// Every way of writing the same request writes the same file.
+void TestCli::equivalentForms()
+{
+    QFETCH(QStringList, arguments);
+    QTemporaryDir dir;
+    const QString reference = dir.filePath("reference.png");
+    QCOMPARE(runExport({"kare", "-o", reference, "--dpi", "48"}).exitCode, 0);
+    const QString out = dir.filePath("x.png");
+    for (QString &argument : arguments)
+        argument.replace("OUT", out);
+    const Run run = runExport(arguments);
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.err, QByteArray());
+    QCOMPARE(readAll(out), readAll(reference));
+    QCOMPARE(entries(dir.path()), QStringList({"reference.png", "x.png"}));
 }
 
 void TestCli::jsonListsTemplateObjects_data()
@@ -512,6 +580,25 @@ void TestCli::usageErrors_data()
     QTest::newRow("empty printer name") << QStringList{"kare", "--print", "--printer="} << "yazıcı adı";
     QTest::newRow("printer without --print") << QStringList{"kare", "-o", "x.pdf", "--printer", "PDF"} << "yalnızca --print";
     QTest::newRow("copies without --print") << QStringList{"kare", "-o", "x.pdf", "--copies", "2"} << "yalnızca --print";
+    QTest::newRow("unknown short option") << QStringList{"kare", "-x", "-o", "x.png"} << "Bilinmeyen seçenek: -x";
+    // A single dash starts short options, one letter each: -renk is -r -e -n -k.
+    QTest::newRow("long option with one dash") << QStringList{"kare", "-o", "x.png", "-renk"}
+                                               << "Bilinmeyen seçenekler: -r, -e, -n, -k";
+    QTest::newRow("unknown option and a bad value") << QStringList{"kare", "-o", "x.png", "--dpi", "0", "--renk"}
+                                                    << "Bilinmeyen seçenek: --renk";
+    QTest::newRow("--output without value") << QStringList{"kare", "--output"} << "--output seçeneği bir değer ister";
+    QTest::newRow("-o after -h without value") << QStringList{"kare", "-ho"} << "-o seçeneği bir değer ister";
+    QTest::newRow("--print with a value") << QStringList{"kare", "--print=evet"} << "--print seçeneği değer almaz";
+    QTest::newRow("-h with a value") << QStringList{"-h=1"} << "--help seçeneği değer almaz";
+    QTest::newRow("--version with a value") << QStringList{"--version=2"} << "--version seçeneği değer almaz";
+    QTest::newRow("--version with an unknown option") << QStringList{"--version", "--renk"} << "Bilinmeyen seçenek: --renk";
+    QTest::newRow("--help with -o twice") << QStringList{"--help", "-o", "x.png", "-o", "y.png"} << "birden çok kez";
+    QTest::newRow("-o and --output") << QStringList{"kare", "-o", "x.png", "--output", "y.png"} << "-o seçeneği birden çok kez";
+    QTest::newRow("--dpi in both forms") << QStringList{"kare", "-o", "x.png", "--dpi=300", "--dpi", "600"}
+                                         << "--dpi seçeneği birden çok kez";
+    QTest::newRow("option after --") << QStringList{"-o", "x.png", "--", "--list"} << "Bilinmeyen şablon: --list";
+    QTest::newRow("template before and after --") << QStringList{"kare", "-o", "x.png", "--", "bos"} << "Birden çok şablon";
+    QTest::newRow("only --") << QStringList{"--"} << "Şablon ya da --from";
 }
 
 void TestCli::usageErrors()

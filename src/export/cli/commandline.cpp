@@ -3,12 +3,55 @@
 #include "preparedfile.h"
 #include "templates.h"
 
+#include <QCommandLineParser>
+
+#include <optional>
+
 namespace {
 
-// Options that take a value, as "--name VALUE" or "--name=VALUE" ("-o" only as "-o VALUE").
-const QStringList kValueOptions = {QStringLiteral("-o"),     QStringLiteral("--output"),  QStringLiteral("--format"),
-                                   QStringLiteral("--dpi"),  QStringLiteral("--from"),    QStringLiteral("--printer"),
-                                   QStringLiteral("--copies")};
+// "o" -> "-o", "dpi" -> "--dpi": an option name as the user writes it.
+QString dashed(const QString &name)
+{
+    return (name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + name;
+}
+
+// The parser's own messages are English, so each way parse() can fail gets a Turkish one here:
+// an unknown option, a value option at the very end, or a switch written with "=".
+QString parseError(const QCommandLineParser &parser, const QList<QCommandLineOption> &options)
+{
+    if (QStringList unknown = parser.unknownOptionNames(); !unknown.isEmpty()) {
+        unknown.removeDuplicates();
+        for (QString &name : unknown)
+            name = dashed(name);
+        return (unknown.size() == 1 ? QStringLiteral("Bilinmeyen seçenek: %1")
+                                    : QStringLiteral("Bilinmeyen seçenekler: %1"))
+            .arg(unknown.join(QStringLiteral(", ")));
+    }
+    const QStringList found = parser.optionNames();
+    QStringList switches;
+    for (const QCommandLineOption &option : options) {
+        qsizetype uses = 0;
+        QString typed;
+        for (const QString &name : found) {
+            if (option.names().contains(name)) {
+                ++uses;
+                typed = name;
+            }
+        }
+        if (uses == 0)
+            continue;
+        if (option.valueName().isEmpty())
+            switches.append(dashed(option.names().back()));
+        else if (uses > parser.values(option).size())   // counted when seen, but no value followed
+            return QStringLiteral("%1 seçeneği bir değer ister.").arg(dashed(typed));
+    }
+    if (switches.size() == 1)
+        return QStringLiteral("%1 seçeneği değer almaz; yalnızca adıyla yazılır.").arg(switches.front());
+    if (!switches.isEmpty())
+        return QStringLiteral("%1 seçenekleri değer almaz; yalnızca adlarıyla yazılır.")
+            .arg(switches.join(QStringLiteral(", ")));
+    return QStringLiteral("Seçenekler okunamadı.");
+}
 
 } // namespace
 
@@ -22,6 +65,7 @@ QString usageText()
                "  noktavan-export --from DOSYA --print [--printer YAZICI] [--copies N]\n"
                "  noktavan-export --list\n"
                "  noktavan-export --help\n"
+               "  noktavan-export --version\n"
                "\n"
                "Noktalı kağıt şablonunu ya da kaydedilmiş bir önizleme dosyasını PDF, PNG, SVG veya\n"
                "JSON dosyasına yazar ya da iletişim kutusu açmadan yazıcıya gönderir.\n"
@@ -36,6 +80,7 @@ QString usageText()
                "  --copies N          --print ile: kopya sayısı, 1-%5 (varsayılan 1); kopyalar sırayla basılır\n"
                "  --list              şablonları listeler: kimlik, bileşen, nesne sayısı, başlık\n"
                "  -h, --help          bu yardımı gösterir\n"
+               "  --version           sürüm numarasını gösterir\n"
                "\n"
                "PDF tüm sayfaları tek dosyada gerçek boyutta tutar. Birden çok sayfalı PNG ve SVG her\n"
                "sayfayı ayrı dosyaya yazar: ad-1.png, ad-2.png, ...\n"
@@ -50,6 +95,11 @@ QString usageText()
            + validTemplatesText();
 }
 
+QString versionText()
+{
+    return QStringLiteral("noktavan-export %1\n").arg(QLatin1String(NOKTAVAN_VERSION));
+}
+
 QString validTemplatesText()
 {
     QStringList names;
@@ -58,73 +108,52 @@ QString validTemplatesText()
     return QStringLiteral("Geçerli şablonlar: %1\n").arg(names.join(QStringLiteral(", ")));
 }
 
-CommandLine::Parsed CommandLine::parse(const QStringList &arguments)
+Result<CommandLine> CommandLine::parse(const QStringList &arguments)
 {
-    Parsed result;
-    CommandLine &command = result.command;
-    const auto fail = [&result](const QString &message) {
-        result.error = message;
-        return result;
+    // Only parsing is the parser's: the help is usageText(), so the options carry no descriptions.
+    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, QString());
+    const QCommandLineOption version(QStringLiteral("version"), QString());
+    const QCommandLineOption list(QStringLiteral("list"), QString());
+    const QCommandLineOption print(QStringLiteral("print"), QString());
+    const QCommandLineOption outputOption({QStringLiteral("o"), QStringLiteral("output")}, QString(),
+                                          QStringLiteral("ÇIKTI"));
+    const QCommandLineOption formatOption(QStringLiteral("format"), QString(), QStringLiteral("BİÇİM"));
+    const QCommandLineOption dpiOption(QStringLiteral("dpi"), QString(), QStringLiteral("N"));
+    const QCommandLineOption fromOption(QStringLiteral("from"), QString(), QStringLiteral("DOSYA"));
+    const QCommandLineOption printerOption(QStringLiteral("printer"), QString(), QStringLiteral("YAZICI"));
+    const QCommandLineOption copiesOption(QStringLiteral("copies"), QString(), QStringLiteral("N"));
+    const QList<QCommandLineOption> options = {help,         version,   list,       print,         outputOption,
+                                               formatOption, dpiOption, fromOption, printerOption, copiesOption};
+    QCommandLineParser parser;
+    parser.addOptions(options);
+    // parse() takes the program name first.
+    if (!parser.parse(QStringList{QStringLiteral("noktavan-export")} + arguments))
+        return fail(parseError(parser, options));
+    for (const QCommandLineOption &option : options)
+        if (parser.values(option).size() > 1)
+            return fail(QStringLiteral("%1 seçeneği birden çok kez verilmiş.").arg(dashed(option.names().front())));
+    const auto given = [&parser](const QCommandLineOption &option) -> std::optional<QString> {
+        return parser.isSet(option) ? std::optional<QString>(parser.value(option)) : std::nullopt;
     };
+    const std::optional<QString> output = given(outputOption), format = given(formatOption), dpi = given(dpiOption),
+                                 from = given(fromOption), printer = given(printerOption), copies = given(copiesOption);
+    const QStringList positional = parser.positionalArguments();
 
-    bool help = false;
-    bool list = false;
-    bool print = false;
-    QStringList positional;
-    std::optional<QString> output, format, dpi, from, printer, copies;
-    for (qsizetype i = 0; i < arguments.size(); ++i) {
-        const QString &arg = arguments.at(i);
-        if (arg == QLatin1String("-h") || arg == QLatin1String("--help")) {
-            help = true;
-            continue;
-        }
-        if (arg == QLatin1String("--list")) {
-            list = true;
-            continue;
-        }
-        if (arg == QLatin1String("--print")) {
-            print = true;
-            continue;
-        }
-        if (arg == QLatin1String("-") || !arg.startsWith(QLatin1Char('-'))) {
-            positional.append(arg);
-            continue;
-        }
-        QString name = arg;
-        std::optional<QString> value;
-        if (const qsizetype eq = arg.indexOf(QLatin1Char('=')); arg.startsWith(QLatin1String("--")) && eq > 0) {
-            name = arg.left(eq);
-            value = arg.mid(eq + 1);
-        }
-        if (!kValueOptions.contains(name))
-            return fail(QStringLiteral("Bilinmeyen seçenek: %1").arg(arg));
-        if (!value) {
-            if (i + 1 >= arguments.size())
-                return fail(QStringLiteral("%1 seçeneği bir değer ister.").arg(name));
-            value = arguments.at(++i);
-        }
-        std::optional<QString> &slot = name == QLatin1String("--format")    ? format
-                                       : name == QLatin1String("--dpi")     ? dpi
-                                       : name == QLatin1String("--from")    ? from
-                                       : name == QLatin1String("--printer") ? printer
-                                       : name == QLatin1String("--copies")  ? copies
-                                                                            : output;
-        if (slot)
-            return fail(QStringLiteral("%1 seçeneği birden çok kez verilmiş.").arg(name));
-        slot = *value;
-    }
-
-    if (help) {
+    CommandLine command;
+    if (parser.isSet(help)) {
         command.action = Action::Help;
-        return result;
+        return command;
     }
-    if (list) {
-        if (!positional.isEmpty() || output || format || dpi || from || print || printer || copies)
+    if (parser.isSet(version)) {
+        command.action = Action::Version;
+        return command;
+    }
+    if (parser.isSet(list)) {
+        if (!positional.isEmpty() || output || format || dpi || from || parser.isSet(print) || printer || copies)
             return fail(QStringLiteral("--list başka bir seçenekle birlikte kullanılamaz."));
         command.action = Action::List;
-        return result;
+        return command;
     }
-
     command.action = Action::Export;
     if (positional.size() > 1)
         return fail(QStringLiteral("Birden çok şablon verilmiş: %1").arg(positional.join(QLatin1Char(' '))));
@@ -143,7 +172,7 @@ CommandLine::Parsed CommandLine::parse(const QStringList &arguments)
         command.fromFile = *from;
     }
 
-    if (print) {
+    if (parser.isSet(print)) {
         if (output)
             return fail(QStringLiteral("--print ile -o verilmez: sayfalar dosyaya değil yazıcıya gider."));
         if (format || dpi)
@@ -161,7 +190,7 @@ CommandLine::Parsed CommandLine::parse(const QStringList &arguments)
                 return fail(QStringLiteral("--copies 1 ile %1 arasında bir tam sayı olmalı: %2").arg(kMaxCopies).arg(*copies));
             command.copies = value;
         }
-        return result;
+        return command;
     }
     if (printer || copies)
         return fail(QStringLiteral("--printer ve --copies yalnızca --print ile geçerli."));
@@ -194,5 +223,5 @@ CommandLine::Parsed CommandLine::parse(const QStringList &arguments)
                             .arg(*dpi));
         command.dpi = value;
     }
-    return result;
+    return command;
 }

@@ -1,16 +1,17 @@
 #pragma once
 
 #include "exporters.h"
+#include "result.h"
 
 #include <QString>
 #include <QStringList>
-#include <optional>
 
 /// The arguments of noktavan-export, checked but not yet acted on.
 struct CommandLine
 {
     enum class Action {
         Help,     ///< --help: usage on standard output
+        Version,  ///< --version: "noktavan-export 1.0.0" on standard output
         List,     ///< --list: one line per template
         Export,   ///< a template or --from file to -o OUT
         Print,    ///< a template or --from file to a printer, without a dialog
@@ -27,18 +28,13 @@ struct CommandLine
     QString printerName;           ///< --printer NAME; empty: the system's default printer
     int copies = 1;                ///< --copies N, 1 to kMaxCopies
 
-    struct Parsed;
-    /// Reads the arguments after the program name.
-    static Parsed parse(const QStringList &arguments);
-};
-
-struct CommandLine::Parsed
-{
-    CommandLine command;
-    QString error;   ///< Turkish usage error; empty when the arguments are valid
+    /// Reads the arguments after the program name; fails with a Turkish usage error.
+    static Result<CommandLine> parse(const QStringList &arguments);
 };
 
 /// The Turkish usage text of --help.
 QString usageText();
+/// "noktavan-export 1.0.0": the project's version, for --version.
+QString versionText();
 /// "Geçerli şablonlar: ..." with every template's id and component name.
 QString validTemplatesText();

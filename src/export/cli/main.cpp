@@ -143,16 +143,17 @@ int main(int argc, char **argv)
     g_defaultHandler = qInstallMessageHandler(filterMessages);
     QGuiApplication app(argc, argv);
 
-    const CommandLine::Parsed parsed = CommandLine::parse(app.arguments().mid(1));
-    if (!parsed.error.isEmpty()) {
-        printError(parsed.error + QStringLiteral("\n\n") + usageText());
+    const Result<CommandLine> parsed = CommandLine::parse(app.arguments().mid(1));
+    if (!parsed) {
+        printError(parsed.error() + QStringLiteral("\n\n") + usageText());
         return kExitUsage;
     }
-    switch (parsed.command.action) {
+    switch (parsed->action) {
     case CommandLine::Action::Help: return printToStandardOutput(usageText());
+    case CommandLine::Action::Version: return printToStandardOutput(versionText());
     case CommandLine::Action::List: return printToStandardOutput(templateList());
-    case CommandLine::Action::Export: return runExport(parsed.command);
-    case CommandLine::Action::Print: return runPrint(parsed.command);
+    case CommandLine::Action::Export: return runExport(*parsed);
+    case CommandLine::Action::Print: return runPrint(*parsed);
     }
     return kExitFailure;
 }
