@@ -198,6 +198,9 @@ Status Writer::open()
     m_existed = ::stat(QFile::encodeName(m_target).constData(), &old) == 0;
     if (m_existed && !S_ISREG(old.st_mode))
         return fail(QStringLiteral("%1 sıradan bir dosya değil (aygıt ya da boru); oraya yazılmadı.").arg(quoted(m_path)));
+    // A write-protected file is not replaced behind its owner's back, though its folder would allow it.
+    if (m_existed && ::access(QFile::encodeName(m_target).constData(), W_OK) != 0 && (errno == EACCES || errno == EPERM))
+        return failed(QStringLiteral("dosyaya yazma izni yok"));
 
     // Created with 0666 so the umask decides, as for any new file; a replaced file keeps its mode.
     int fd = -1;

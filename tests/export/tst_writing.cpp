@@ -276,18 +276,23 @@ void TestWriting::noPermission_data()
     QTest::addColumn<QString>("writer");
     QTest::addColumn<QString>("format");
     QTest::addColumn<bool>("oldFile");
-    QTest::newRow("pdf, new file") << "cli" << "pdf" << false;
-    QTest::newRow("png, old file") << "cli" << "png" << true;
-    QTest::newRow("2-page svg") << "cli" << "svg" << false;
-    QTest::newRow("preview save, old file") << "save" << "noktavan" << true;
+    QTest::addColumn<bool>("readOnlyFile");   // else the folder is read-only
+    QTest::newRow("pdf, new file") << "cli" << "pdf" << false << false;
+    QTest::newRow("png, old file") << "cli" << "png" << true << false;
+    QTest::newRow("2-page svg") << "cli" << "svg" << false << false;
+    QTest::newRow("preview save, old file") << "save" << "noktavan" << true << false;
+    QTest::newRow("read-only png in a writable folder") << "cli" << "png" << true << true;
+    QTest::newRow("preview save, read-only file in a writable folder") << "save" << "noktavan" << true << true;
 }
 
-// A folder nobody may write in. Root may write anywhere, so as root the writer runs as "nobody".
+// A folder, or an old file, nobody may write. Root may write anywhere, so as root the writer runs
+// as "nobody".
 void TestWriting::noPermission()
 {
     QFETCH(QString, writer);
     QFETCH(QString, format);
     QFETCH(bool, oldFile);
+    QFETCH(bool, readOnlyFile);
     if (::geteuid() == 0 && !canDropRoot())
         QSKIP("Running as root without the right to become another user: permissions do not bite.");
 
@@ -301,7 +306,11 @@ void TestWriting::noPermission()
     const auto all = QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther
                      | QFileDevice::ExeOwner | QFileDevice::ExeGroup | QFileDevice::ExeOther;
     QVERIFY(QFile::setPermissions(dir.path(), all));
-    QVERIFY(QFile::setPermissions(folder, all));
+    QVERIFY(QFile::setPermissions(folder, readOnlyFile ? all | QFileDevice::WriteOwner | QFileDevice::WriteGroup
+                                                             | QFileDevice::WriteOther
+                                                       : all));
+    if (readOnlyFile)
+        QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
     if (::geteuid() == 0) {
         QVERIFY(QFile::setPermissions(m_sources.path(), all | QFileDevice::WriteOwner));
         QVERIFY(QFile::setPermissions(m_twoPages, QFileDevice::ReadOwner | QFileDevice::WriteOwner
