@@ -1,5 +1,7 @@
 #include "preparedfile.h"
 
+#include "atomicfile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -9,7 +11,6 @@
 #include <QJsonParseError>
 #include <QJsonValue>
 #include <QLocale>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <array>
@@ -510,22 +511,6 @@ QString fileProblem(const QString &path, const QString &what)
     return QStringLiteral("\"%1\" dosyası %2").arg(QDir::toNativeSeparators(path), what);
 }
 
-// Why a file cannot be created at path: the likeliest cause, checked on the folder.
-QString whyNotCreatable(const QString &path)
-{
-    const QFileInfo target(path);
-    const QFileInfo folder(target.absolutePath());
-    if (target.isDir())
-        return QStringLiteral("bu adda bir klasör var");
-    if (!folder.exists())
-        return QStringLiteral("\"%1\" klasörü bulunamadı").arg(QDir::toNativeSeparators(folder.filePath()));
-    if (!folder.isDir())
-        return QStringLiteral("\"%1\" bir klasör değil").arg(QDir::toNativeSeparators(folder.filePath()));
-    if (!folder.isWritable())
-        return QStringLiteral("\"%1\" klasörüne yazma izni yok").arg(QDir::toNativeSeparators(folder.filePath()));
-    return QStringLiteral("dosya oluşturulamadı");
-}
-
 } // namespace
 
 QByteArray toJson(const std::vector<TfrxPreparedPage> &pages)
@@ -538,7 +523,7 @@ QByteArray toJson(const std::vector<TfrxPreparedPage> &pages)
         {QStringLiteral("version"), kVersion},
         {QStringLiteral("pages"), array},
     };
-    return QJsonDocument(root).toJson(QJsonDocument::Indented);
+    return QJsonDocument(root).toJson(QJsonDocument::Compact);
 }
 
 LoadResult fromJson(const QByteArray &data)
@@ -589,33 +574,23 @@ LoadResult load(const QString &path)
     return result;
 }
 
-QString save(const QString &path, const std::vector<TfrxPreparedPage> &pages)
+Result<QByteArray> encode(const std::vector<TfrxPreparedPage> &pages)
 {
-    const QString failed = QStringLiteral("\"%1\" kaydedilemedi: ").arg(QDir::toNativeSeparators(path));
-
-    const QByteArray data = toJson(pages);
-    // Nothing is written that this program could not open again.
+    QByteArray data = toJson(pages);
     if (data.size() > kMaxFileBytes)
-        return failed + QStringLiteral("dosya %1 MB olurdu; en çok %2 MB açılabilir. Daha az sayfa kaydedin.")
-                            .arg(sizeInMb(data.size()), sizeInMb(kMaxFileBytes));
+        return fail(QStringLiteral("dosya %1 MB olurdu; en çok %2 MB açılabilir. Daha az sayfa kaydedin.")
+                        .arg(sizeInMb(data.size()), sizeInMb(kMaxFileBytes)));
     if (const LoadResult check = fromJson(data); !check.ok())
-        return failed + check.error;
+        return fail(check.error);
+    return data;
+}
 
-    // The temporary file would be renamed over a pipe or a device node and destroy it.
-    if (const QFileInfo info(path); info.exists() && !info.isFile() && !info.isDir())
-        return failed + QStringLiteral("sıradan bir dosya değil (aygıt ya da boru).");
-
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return failed + whyNotCreatable(path) + QLatin1Char('.');
-    if (file.write(data) != data.size()) {
-        file.cancelWriting();
-        return failed + QStringLiteral("yazma hatası (disk dolu olabilir).");
-    }
-    if (!file.commit())
-        return failed + QStringLiteral("dosya diske yazılamadı ya da yerine konamadı (disk dolu olabilir, "
-                                       "yazma izni olmayabilir).");
-    return {};
+Status save(const QString &path, const std::vector<TfrxPreparedPage> &pages)
+{
+    const Result<QByteArray> data = encode(pages);
+    if (!data)
+        return fail(QStringLiteral("\"%1\" kaydedilemedi: %2").arg(QDir::toNativeSeparators(path), data.error()));
+    return atomicfile::writeFile(path, data.value());
 }
 
 } // namespace preparedfile

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "report.h"
+#include "result.h"
 
 #include <QByteArray>
 #include <QString>
@@ -27,7 +28,7 @@ struct LoadResult
     bool ok() const { return error.isEmpty(); }
 };
 
-/// The file's bytes for these pages.
+/// The file's bytes for these pages: compact JSON (indented files of older versions read the same).
 QByteArray toJson(const std::vector<TfrxPreparedPage> &pages);
 
 /// Reads pages from a file's bytes.
@@ -37,8 +38,12 @@ LoadResult fromJson(const QByteArray &data);
 /// before reading it.
 LoadResult load(const QString &path);
 
-/// Writes the file atomically: on failure the old file, if any, is left as it was.
-/// Returns an empty string on success, else a Turkish message.
-QString save(const QString &path, const std::vector<TfrxPreparedPage> &pages);
+/// The file's bytes, checked: refused with a message when this program could not open them
+/// again (too large for kMaxFileBytes, too many pages or objects, values out of range).
+Result<QByteArray> encode(const std::vector<TfrxPreparedPage> &pages);
+
+/// Writes the file atomically (atomicfile::writeFile): on failure the old file, if any, is left
+/// as it was. Nothing is written that load() would refuse.
+Status save(const QString &path, const std::vector<TfrxPreparedPage> &pages);
 
 } // namespace preparedfile

@@ -1,5 +1,6 @@
 #include "exporters.h"
 
+#include "atomicfile.h"
 #include "output.h"
 #include "pdfupdate.h"
 #include "preparedfile.h"
@@ -135,15 +136,12 @@ QString renderChecked(const TfrxPreparedPage &page, double dpi, const QColor &wi
     return {};
 }
 
-QString encodePng(const TfrxPreparedPage &page, double dpi, const QColor &windowText, QByteArray &out)
+QString encodePng(const TfrxPreparedPage &page, double dpi, const QColor &windowText, QIODevice &out)
 {
     QImage image;
     if (QString error = renderChecked(page, dpi, windowText, image); !error.isEmpty())
         return error;
-    QBuffer buffer(&out);
-    if (!buffer.open(QIODevice::WriteOnly))
-        return QStringLiteral("PNG için bellek ayrılamadı.");
-    QImageWriter writer(&buffer, "png");
+    QImageWriter writer(&out, "png");
     writer.setCompression(kPngCompression);
     if (!writer.write(image))
         return QStringLiteral("PNG oluşturulamadı.");
@@ -190,16 +188,13 @@ QString encodePdf(const std::vector<TfrxPreparedPage> &pages, const QColor &wind
     return pdfupdate::setPrintScalingNone(out);
 }
 
-QString encodeSvg(const TfrxPreparedPage &page, const QColor &windowText, const QString &title, QByteArray &out)
+QString encodeSvg(const TfrxPreparedPage &page, const QColor &windowText, const QString &title, QIODevice &out)
 {
     const QSize size(qRound(page.PaperWidth * kSvgUnitsPerMm), qRound(page.PaperHeight * kSvgUnitsPerMm));
     if (size.isEmpty())
         return QStringLiteral("Kağıt boyutu geçersiz (%1 x %2 mm).").arg(page.PaperWidth).arg(page.PaperHeight);
-    QBuffer buffer(&out);
-    if (!buffer.open(QIODevice::WriteOnly))
-        return QStringLiteral("SVG oluşturulamadı.");
     QSvgGenerator generator;
-    generator.setOutputDevice(&buffer);
+    generator.setOutputDevice(&out);
     generator.setResolution(kSvgResolution);
     generator.setSize(size);
     generator.setViewBox(QRect(QPoint(0, 0), size));
@@ -211,6 +206,51 @@ QString encodeSvg(const TfrxPreparedPage &page, const QColor &windowText, const 
     drawSheet(painter, page, kSvgResolution, windowText);
     if (!painter.end())
         return QStringLiteral("SVG oluşturulamadı.");
+    return {};
+}
+
+// What every format needs of the pages and options, checked before any file is touched.
+QString checkPages(const std::vector<TfrxPreparedPage> &pages, Format format, const Options &options)
+{
+    if (pages.empty())
+        return QStringLiteral("Dışa aktarılacak sayfa yok.");
+    if (format != Format::Json) {
+        for (std::size_t i = 0; i < pages.size(); ++i)
+            if (!validPaper(pages[i]))
+                return paperError(i, pages[i]);
+    }
+    if (format == Format::Png && !(options.dpi >= kMinDpi && options.dpi <= kMaxDpi))
+        return QStringLiteral("Çözünürlük %1 ile %2 dpi arasında olmalı.").arg(kMinDpi).arg(kMaxDpi);
+    return {};
+}
+
+QString titleOf(const Options &options)
+{
+    return options.title.isEmpty() ? kDefaultTitle : options.title;
+}
+
+// One page of png or svg, written to out as it is made.
+QString encodePage(const std::vector<TfrxPreparedPage> &pages, std::size_t index, Format format,
+                   const Options &options, QIODevice &out)
+{
+    const QColor windowText = resolvedWindowText(options.windowText);
+    QString error = format == Format::Png ? encodePng(pages[index], options.dpi, windowText, out)
+                                          : encodeSvg(pages[index], windowText, titleOf(options), out);
+    if (!error.isEmpty() && pages.size() > 1)
+        error = QStringLiteral("Sayfa %1: %2").arg(index + 1).arg(error);
+    return error;
+}
+
+// The one file of pdf or json.
+QString encodeDocument(const std::vector<TfrxPreparedPage> &pages, Format format, const Options &options,
+                       QByteArray &out)
+{
+    if (format == Format::Pdf)
+        return encodePdf(pages, resolvedWindowText(options.windowText), titleOf(options), out);
+    Result<QByteArray> json = preparedfile::encode(pages);
+    if (!json)
+        return QStringLiteral("Sayfa dosyası oluşturulamadı: %1").arg(json.error());
+    out = std::move(json).value();
     return {};
 }
 
@@ -270,43 +310,23 @@ QString encodePages(const std::vector<TfrxPreparedPage> &pages, Format format, c
                     std::vector<QByteArray> &files)
 {
     files.clear();
-    if (pages.empty())
-        return QStringLiteral("Dışa aktarılacak sayfa yok.");
-    if (format != Format::Json) {
-        for (std::size_t i = 0; i < pages.size(); ++i)
-            if (!validPaper(pages[i]))
-                return paperError(i, pages[i]);
-    }
-    if (format == Format::Png && !(options.dpi >= kMinDpi && options.dpi <= kMaxDpi))
-        return QStringLiteral("Çözünürlük %1 ile %2 dpi arasında olmalı.").arg(kMinDpi).arg(kMaxDpi);
-    const QColor windowText = resolvedWindowText(options.windowText);
-    const QString title = options.title.isEmpty() ? kDefaultTitle : options.title;
-
-    std::vector<QByteArray> result;
-    QString error;
-    switch (format) {
-    case Format::Pdf:
-        result.emplace_back();
-        error = encodePdf(pages, windowText, title, result.back());
-        break;
-    case Format::Json:
-        result.push_back(preparedfile::toJson(pages));
-        if (result.back().isEmpty())
-            error = QStringLiteral("Sayfa dosyası oluşturulamadı.");
-        break;
-    case Format::Png:
-    case Format::Svg:
-        for (std::size_t i = 0; i < pages.size() && error.isEmpty(); ++i) {
-            result.emplace_back();
-            error = format == Format::Png ? encodePng(pages[i], options.dpi, windowText, result.back())
-                                          : encodeSvg(pages[i], windowText, title, result.back());
-            if (!error.isEmpty() && pages.size() > 1)
-                error = QStringLiteral("Sayfa %1: %2").arg(i + 1).arg(error);
-        }
-        break;
-    }
-    if (!error.isEmpty())
+    if (QString error = checkPages(pages, format, options); !error.isEmpty())
         return error;
+    std::vector<QByteArray> result;
+    if (format == Format::Pdf || format == Format::Json) {
+        result.emplace_back();
+        if (QString error = encodeDocument(pages, format, options, result.back()); !error.isEmpty())
+            return error;
+    } else {
+        for (std::size_t i = 0; i < pages.size(); ++i) {
+            result.emplace_back();
+            QBuffer buffer(&result.back());
+            if (!buffer.open(QIODevice::WriteOnly))
+                return QStringLiteral("Bellek ayrılamadı.");
+            if (QString error = encodePage(pages, i, format, options, buffer); !error.isEmpty())
+                return error;
+        }
+    }
     files = std::move(result);
     return {};
 }
@@ -326,30 +346,47 @@ QStringList outputPaths(const QString &path, Format format, int pageCount)
     return paths;
 }
 
-QString exportPages(const std::vector<TfrxPreparedPage> &pages, Format format, const QString &path,
-                    const Options &options)
+Status exportPages(const std::vector<TfrxPreparedPage> &pages, Format format, const QString &path,
+                   const Options &options)
 {
     if (path.isEmpty())
-        return QStringLiteral("Çıktı dosyasının adı boş.");
+        return fail(QStringLiteral("Çıktı dosyasının adı boş."));
     const bool toStdout = path == QLatin1String("-");
     const QStringList paths = outputPaths(path, format, int(pages.size()));
     if (toStdout && paths.size() > 1)
-        return QStringLiteral("%1 sayfa standart çıktıya yazılamaz: %2 her sayfayı ayrı bir dosyaya yazar, "
-                              "bir dosya adı verin.")
-            .arg(pages.size())
-            .arg(formatName(format).toUpper());
+        return fail(QStringLiteral("%1 sayfa standart çıktıya yazılamaz: %2 her sayfayı ayrı bir dosyaya yazar, "
+                                   "bir dosya adı verin.")
+                        .arg(pages.size())
+                        .arg(formatName(format).toUpper()));
     if (!toStdout) {
         for (const QString &p : paths)
-            if (QString error = output::checkTarget(p); !error.isEmpty())
-                return error;
+            if (Status target = atomicfile::checkTarget(p); !target)
+                return target;
+    }
+    if (QString error = checkPages(pages, format, options); !error.isEmpty())
+        return fail(error);
+
+    if (toStdout || format == Format::Pdf || format == Format::Json) {
+        std::vector<QByteArray> files;
+        if (QString error = encodePages(pages, format, options, files); !error.isEmpty())
+            return fail(error);
+        return toStdout ? output::writeToStandardOutput(files.front()) : atomicfile::writeFile(path, files.front());
     }
 
-    std::vector<QByteArray> files;
-    if (QString error = encodePages(pages, format, options, files); !error.isEmpty())
-        return error;
-    if (toStdout)
-        return output::writeToStandardOutput(files.front());
-    return output::writeFilesAtomically(paths, files);
+    // Each page goes to its temporary file as it is drawn, so only one page is ever in memory, and
+    // each temporary file is closed before the next is opened.
+    atomicfile::FileSet files;
+    for (std::size_t i = 0; i < pages.size(); ++i) {
+        if (Status opened = files.add(paths[qsizetype(i)]); !opened)
+            return opened;
+        const QString error = encodePage(pages, i, format, options, files.current().device());
+        // A failed write also makes the encoder fail; the write error says why.
+        if (Status finished = files.current().finish(); !finished)
+            return finished;
+        if (!error.isEmpty())
+            return fail(error);
+    }
+    return files.commit();
 }
 
 } // namespace exporters

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "report.h"
+#include "result.h"
 
 #include <QByteArray>
 #include <QColor>
@@ -54,11 +55,12 @@ QString encodePages(const std::vector<TfrxPreparedPage> &pages, Format format, c
 QStringList outputPaths(const QString &path, Format format, int pageCount);
 
 /// Writes the pages to path (see outputPaths), or to standard output when path is "-" (one file
-/// only: several png or svg pages are refused there). Every page is encoded before the first file
-/// is touched, and every file is written in full before any takes its place: a failure leaves no
-/// partial file and no stray new file, and existing files keep their old contents.
-/// Returns "" or a Turkish error message.
-QString exportPages(const std::vector<TfrxPreparedPage> &pages, Format format, const QString &path,
-                    const Options &options = {});
+/// only: several png or svg pages are refused there). Png and svg pages are drawn one at a time,
+/// each straight into its temporary file, which is closed before the next page is drawn; every
+/// file is written in full before any takes its place (atomicfile::FileSet): a failure, a full
+/// disk included, leaves no partial file and no stray new file, and existing files keep their old
+/// contents.
+Status exportPages(const std::vector<TfrxPreparedPage> &pages, Format format, const QString &path,
+                   const Options &options = {});
 
 } // namespace exporters

@@ -530,9 +530,8 @@ void TfrxPreviewForm::saveFile()
         return;
     const QString path = dialog.selectedFiles().constFirst();
     m_folder = QFileInfo(path).absolutePath();
-    const QString error = preparedfile::save(path, pages());
-    if (!error.isEmpty()) {
-        warn(error);   // it names the file already
+    if (const Status saved = preparedfile::save(path, pages()); !saved) {
+        warn(saved.error());   // it names the file already
         return;
     }
     statusBar()->showMessage(QStringLiteral("Kaydedildi: %1").arg(QDir::toNativeSeparators(path)), 5000);
@@ -557,9 +556,8 @@ void TfrxPreviewForm::exportFile()
     exporters::Options options;
     options.dpi = dialog.dpi();
     options.title = proposedBaseName();
-    const QString error = exporters::exportPages(pages(), format, path, options);
-    if (!error.isEmpty()) {
-        warn(QStringLiteral("“%1” yazılamadı.\n\n%2").arg(QDir::toNativeSeparators(path), error));
+    if (const Status exported = exporters::exportPages(pages(), format, path, options); !exported) {
+        warn(QStringLiteral("“%1” yazılamadı.\n\n%2").arg(QDir::toNativeSeparators(path), exported.error()));
         return;
     }
     statusBar()->showMessage(QStringLiteral("Dışa aktarıldı: %1").arg(QDir::toNativeSeparators(path)), 5000);

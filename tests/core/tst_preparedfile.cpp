@@ -166,6 +166,8 @@ private slots:
     void rejectsMalformedInput_data();
     void rejectsMalformedInput();
     void limitsPagesAndObjects();
+    void indentedFilesStillOpen();
+    void everyFileItSavesOpens();
     void loadRefusesWhatItCannotRead_data();
     void loadRefusesWhatItCannotRead();
     void saveReplacesExistingFile();
@@ -190,7 +192,7 @@ void TestPreparedFile::templatePageRoundTrips()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString path = dir.filePath(QStringLiteral("sayfa.noktavan"));
-    QCOMPARE(preparedfile::save(path, pages), QString());
+    QCOMPARE(preparedfile::save(path, pages).error(), QString());
     const preparedfile::LoadResult loaded = preparedfile::load(path);
     QCOMPARE(loaded.error, QString());
     QVERIFY(loaded.pages == pages);
@@ -203,7 +205,7 @@ void TestPreparedFile::severalPagesRoundTrip()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString path = dir.filePath(QStringLiteral("üç sayfa.noktavan"));
-    QCOMPARE(preparedfile::save(path, pages), QString());
+    QCOMPARE(preparedfile::save(path, pages).error(), QString());
     const preparedfile::LoadResult loaded = preparedfile::load(path);
     QCOMPARE(loaded.error, QString());
     QCOMPARE(loaded.pages.size(), std::size_t(3));
@@ -251,13 +253,15 @@ void TestPreparedFile::awkwardNumbersRoundTrip()
 void TestPreparedFile::writesReadableSelfDescribingText()
 {
     const QByteArray text = preparedfile::toJson({samplePage()});
-    QVERIFY(text.startsWith("{\n"));
-    QVERIFY(text.contains("\n    \"format\": \"noktavan-prepared-report\""));
-    QVERIFY(text.contains("\n    \"version\": 1"));
-    QVERIFY(text.contains("\"LeftMargin\": 10.00125"));
-    QVERIFY(text.contains("\"Color\": \"#12AB34\""));
-    QVERIFY(text.contains("\"Color\": \"clWindowText\""));
-    QVERIFY(text.contains("\"Orientation\": \"poPortrait\""));
+    // Compact: one line, no indentation (an isometric page indented is over 900 KB).
+    QVERIFY(!text.contains('\n'));
+    QVERIFY(!text.contains("  "));
+    QVERIFY(text.contains("\"format\":\"noktavan-prepared-report\""));
+    QVERIFY(text.contains("\"version\":1"));
+    QVERIFY(text.contains("\"LeftMargin\":10.00125"));
+    QVERIFY(text.contains("\"Color\":\"#12AB34\""));
+    QVERIFY(text.contains("\"Color\":\"clWindowText\""));
+    QVERIFY(text.contains("\"Orientation\":\"poPortrait\""));
 
     const QJsonObject page = parsed(text).value(QStringLiteral("pages")).toArray().at(0).toObject();
     const QStringList pageKeys{QStringLiteral("Bin"), QStringLiteral("BottomMargin"), QStringLiteral("LeftMargin"),
@@ -503,6 +507,55 @@ void TestPreparedFile::limitsPagesAndObjects()
     QVERIFY2(tooBig.error.contains(QStringLiteral("çok büyük")), qPrintable(tooBig.error));
 }
 
+// Files written before the format went compact are indented; they read the same.
+void TestPreparedFile::indentedFilesStillOpen()
+{
+    const std::vector<TfrxPreparedPage> pages{samplePage(), unusualPage()};
+    const QByteArray indented = QJsonDocument(parsed(preparedfile::toJson(pages))).toJson(QJsonDocument::Indented);
+    QVERIFY(indented.contains("\n    \"format\": \"noktavan-prepared-report\""));
+    const preparedfile::LoadResult loaded = preparedfile::fromJson(indented);
+    QCOMPARE(loaded.error, QString());
+    QVERIFY(loaded.pages == pages);
+}
+
+// The limits of reading never refuse a file the program saved: the most pages of the densest
+// template that saving accepts (by page count, object count or file size, whichever binds first)
+// open again, and one page more is refused by saving itself, with a message and no file.
+void TestPreparedFile::everyFileItSavesOpens()
+{
+    TfrxPreparedPage densest;
+    for (const templates::TemplateInfo &info : templates::all()) {
+        TfrxPreparedPage page = preparePage(templates::buildPage(QString::fromLatin1(info.component)));
+        if (page.Objects.size() > densest.Objects.size())
+            densest = std::move(page);
+    }
+    // The file grows by the same bytes with each page.
+    const qint64 one = preparedfile::toJson({densest}).size();
+    const qint64 perPage = preparedfile::toJson({densest, densest}).size() - one;
+    const qint64 byBytes = (preparedfile::kMaxFileBytes - (one - perPage)) / perPage;
+    const int most = int(std::min<qint64>({preparedfile::kMaxPages, preparedfile::kMaxObjects / qint64(densest.Objects.size()),
+                                           byBytes}));
+    // A class set of its own pages, 20 of the densest, must fit.
+    QVERIFY2(most >= 20, qPrintable(QString::number(most)));
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("en çok.noktavan"));
+    std::vector<TfrxPreparedPage> pages(std::size_t(most), densest);
+    const Status saved = preparedfile::save(path, pages);
+    QCOMPARE(saved.error(), QString());
+    const preparedfile::LoadResult loaded = preparedfile::load(path);
+    QCOMPARE(loaded.error, QString());
+    QVERIFY(loaded.pages == pages);
+
+    pages.push_back(densest);
+    const QString more = dir.filePath(QStringLiteral("fazla.noktavan"));
+    const Status refused = preparedfile::save(more, pages);
+    QVERIFY2(refused.error().contains(QStringLiteral("kaydedilemedi")) && refused.error().contains(QStringLiteral("en çok")),
+             qPrintable(refused.error()));
+    QVERIFY(!QFile::exists(more));
+}
+
 void TestPreparedFile::loadRefusesWhatItCannotRead_data()
 {
     QTest::addColumn<QString>("kind");
@@ -556,7 +609,7 @@ void TestPreparedFile::saveReplacesExistingFile()
     QVERIFY(writeFile(path, "eski içerik"));
 
     const std::vector<TfrxPreparedPage> pages{samplePage()};
-    QCOMPARE(preparedfile::save(path, pages), QString());
+    QCOMPARE(preparedfile::save(path, pages).error(), QString());
     QCOMPARE(readAll(path), preparedfile::toJson(pages));
     QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
              QStringList{QStringLiteral("sayfa.noktavan")});
@@ -568,7 +621,7 @@ void TestPreparedFile::saveLeavesPipesAlone()
     QVERIFY(dir.isValid());
     const QString path = dir.filePath(QStringLiteral("boru.noktavan"));
     QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
-    const QString error = preparedfile::save(path, {samplePage()});
+    const QString error = preparedfile::save(path, {samplePage()}).error();
     QVERIFY2(error.contains(path) && error.contains(QStringLiteral("boru")), qPrintable(error));
     const QFileInfo after(path);
     QVERIFY(after.exists() && !after.isFile());
@@ -578,9 +631,9 @@ void TestPreparedFile::failedSaveChangesNothing_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("missing folder") << "missing folder" << "klasörü bulunamadı";
+    QTest::newRow("missing folder") << "missing folder" << "klasörü yok";
     QTest::newRow("parent is a file") << "parent is a file" << "bir klasör değil";
-    QTest::newRow("target is a folder") << "target is a folder" << "klasör var";
+    QTest::newRow("target is a folder") << "target is a folder" << "bir klasör";
     QTest::newRow("read-only folder") << "read-only folder" << "yazma izni yok";
     QTest::newRow("no pages") << "no pages" << "hiç sayfa yok";
     QTest::newRow("non-finite position") << "non-finite" << "\"Left\"";
@@ -615,7 +668,7 @@ void TestPreparedFile::failedSaveChangesNothing()
     }
 
     const QMap<QString, QByteArray> before = snapshot(dir.path());
-    const QString error = preparedfile::save(path, pages);
+    const QString error = preparedfile::save(path, pages).error();
     const QMap<QString, QByteArray> after = snapshot(dir.path());
     QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 

@@ -483,7 +483,7 @@ void TestCli::svgTrueSizeAndDots()
 void TestCli::fromSavedFile()
 {
     const QString saved = m_dir.filePath("iki.noktavan");
-    QCOMPARE(preparedfile::save(saved, {templatePage("kare"), templatePage("kare-eksen")}), QString());
+    QCOMPARE(preparedfile::save(saved, {templatePage("kare"), templatePage("kare-eksen")}).error(), QString());
     const QString out = m_dir.filePath("kaydedilen.png");
     const Run run = runExport({"--from", saved, "-o", out});
     QCOMPARE(run.exitCode, 0);

@@ -397,7 +397,7 @@ void TestExporters::severalPagesOneFileEach()
     const std::vector<TfrxPreparedPage> pages{templatePage("kare"), a5Landscape()};
     const auto f = exporters::Format(format);
     const QString path = dir.filePath("sayfa." + exporters::formatName(f));
-    QCOMPARE(exporters::exportPages(pages, f, path), QString());
+    QCOMPARE(exporters::exportPages(pages, f, path).error(), QString());
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files),
              QStringList({"sayfa-1." + exporters::formatName(f), "sayfa-2." + exporters::formatName(f)}));
     const QStringList paths = exporters::outputPaths(path, f, 2);
@@ -417,7 +417,7 @@ void TestExporters::severalPagesInOnePdf()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath("iki.pdf");
-    QCOMPARE(exporters::exportPages({templatePage("kare"), a5Landscape()}, exporters::Format::Pdf, path), QString());
+    QCOMPARE(exporters::exportPages({templatePage("kare"), a5Landscape()}, exporters::Format::Pdf, path).error(), QString());
     const Run info = runTool("pdfinfo", {"-f", "1", "-l", "2", path});
     QCOMPARE(info.exitCode, 0);
     const QString text = QString::fromLatin1(info.out).simplified();
@@ -430,7 +430,7 @@ void TestExporters::severalPagesInOnePdf()
 void TestExporters::severalPagesNotToStandardOutput()
 {
     const QString error = exporters::exportPages({templatePage("kare"), templatePage("bos")}, exporters::Format::Png,
-                                                 QStringLiteral("-"));
+                                                 QStringLiteral("-")).error();
     QVERIFY2(error.contains("standart çıktıya yazılamaz"), qPrintable(error));
 }
 
@@ -441,13 +441,13 @@ void TestExporters::failureLeavesFilesAlone()
     QVERIFY(writeAll(existing, "old contents"));
     exporters::Options badDpi;
     badDpi.dpi = 0;
-    QVERIFY(!exporters::exportPages({templatePage("kare")}, exporters::Format::Png, existing, badDpi).isEmpty());
+    QVERIFY(!exporters::exportPages({templatePage("kare")}, exporters::Format::Png, existing, badDpi).error().isEmpty());
     QCOMPARE(readAll(existing), QByteArray("old contents"));
 
-    QVERIFY(exporters::exportPages({templatePage("kare")}, exporters::Format::Png, dir.filePath("yok/k.png"))
+    QVERIFY(exporters::exportPages({templatePage("kare")}, exporters::Format::Png, dir.filePath("yok/k.png")).error()
                 .contains("klasörü yok"));
-    QVERIFY(exporters::exportPages({templatePage("kare")}, exporters::Format::Pdf, dir.path()).contains("klasör"));
-    QVERIFY(!exporters::exportPages({templatePage("kare")}, exporters::Format::Pdf, QString()).isEmpty());
+    QVERIFY(exporters::exportPages({templatePage("kare")}, exporters::Format::Pdf, dir.path()).error().contains("klasör"));
+    QVERIFY(!exporters::exportPages({templatePage("kare")}, exporters::Format::Pdf, QString()).error().isEmpty());
     QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
              QStringList{"eski.png"});
 }
@@ -458,7 +458,7 @@ void TestExporters::severalFilesAllOrNothing()
     const QString out = dir.filePath("sayfa.png");
     // The second page's file cannot be written: a link into a folder that does not exist.
     QVERIFY(QFile::link(dir.filePath("yok/x.png"), dir.filePath("sayfa-2.png")));
-    const QString error = exporters::exportPages({templatePage("kare"), templatePage("bos")}, exporters::Format::Png, out);
+    const QString error = exporters::exportPages({templatePage("kare"), templatePage("bos")}, exporters::Format::Png, out).error();
     QVERIFY2(error.contains("sayfa-2.png"), qPrintable(error));
     QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System),
              QStringList{"sayfa-2.png"});
@@ -470,7 +470,7 @@ void TestExporters::pipesAndDevicesAreNotReplaced()
     const QString pipe = dir.filePath("boru.pdf");
     QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
     for (const QString &path : {pipe, QStringLiteral("/dev/null")}) {
-        const QString error = exporters::exportPages({templatePage("kare")}, exporters::Format::Pdf, path);
+        const QString error = exporters::exportPages({templatePage("kare")}, exporters::Format::Pdf, path).error();
         QVERIFY2(error.contains("sıradan bir dosya değil"), qPrintable(error));
         const QFileInfo after(path);
         QVERIFY(after.exists() && !after.isFile());

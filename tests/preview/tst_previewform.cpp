@@ -475,7 +475,7 @@ void TestPreviewForm::tools()
 void TestPreviewForm::navigatorOnThreePageFile()
 {
     const QString path = m_dir.filePath(QStringLiteral("uc-sayfa.noktavan"));
-    QCOMPARE(preparedfile::save(path, threePages()), QString());
+    QCOMPARE(preparedfile::save(path, threePages()).error(), QString());
     OpenForm f;
     QVERIFY(QTest::qWaitForWindowActive(f.form.get()));
     chooseFile(path);

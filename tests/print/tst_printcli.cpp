@@ -78,7 +78,7 @@ void TestPrintCli::printsCopies()
     const TfrxPreparedPage page = templatePage(component.toLatin1().constData());
     if (fromFile) {
         const QString file = m_dir.filePath(QStringLiteral("sayfa.noktavan"));
-        QCOMPARE(preparedfile::save(file, {page}), QString());
+        QCOMPARE(preparedfile::save(file, {page}).error(), QString());
         arguments << QStringLiteral("--from") << file;
     }
 
@@ -121,7 +121,7 @@ void TestPrintCli::refusesWithoutPrinting()
     QFETCH(QString, messagePart);
     if (const qsizetype saved = arguments.indexOf(QStringLiteral("SAVED")); saved >= 0) {
         arguments[saved] = m_dir.filePath(QStringLiteral("kare.noktavan"));
-        QCOMPARE(preparedfile::save(arguments[saved], {templatePage("frxReport1")}), QString());
+        QCOMPARE(preparedfile::save(arguments[saved], {templatePage("frxReport1")}).error(), QString());
     }
 
     QString error;

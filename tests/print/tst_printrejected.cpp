@@ -122,7 +122,7 @@ void TestPrintRejected::commandRefused()
     QFETCH(QStringList, arguments);
     if (const qsizetype saved = arguments.indexOf(QStringLiteral("SAVED")); saved >= 0) {
         arguments[saved] = m_dir.filePath(QStringLiteral("kare.noktavan"));
-        QCOMPARE(preparedfile::save(arguments[saved], templatePages("frxReport1")), QString());
+        QCOMPARE(preparedfile::save(arguments[saved], templatePages("frxReport1")).error(), QString());
     }
     QTemporaryDir cwd;
     const Tool tool = run(QStringLiteral(NOKTAVAN_EXPORT_EXE), arguments, QProcessEnvironment::systemEnvironment(),

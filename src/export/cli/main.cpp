@@ -40,8 +40,8 @@ void printError(const QString &message)
 
 int printToStandardOutput(const QString &text)
 {
-    if (const QString error = output::writeToStandardOutput(text.toUtf8()); !error.isEmpty()) {
-        printError(error);
+    if (const Status written = output::writeToStandardOutput(text.toUtf8()); !written) {
+        printError(written.error());
         return kExitFailure;
     }
     return 0;
@@ -110,9 +110,9 @@ int runExport(const CommandLine &command)
     exporters::Options options;
     options.dpi = command.dpi;
     options.title = source.title;
-    if (const QString error = exporters::exportPages(source.pages, command.format, command.output, options);
-        !error.isEmpty()) {
-        printError(error);
+    if (const Status exported = exporters::exportPages(source.pages, command.format, command.output, options);
+        !exported) {
+        printError(exported.error());
         return kExitFailure;
     }
     return 0;
