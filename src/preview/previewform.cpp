@@ -7,6 +7,7 @@
 #include "pageview.h"
 #include "papersettings.h"
 #include "preparedfile.h"
+#include "previewicons.h"
 #include "printing.h"
 #include "templates.h"
 #include "units.h"
@@ -38,7 +39,7 @@ static void initPreviewResources() { Q_INIT_RESOURCE(preview); }
 namespace {
 QIcon icon(const QString &name)
 {
-    return QIcon(QStringLiteral(":/preview/icons/%1.svg").arg(name));
+    return previewIcon(name);
 }
 
 QString fileFilter()

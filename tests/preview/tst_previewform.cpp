@@ -41,6 +41,7 @@
 #include <QTest>
 #include <QDoubleSpinBox>
 
+#include <map>
 #include <memory>
 
 using modaldriver::when;
@@ -208,6 +209,7 @@ private slots:
     void scrollingDrawsOnlyTheExposedStrip();
     void tooltipsNameKeysPortably_data();
     void tooltipsNameKeysPortably();
+    void previewsShareCommandIcons();
 
 private:
     QTemporaryDir m_dir;
@@ -963,6 +965,27 @@ void TestPreviewForm::tooltipsNameKeysPortably()
     const QString tip = f.action(action.toLatin1().constData())->toolTip();
     QCoreApplication::removeTranslator(&translator);
     QVERIFY2(tip.endsWith(keys), qPrintable(tip));
+}
+
+void TestPreviewForm::previewsShareCommandIcons()
+{
+    // Qt keeps the pixmaps it renders for an SVG icon in its pixmap cache under keys of that icon
+    // object: icons made anew for each preview would add pixmaps to the cache at every show.
+    std::map<QString, qint64> first;
+    {
+        OpenForm f;
+        // Not Qt's own actions ("_q_..."): those draw nothing in a show.
+        for (QAction *a : f.form->findChildren<QAction *>())
+            if (!a->icon().isNull() && !a->objectName().startsWith(QLatin1String("_q_")))
+                first[a->objectName()] = a->icon().cacheKey();
+    }
+    QVERIFY2(first.size() >= 12, qPrintable(QString::number(first.size())));
+    OpenForm f;
+    for (const auto &[name, key] : first) {
+        QAction *a = f.action(name.toLatin1().constData());
+        QVERIFY2(a, qPrintable(name));
+        QVERIFY2(a->icon().cacheKey() == key, qPrintable(name));
+    }
 }
 
 int main(int argc, char **argv)
