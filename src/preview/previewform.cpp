@@ -36,6 +36,8 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include <memory>
+
 static void initPreviewResources() { Q_INIT_RESOURCE(preview); }
 
 namespace {
@@ -441,25 +443,27 @@ QString TfrxPreviewForm::proposedBaseName() const
 template <class T>
 T TfrxPreviewForm::waitForPrintService(const QString &status, std::function<T()> work)
 {
-    // The print service may take its time or never answer: the work runs on a thread of its own
-    // (it copies all it needs) while this window keeps handling events; closing waits for it.
-    auto result = std::make_shared<std::optional<T>>();
-    QThread *thread = QThread::create([work = std::move(work), result] { result->emplace(work()); });
+    // The print service may take its time or never answer: the work (bounded in time, and given
+    // copies of all it needs) runs on a thread of its own while this window keeps handling events;
+    // closing the window is refused meanwhile.
+    std::optional<T> result;
+    const std::unique_ptr<QThread> thread(QThread::create([&work, &result] { result.emplace(work()); }));
     QEventLoop loop;
-    connect(thread, &QThread::finished, &loop, &QEventLoop::quit);
-    connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+    connect(thread.get(), &QThread::finished, &loop, &QEventLoop::quit);
+    const QPointer<TfrxPreviewForm> self(this);
     m_printing = true;
     statusBar()->showMessage(status);
     QApplication::setOverrideCursor(Qt::BusyCursor);
-    const QPointer<TfrxPreviewForm> self(this);
     thread->start();
     loop.exec();
+    // The loop also ends when the application quits; the work still gets its answer first.
+    thread->wait();
     QApplication::restoreOverrideCursor();
     if (self) {
         m_printing = false;
         statusBar()->clearMessage();
     }
-    return std::move(**result);
+    return std::move(*result);
 }
 
 void TfrxPreviewForm::print()
