@@ -5,12 +5,11 @@
 #include "papersettings.h"
 
 #include <QDeadlineTimer>
+#include <QScopeGuard>
 #include <QPrinter>
 
 #include <cups/cups.h>
 #include <cups/pwg.h>
-
-#include <memory>
 
 namespace printing {
 
@@ -299,8 +298,7 @@ Result<Submitted> submit(const Job &job)
                           std::max(job.firstPaperMm.width(), job.firstPaperMm.height()));
     if (pwg_media_t *media = pwgMediaForSize(qRound(portrait.width() * 100), qRound(portrait.height() * 100)))
         optionCount = cupsAddOption("media", media->pwg, optionCount, &options);
-    const std::unique_ptr<cups_option_t, void (*)(cups_option_t *)> optionsOwner(
-        options, [](cups_option_t *o) { cupsFreeOptions(0, o); });
+    const auto freeOptions = qScopeGuard([&] { cupsFreeOptions(optionCount, options); });
     const QString refused = QStringLiteral("Yazdırma sistemi işi kabul etmedi (yazıcı “%1”)").arg(printer);
 
     connection.expect();
