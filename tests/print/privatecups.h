@@ -51,7 +51,7 @@ public:
                                   "ServerRoot %1\nStateDir %1/state\nCacheDir %1/cache\nRequestRoot %1/spool\n"
                                   "TempDir %1/tmp\nAccessLog %1/log/access_log\nErrorLog %1/log/error_log\n"
                                   "PageLog %1/log/page_log\nServerBin /usr/lib/cups\nDataDir /usr/share/cups\n"
-                                  "User lp\nGroup lp\n")
+                                  "Printcap %1/printcap\nUser lp\nGroup lp\n")
                                   .arg(root);
         if (!writeFile(root + QStringLiteral("/cupsd.conf"), conf) ||
             !writeFile(root + QStringLiteral("/cups-files.conf"), files))
