@@ -6,6 +6,7 @@
 #include <QMainWindow>
 #include <QString>
 
+#include <functional>
 #include <map>
 #include <optional>
 
@@ -78,12 +79,15 @@ private:
     void currentPageChanged(int page);
     void zoomTextEntered();
     void warn(const QString &message);
+    template <class T>
+    T waitForPrintService(const QString &status, std::function<T()> work);
     QString proposedBaseName() const;
     std::vector<TfrxPreparedPage> &pages() const { return m_report.PreparedPages(); }
 
     TfrxReport &m_report;
     TfrxPreviewButtons m_buttons;
     QString m_printerName;
+    bool m_printing = false;   ///< a print job is being handed to the print service
     QString m_folder;
     QString m_fileName;
 

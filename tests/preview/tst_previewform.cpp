@@ -669,7 +669,8 @@ void TestPreviewForm::printWithoutPrinterSaysSo()
     QString message;
     readMessage(&message);   // a print dialog instead would time out in the modal driver
     f.action("pbPrint")->trigger();
-    QCOMPARE(message, QStringLiteral("Kurulu bir yazıcı yok. Yazdırmak için önce sisteme bir yazıcı ekleyin."));
+    // CUPS_SERVER names a socket nobody listens on: the print service itself is out of reach.
+    QVERIFY2(message.startsWith(QStringLiteral("Yazdırma sistemine (CUPS) ulaşılamıyor")), qPrintable(message));
     QVERIFY(f.form->isVisible());
     QCOMPARE(f.report->PreparedPages(), before);
     // Nothing went to a file in place of a printer.

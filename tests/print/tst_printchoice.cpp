@@ -1,9 +1,16 @@
 // Which printer the print dialog opens on, from the run's printer, the system's default and the
-// installed printers: no default must not stop the user from choosing one in the dialog.
+// installed printers: no default must not stop the user from choosing one in the dialog. Also
+// which printer a job goes to, and what a job holds (the chosen pages, each on its own paper);
+// no print service needed.
 
+#include "pdfmeasure.h"
 #include "printing.h"
+#include "templates.h"
 
+#include <QTemporaryDir>
 #include <QtTest>
+
+#include <memory>
 
 class TestPrintChoice : public QObject
 {
@@ -12,6 +19,10 @@ class TestPrintChoice : public QObject
 private slots:
     void dialogPrinter_data();
     void dialogPrinter();
+    void resolvePrinter_data();
+    void resolvePrinter();
+    void jobHoldsTheChosenPages_data();
+    void jobHoldsTheChosenPages();
 };
 
 void TestPrintChoice::dialogPrinter_data()
@@ -45,5 +56,87 @@ void TestPrintChoice::dialogPrinter()
     QCOMPARE(printing::dialogPrinter(runPrinter, defaultName, installed), expected);
 }
 
-QTEST_GUILESS_MAIN(TestPrintChoice)
+void TestPrintChoice::resolvePrinter_data()
+{
+    QTest::addColumn<QString>("requested");
+    QTest::addColumn<QString>("defaultName");
+    QTest::addColumn<QStringList>("installed");
+    QTest::addColumn<QString>("expected");   // the queue, or how the message starts
+
+    const QStringList two{"Lazer", "PDF"};
+    QTest::newRow("default") << "" << "PDF" << two << "PDF";
+    QTest::newRow("Varsayılan") << "Varsayılan" << "PDF" << two << "PDF";
+    QTest::newRow("named, other case") << "lazer" << "PDF" << two << "Lazer";
+    QTest::newRow("unknown") << "Yok" << "PDF" << two << "“Yok” adlı yazıcı bulunamadı (kurulu yazıcılar: Lazer, PDF).";
+    QTest::newRow("no default") << "" << "" << two << "Sistemde varsayılan yazıcı belirlenmemiş.";
+    QTest::newRow("no printer") << "PDF" << "" << QStringList() << "Kurulu bir yazıcı yok.";
+}
+
+void TestPrintChoice::resolvePrinter()
+{
+    QFETCH(QString, requested);
+    QFETCH(QString, defaultName);
+    QFETCH(QStringList, installed);
+    QFETCH(QString, expected);
+    const Result<QString> resolved = printing::resolvePrinter(requested, {installed, defaultName, {}});
+    QVERIFY2(resolved ? resolved.value() == expected : resolved.error().startsWith(expected),
+             qPrintable(resolved ? resolved.value() : resolved.error()));
+}
+
+void TestPrintChoice::jobHoldsTheChosenPages_data()
+{
+    QTest::addColumn<int>("first");
+    QTest::addColumn<int>("last");
+    QTest::addColumn<int>("copies");
+    QTest::addColumn<QStringList>("sizes");   // pdfinfo's page sizes, in points
+    QTest::newRow("all, once") << 0 << 2 << 1 << QStringList{"595 x 842", "420 x 595", "842 x 595"};
+    QTest::newRow("pages 2-3, 3 copies") << 1 << 2 << 3 << QStringList{"420 x 595", "842 x 595"};
+    QTest::newRow("page 3") << 2 << 2 << 1 << QStringList{"842 x 595"};
+}
+
+// A4 portrait, A5 portrait and A4 landscape: the job's PDF holds one page per chosen sheet at its
+// own size, and leaves the copies to the print service.
+void TestPrintChoice::jobHoldsTheChosenPages()
+{
+    QFETCH(int, first);
+    QFETCH(int, last);
+    QFETCH(int, copies);
+    QFETCH(QStringList, sizes);
+    std::unique_ptr<TfrxReport> report(templates::createReport(QStringLiteral("frxReport1")));
+    QVERIFY(report->PrepareReport(true));
+    std::vector<TfrxPreparedPage> pages(3, report->PreparedPages().front());
+    pages[1].PaperWidth = 148;
+    pages[1].PaperHeight = 210;
+    pages[2].PaperWidth = 297;
+    pages[2].PaperHeight = 210;
+
+    const Result<printing::Job> job = printing::makeJob(pages, first, last, copies, QStringLiteral("PDF"), {});
+    QVERIFY2(job.ok(), qPrintable(job.error()));
+    QCOMPARE(job->copies, copies);
+    QCOMPARE(job->title, QStringLiteral("Noktavan"));
+    QCOMPARE(job->firstPaperMm, QSizeF(pages[first].PaperWidth, pages[first].PaperHeight));
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString pdf = dir.filePath(QStringLiteral("job.pdf"));
+    QFile file(pdf);
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write(job->pdf) == job->pdf.size());
+    file.close();
+    const pdfmeasure::Tool info = pdfmeasure::run(QStringLiteral("pdfinfo"),
+                                                  {QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
+                                                   QStringLiteral("9"), pdf});
+    QStringList found;
+    const QRegularExpression size(QStringLiteral("^Page +\\d+ size: +(\\d+) x (\\d+) pts"),
+                                  QRegularExpression::MultilineOption);
+    for (auto it = size.globalMatch(info.out); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        found << match.captured(1) + QStringLiteral(" x ") + match.captured(2);
+    }
+    QCOMPARE(found, sizes);
+
+    QVERIFY(!printing::makeJob(pages, 2, 1, 1, {}, {}).ok());
+    QVERIFY(!printing::makeJob(pages, 0, 3, 1, {}, {}).ok());
+    QVERIFY(!printing::makeJob(pages, 0, 0, 1000, {}, {}).ok());
+}
+
+QTEST_MAIN(TestPrintChoice)
 #include "tst_printchoice.moc"

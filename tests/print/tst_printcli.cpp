@@ -38,6 +38,7 @@ private slots:
     void initTestCase();
     void printsCopies_data();
     void printsCopies();
+    void printsCopiesCollated();
     void refusesWithoutPrinting_data();
     void refusesWithoutPrinting();
 
@@ -98,6 +99,33 @@ void TestPrintCli::printsCopies()
     QCOMPARE(filesIn(cwd.path()), QStringList());
     for (int sheet = 1; sheet <= sheets; ++sheet) {
         const QString wrong = checkPrintedPage(pdfs.front(), sheet, page, squarePitch);
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
+    }
+    QFile::remove(pdfs.front());   // kept only when a check failed, to look at
+}
+
+// Two pages, two copies: one job whose sheets come out collated (1, 2, 1, 2), each with its own dots.
+void TestPrintCli::printsCopiesCollated()
+{
+    const std::vector<TfrxPreparedPage> pages{templatePage("frxReport1"), templatePage("frxReport2")};
+    const QString file = m_dir.filePath(QStringLiteral("iki-sayfa.noktavan"));
+    QCOMPARE(preparedfile::save(file, pages), QString());
+    QString error;
+    const int before = lastJobId(&error);
+    QVERIFY2(before >= 0, qPrintable(error));
+    QTemporaryDir cwd;
+    const Tool tool = runCommand({QStringLiteral("--from"), file, QStringLiteral("--print"), QStringLiteral("--copies"),
+                                  QStringLiteral("2")},
+                                 cwd.path());
+    QVERIFY2(tool.exitCode == 0, qPrintable(tool.err));
+    QCOMPARE(tool.err, QString());
+    const QStringList pdfs = waitForPdfs(before, 1, &error);
+    QVERIFY2(pdfs.size() == 1, qPrintable(error));
+    QCOMPARE(lastJobId(&error), before + 1);
+    QCOMPARE(pageCount(pdfs.front()), 4);
+    for (int sheet = 1; sheet <= 4; ++sheet) {
+        const bool square = sheet % 2 == 1;
+        const QString wrong = checkPrintedPage(pdfs.front(), sheet, pages[square ? 0 : 1], square);
         QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
     }
     QFile::remove(pdfs.front());   // kept only when a check failed, to look at

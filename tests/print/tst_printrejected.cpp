@@ -138,10 +138,13 @@ void TestPrintRejected::commandRefused()
 void TestPrintRejected::printPagesRefusedThenPrints()
 {
     const std::vector<TfrxPreparedPage> pages = templatePages("frxReport1");
-    QString failure = printing::printPages(pages, kQueue, 2);
-    QVERIFY2(failure.startsWith(kRefused), qPrintable(failure));
+    Result<printing::Submitted> printed = printing::printPages(pages, kQueue, 2);
+    QVERIFY2(!printed && printed.error().startsWith(kRefused), qPrintable(printed.error()));
 
-    QCOMPARE(printing::printPages(pages, QStringLiteral("PDF")), QString());
+    printed = printing::printPages(pages, QStringLiteral("PDF"));
+    QVERIFY2(printed.ok(), qPrintable(printed.error()));
+    QCOMPARE(printed->printer, QStringLiteral("PDF"));
+    QVERIFY(!printed->paused);
     QString error;
     const QStringList pdfs = waitForPdfs(m_lastJob, 1, &error);
     QVERIFY2(pdfs.size() == 1, qPrintable(error));
@@ -149,8 +152,8 @@ void TestPrintRejected::printPagesRefusedThenPrints()
     QFile::remove(pdfs.front());
     ++m_lastJob;
 
-    failure = printing::printPages(pages, kQueue);
-    QVERIFY2(failure.startsWith(kRefused), qPrintable(failure));
+    printed = printing::printPages(pages, kQueue);
+    QVERIFY2(!printed && printed.error().startsWith(kRefused), qPrintable(printed.error()));
 }
 
 // The preview's print command: the dialog confirmed on the refusing queue, a message box with the

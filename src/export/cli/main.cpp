@@ -125,11 +125,15 @@ int runPrint(const CommandLine &command)
         printError(source.error);
         return kExitFailure;
     }
-    if (const QString error = printing::printPages(source.pages, command.printerName, command.copies, source.title);
-        !error.isEmpty()) {
-        printError(error);
+    const Result<printing::Submitted> printed =
+        printing::printPages(source.pages, command.printerName, command.copies, source.title);
+    if (!printed) {
+        printError(printed.error());
         return kExitFailure;
     }
+    // The job is accepted and prints once the printer goes on: not a failure, but worth a word.
+    if (printed->paused)
+        printError(printing::pausedMessage(printed->printer));
     return 0;
 }
 
