@@ -1,7 +1,7 @@
 #include "printing.h"
 
 #include "exporters.h"
-#include "output.h"
+#include "atomicfile.h"
 #include "papersettings.h"
 
 #include <QDeadlineTimer>
@@ -345,9 +345,7 @@ Status printToFile(const QString &path, const std::vector<TfrxPreparedPage> &pag
     Result<QByteArray> pdf = renderPdf(pages, first, last, copies, jobTitle(title));
     if (!pdf)
         return fail(pdf.error());
-    if (const QString error = output::writeFileAtomically(path, pdf.value()); !error.isEmpty())
-        return fail(error);
-    return {};
+    return atomicfile::writeFile(path, pdf.value());
 }
 
 Result<Submitted> printPages(const std::vector<TfrxPreparedPage> &pages, const QString &printerName, int copies,

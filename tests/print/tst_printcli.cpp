@@ -109,7 +109,7 @@ void TestPrintCli::printsCopiesCollated()
 {
     const std::vector<TfrxPreparedPage> pages{templatePage("frxReport1"), templatePage("frxReport2")};
     const QString file = m_dir.filePath(QStringLiteral("iki-sayfa.noktavan"));
-    QCOMPARE(preparedfile::save(file, pages), QString());
+    QCOMPARE(preparedfile::save(file, pages).error(), QString());
     QString error;
     const int before = lastJobId(&error);
     QVERIFY2(before >= 0, qPrintable(error));
