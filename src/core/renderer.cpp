@@ -108,7 +108,7 @@ bool hullMeets(const Cubic &c, const QRectF &area)
     return right >= area.left() && left <= area.right() && bottom >= area.top() && top <= area.bottom();
 }
 
-// Flat when the inner control points lie within a quarter pixel of the chord.
+// Flat when the inner control points lie within a twentieth of a pixel of the chord.
 bool isFlat(const Cubic &c)
 {
     const QPointF chord = c.p3 - c.p0;
@@ -117,7 +117,7 @@ bool isFlat(const Cubic &c)
         const QPointF d = p - c.p0;
         return len > 0 ? std::abs(d.x() * chord.y() - d.y() * chord.x()) / len : std::hypot(d.x(), d.y());
     };
-    return off(c.p1) <= 0.25 && off(c.p2) <= 0.25;
+    return off(c.p1) <= 0.05 && off(c.p2) <= 0.05;
 }
 
 // A patterned outline as the dashes that can reach the area, built as a path to stroke with a
