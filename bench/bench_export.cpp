@@ -13,6 +13,7 @@
 #include "units.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPageLayout>
@@ -145,39 +146,46 @@ void BM_PdfReal(benchmark::State &state)
 {
     exporters::Options options;
     options.windowText = Qt::black;
+    qint64 size = 0;
     for (auto _ : state) {
         std::vector<QByteArray> files;
         if (!exporters::encodePages({preparedPage()}, exporters::Format::Pdf, options, files).isEmpty())
             state.SkipWithError("PDF failed");
         benchmark::DoNotOptimize(files.front().constData());
+        size = files.front().size();
     }
+    state.counters["bytes"] = double(size);
+}
+
+// The bare PDF: every dot one filled ellipse, as the real path writes a dot of one colour.
+QByteArray floorPdf(const Floor &floor)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QPdfWriter writer(&buffer);
+    writer.setResolution(1200);
+    writer.setPageLayout(a4Layout());
+    QPainter painter(&writer);
+    for (const QRect &r : floor.dots) {
+        QPainterPath path;
+        path.addEllipse(QRectF(r));
+        painter.fillPath(path, Qt::black);
+    }
+    for (const QRect &r : floor.strips)
+        painter.fillRect(r, Qt::black);
+    painter.end();
+    return bytes;
 }
 
 void BM_PdfFloor(benchmark::State &state)
 {
     const Floor floor = floorFor(1200);
     for (auto _ : state) {
-        QByteArray bytes;
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        QPdfWriter writer(&buffer);
-        writer.setResolution(1200);
-        writer.setPageLayout(a4Layout());
-        QPainter painter(&writer);
-        // A solid dot: its outline colour over the whole ellipse, then the fill inset by the pen.
-        for (const QRect &r : floor.dots) {
-            QPainterPath outer;
-            outer.addEllipse(QRectF(r));
-            painter.fillPath(outer, Qt::black);
-            QPainterPath inner;
-            inner.addEllipse(QRectF(r).adjusted(floor.pen, floor.pen, -floor.pen, -floor.pen));
-            painter.fillPath(inner, Qt::black);
-        }
-        for (const QRect &r : floor.strips)
-            painter.fillRect(r, Qt::black);
-        painter.end();
+        const QByteArray bytes = floorPdf(floor);
         benchmark::DoNotOptimize(bytes.constData());
     }
+    state.counters["bytes"] = double(floorPdf(floor).size());
 }
 
 // The library's whole PNG path without process start and file writing: render and encode.
@@ -325,6 +333,12 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
+    // The whole-process floor of bench/export-pdf.sh: the bare PDF written to a file.
+    if (argc == 3 && qstrcmp(argv[1], "--floor-pdf") == 0) {
+        QFile file(QString::fromLocal8Bit(argv[2]));
+        const QByteArray bytes = floorPdf(floorFor(1200));
+        return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.flush() ? 0 : 1;
+    }
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
