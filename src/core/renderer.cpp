@@ -310,7 +310,27 @@ void strokeEdges(Context &ctx, const TfrxFrame &frame, const DeviceBox &b, int w
         strokeEdge(ctx, frame, color, w, false, b.Y1, b.X, b.X1);
 }
 
-void fillShape(QPainter &painter, TfrxShapeKind kind, const QRectF &r, const QColor &color)
+// The outline of a closed path as far as it can reach the area: pieces that cannot are replaced
+// by their control polygons, which lie outside the area too, so the area's pixels are unchanged;
+// the pieces that can are flattened the fixed way the patterned outlines are.
+void addReachable(QPainterPath &out, const Cubic &c, const QRectF &area, int depth)
+{
+    if (!hullMeets(c, area)) {
+        out.lineTo(c.p1);
+        out.lineTo(c.p2);
+        out.lineTo(c.p3);
+        return;
+    }
+    if (depth >= 40 || isFlat(c)) {
+        out.lineTo(c.p3);
+        return;
+    }
+    const auto [first, second] = halves(c);
+    addReachable(out, first, area, depth + 1);
+    addReachable(out, second, area, depth + 1);
+}
+
+void fillShape(QPainter &painter, TfrxShapeKind kind, const QRectF &r, const QColor &color, const QRectF &area)
 {
     if (r.isEmpty() || !color.isValid())
         return;
@@ -320,6 +340,20 @@ void fillShape(QPainter &painter, TfrxShapeKind kind, const QRectF &r, const QCo
     }
     QPainterPath path;
     path.addEllipse(r);
+    // The painter flattens all of a curve, seen or not: for an ellipse far larger than any device
+    // that is most of the cost, so only the reachable part is flattened. The choice goes by size
+    // alone, so a repaint of part of the sheet gives the pixels of the whole.
+    constexpr double kLarge = 8192;
+    if (r.width() > kLarge || r.height() > kLarge) {
+        const QRectF near = area.adjusted(-2, -2, 2, 2);
+        const std::vector<Cubic> pieces = piecesOf(path);
+        QPainterPath reachable;
+        reachable.moveTo(pieces.front().p0);
+        for (const Cubic &c : pieces)
+            addReachable(reachable, c, near, 0);
+        reachable.closeSubpath();
+        path = reachable;
+    }
     painter.fillPath(path, color);
 }
 
@@ -330,13 +364,13 @@ void paintShape(QPainter &painter, const TfrxShapeView &shape, const QRectF &box
                 const QColor &pen, const QRectF &area)
 {
     if (shape.Frame.Style == TfrxFrameStyle::fsSolid || !pen.isValid()) {
-        fillShape(painter, shape.Shape, box, pen.isValid() ? pen : fill);
+        fillShape(painter, shape.Shape, box, pen.isValid() ? pen : fill, area);
         // An opaque fill of the outline's own colour adds nothing: one shape, half a PDF.
         if (pen.isValid() && !(fill == pen && fill.alpha() == 255))
-            fillShape(painter, shape.Shape, box.adjusted(w, w, -w, -w), fill);
+            fillShape(painter, shape.Shape, box.adjusted(w, w, -w, -w), fill, area);
         return;
     }
-    fillShape(painter, shape.Shape, box, fill);
+    fillShape(painter, shape.Shape, box, fill, area);
     const QRectF centre = box.adjusted(w / 2.0, w / 2.0, -w / 2.0, -w / 2.0);
     QPainterPath outline;
     if (shape.Shape == TfrxShapeKind::skRectangle)

@@ -229,6 +229,7 @@ private slots:
     void partlyVisibleOutlinesMatchTheWholeStroke();
     void outlinesDoNotDependOnTheArea_data();
     void outlinesDoNotDependOnTheArea();
+    void hugeFilledEllipseMatchesTheWholeFill();
     void aCoveringObjectHidesWhatIsUnder();
     void oneShapeWhereOutlineAndFillAgree();
 };
@@ -697,6 +698,40 @@ void TestRenderer::outlinesDoNotDependOnTheArea()
             drawPreparedPage(painter, page, params);
         }
         QVERIFY(full.copy(exposed) == part.copy(exposed));
+    }
+}
+
+// A filled ellipse far larger than the image, seen near the end of its long axis: the
+// outline is the outer pen-width pixels of the ellipse inscribed in the box, the fill inside.
+// (Drawn whole, the painter misses this by a pixel at this size.)
+void TestRenderer::hugeFilledEllipseMatchesTheWholeFill()
+{
+    for (double scale : {1.0, 6.25}) {
+        TfrxShapeView shape = makeDot(QStringLiteral("Shape1"), -99800 / scale, -50000 / scale);
+        shape.Width = shape.Height = 100000 / scale;
+        shape.Frame.Width = 3;
+        shape.Color = TColor::rgb(0xff0000);
+        const TfrxPreparedPage page = pageOf({shape});
+        RenderParams params = paramsAt(page, scale);
+        params.origin = QPointF(0, 0);
+        const QImage image = draw(page, params, QSize(400, 300));
+        const QRect box = boxRect(deviceBox(shape, params));
+        const QRectF outer(box.x(), box.y(), box.width(), box.height());
+        const int w = penWidth(shape.Frame.Width, scale);
+        const QRectF inner = outer.adjusted(w, w, -w, -w);
+        int checked = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const Side o = ellipseSide(outer, x + 0.5, y + 0.5);
+                const Side i = ellipseSide(inner, x + 0.5, y + 0.5);
+                if (o == Side::OnCurve || i == Side::OnCurve)
+                    continue;
+                const QRgb expected = o == Side::Outside ? kWhite : i == Side::Inside ? kRed : kBlack;
+                if (image.pixel(x, y) != expected)
+                    QFAIL(qPrintable(QStringLiteral("pixel %1,%2 at scale %3").arg(x).arg(y).arg(scale)));
+                checked += expected == kBlack;
+            }
+        QVERIFY(checked > image.height());
     }
 }
 
