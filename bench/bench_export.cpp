@@ -205,7 +205,7 @@ void BM_PngBytes(benchmark::State &state)
 
 // --- Worst files --------------------------------------------------------------------------
 
-enum class Worst { DashedEllipses, DottedEllipses, DottedLines, LongTexts, CoveringShapes, ManyDots };
+enum class Worst { DashedEllipses, DottedEllipses, DottedLines, LongTexts, CoveringShapes, ManyDots, HalfCovering };
 
 // One object of the kind, the n-th: positions vary so that no two are alike.
 TfrxObject worstObject(Worst kind, int n)
@@ -259,6 +259,19 @@ TfrxObject worstObject(Worst kind, int n)
     }
     case Worst::ManyDots:
         return makeDot(QString(), (n % 120) * 6, (n / 120 % 170) * 6);
+    case Worst::HalfCovering: {
+        // Dashed ellipses of the largest size, each over the left or the right half of the
+        // sheet in turn, so that none hides the whole sheet; the outlines lie off the sheet.
+        TfrxShapeView shape;
+        shape.Shape = TfrxShapeKind::skEllipse;
+        shape.Width = shape.Height = 100000;
+        shape.Left = (n % 2 ? 360 : -100000 + 360) + (n % 50);
+        shape.Top = -50000 + 500;
+        shape.Color = TColor::rgb(0xffffff);
+        shape.Frame.Width = 1000;
+        shape.Frame.Style = TfrxFrameStyle::fsDashDotDot;
+        return shape;
+    }
     }
     return TfrxShapeView();
 }
@@ -312,7 +325,7 @@ void BM_Worst(benchmark::State &state)
 void worstArgs(benchmark::internal::Benchmark *b)
 {
     b->ArgNames({"kind", "dpi", "count"});
-    for (int kind = 0; kind <= int(Worst::ManyDots); ++kind)
+    for (int kind = 0; kind <= int(Worst::HalfCovering); ++kind)
         for (int dpi : {96, 600})
             b->Args({kind, dpi, 0});
 }
