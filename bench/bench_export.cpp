@@ -296,9 +296,14 @@ int worstCount(Worst kind)
 {
     const qint64 one = compactFile(worstPage(kind, 1)).size();
     const qint64 each = compactFile(worstPage(kind, 2)).size() - one;
-    const int count = int(std::min<qint64>(preparedfile::kMaxObjects,
-                                           (preparedfile::kMaxFileBytes - (one - each)) / each));
-    const preparedfile::LoadResult read = preparedfile::fromJson(compactFile(worstPage(kind, count)));
+    int count = int(std::min<qint64>(preparedfile::kMaxObjects, (preparedfile::kMaxFileBytes - (one - each)) / each));
+    // Numbers of other lengths further on may make the file longer than the estimate.
+    QByteArray file = compactFile(worstPage(kind, count));
+    while (file.size() > preparedfile::kMaxFileBytes) {
+        count -= count / 100 + 1;
+        file = compactFile(worstPage(kind, count));
+    }
+    const preparedfile::LoadResult read = preparedfile::fromJson(file);
     return read.ok() && int(read.pages.front().Objects.size()) == count ? count : -1;
 }
 
