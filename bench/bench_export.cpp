@@ -1,23 +1,31 @@
 // Drawing the isometric page with axes (frxReport4, 1303 objects): the real path (prepare the
 // report, then draw with the rule) against a floor of the same QPainter calls over precomputed
 // device rectangles, with no model and no rounding. The real path should stay within 1.25 x.
+//
+// The worst pages a prepared-page file can hold (BM_Worst*): as many of one costly object as
+// fit in the reader's limits, built through the same model types the reader produces and
+// checked against the reader itself. Each should draw within 20 x BM_ImageFloor at that dpi.
 
 #include "exporters.h"
+#include "preparedfile.h"
 #include "renderer.h"
 #include "templates.h"
 #include "units.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
 #include <QPainterPath>
+#include <QJsonDocument>
 #include <QPdfWriter>
 
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <map>
 #include <memory>
 
@@ -138,39 +146,46 @@ void BM_PdfReal(benchmark::State &state)
 {
     exporters::Options options;
     options.windowText = Qt::black;
+    qint64 size = 0;
     for (auto _ : state) {
         std::vector<QByteArray> files;
         if (!exporters::encodePages({preparedPage()}, exporters::Format::Pdf, options, files).isEmpty())
             state.SkipWithError("PDF failed");
         benchmark::DoNotOptimize(files.front().constData());
+        size = files.front().size();
     }
+    state.counters["bytes"] = double(size);
+}
+
+// The bare PDF: every dot one filled ellipse, as the real path writes a dot of one colour.
+QByteArray floorPdf(const Floor &floor)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QPdfWriter writer(&buffer);
+    writer.setResolution(1200);
+    writer.setPageLayout(a4Layout());
+    QPainter painter(&writer);
+    for (const QRect &r : floor.dots) {
+        QPainterPath path;
+        path.addEllipse(QRectF(r));
+        painter.fillPath(path, Qt::black);
+    }
+    for (const QRect &r : floor.strips)
+        painter.fillRect(r, Qt::black);
+    painter.end();
+    return bytes;
 }
 
 void BM_PdfFloor(benchmark::State &state)
 {
     const Floor floor = floorFor(1200);
     for (auto _ : state) {
-        QByteArray bytes;
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        QPdfWriter writer(&buffer);
-        writer.setResolution(1200);
-        writer.setPageLayout(a4Layout());
-        QPainter painter(&writer);
-        // A solid dot: its outline colour over the whole ellipse, then the fill inset by the pen.
-        for (const QRect &r : floor.dots) {
-            QPainterPath outer;
-            outer.addEllipse(QRectF(r));
-            painter.fillPath(outer, Qt::black);
-            QPainterPath inner;
-            inner.addEllipse(QRectF(r).adjusted(floor.pen, floor.pen, -floor.pen, -floor.pen));
-            painter.fillPath(inner, Qt::black);
-        }
-        for (const QRect &r : floor.strips)
-            painter.fillRect(r, Qt::black);
-        painter.end();
+        const QByteArray bytes = floorPdf(floor);
         benchmark::DoNotOptimize(bytes.constData());
     }
+    state.counters["bytes"] = double(floorPdf(floor).size());
 }
 
 // The library's whole PNG path without process start and file writing: render and encode.
@@ -187,6 +202,139 @@ void BM_PngBytes(benchmark::State &state)
     }
 }
 
+
+// --- Worst files --------------------------------------------------------------------------
+
+enum class Worst { DashedEllipses, DottedEllipses, DottedLines, LongTexts, CoveringShapes, ManyDots, HalfCovering };
+
+// One object of the kind, the n-th: positions vary so that no two are alike.
+TfrxObject worstObject(Worst kind, int n)
+{
+    const double step = n % 700;
+    switch (kind) {
+    case Worst::DashedEllipses:
+    case Worst::DottedEllipses: {
+        // Boxes of the largest size reaching just over the sheet's top left corner: a little
+        // of the outline crosses the sheet, the rest lies far off it.
+        TfrxShapeView shape;
+        shape.Shape = TfrxShapeKind::skEllipse;
+        shape.Width = shape.Height = 100000;
+        shape.Left = -50000 - 50000 / std::sqrt(2.0) + 20 + step / 20;
+        shape.Top = -50000 - 50000 / std::sqrt(2.0) + 20 + (n % 7) * 5;
+        shape.Color = TColor::rgb(0xffffff);
+        shape.Frame.Width = kind == Worst::DashedEllipses ? 1000 : 0;
+        shape.Frame.Style = kind == Worst::DashedEllipses ? TfrxFrameStyle::fsDashDotDot : TfrxFrameStyle::fsDot;
+        return shape;
+    }
+    case Worst::DottedLines: {
+        // The longest diagonal the limits allow, through the sheet.
+        TfrxLineView line;
+        line.Diagonal = true;
+        line.Left = -50000 + step;
+        line.Top = -50000 + 500;
+        line.Width = line.Height = 100000;
+        line.Frame.Width = 0;
+        line.Frame.Style = TfrxFrameStyle::fsDot;
+        return line;
+    }
+    case Worst::LongTexts: {
+        // The longest text in a box as large as allowed, starting on the sheet.
+        TfrxMemoView memo;
+        memo.Left = step / 10;
+        memo.Top = step / 10;
+        memo.Width = memo.Height = 100000;
+        memo.Memo = QStringLiteral("Noktalı kâğıt ").repeated(preparedfile::kMaxTextLength / 14);
+        return memo;
+    }
+    case Worst::CoveringShapes: {
+        // Filled ellipses larger than the sheet, each covering all of it.
+        TfrxShapeView shape;
+        shape.Shape = TfrxShapeKind::skEllipse;
+        shape.Left = shape.Top = -100000 / 2 + step;
+        shape.Width = shape.Height = 100000;
+        shape.Color = TColor::rgb(0xffffff);
+        shape.Frame.Width = 1000;
+        shape.Frame.Style = TfrxFrameStyle::fsDash;
+        return shape;
+    }
+    case Worst::ManyDots:
+        return makeDot(QString(), (n % 120) * 6, (n / 120 % 170) * 6);
+    case Worst::HalfCovering: {
+        // Dashed ellipses of the largest size, each over the left or the right half of the
+        // sheet in turn, so that none hides the whole sheet; the outlines lie off the sheet.
+        TfrxShapeView shape;
+        shape.Shape = TfrxShapeKind::skEllipse;
+        shape.Width = shape.Height = 100000;
+        shape.Left = (n % 2 ? 360 : -100000 + 360) + (n % 50);
+        shape.Top = -50000 + 500;
+        shape.Color = TColor::rgb(0xffffff);
+        shape.Frame.Width = 1000;
+        shape.Frame.Style = TfrxFrameStyle::fsDashDotDot;
+        return shape;
+    }
+    }
+    return TfrxShapeView();
+}
+
+TfrxPreparedPage worstPage(Worst kind, int count)
+{
+    TfrxPreparedPage page = preparedPage();   // the floor page's paper and margins
+    page.Objects.clear();
+    for (int n = 0; n < count; ++n)
+        page.Objects.push_back(worstObject(kind, n));
+    return page;
+}
+
+QByteArray compactFile(const TfrxPreparedPage &page)
+{
+    return QJsonDocument::fromJson(preparedfile::toJson({page})).toJson(QJsonDocument::Compact);
+}
+
+// As many objects as a file within the reader's limits holds (written compactly, with empty
+// names), checked by reading that file back.
+int worstCount(Worst kind)
+{
+    const qint64 one = compactFile(worstPage(kind, 1)).size();
+    const qint64 each = compactFile(worstPage(kind, 2)).size() - one;
+    int count = int(std::min<qint64>(preparedfile::kMaxObjects, (preparedfile::kMaxFileBytes - (one - each)) / each));
+    // Numbers of other lengths further on may make the file longer than the estimate.
+    QByteArray file = compactFile(worstPage(kind, count));
+    while (file.size() > preparedfile::kMaxFileBytes) {
+        count -= count / 100 + 1;
+        file = compactFile(worstPage(kind, count));
+    }
+    const preparedfile::LoadResult read = preparedfile::fromJson(file);
+    return read.ok() && int(read.pages.front().Objects.size()) == count ? count : -1;
+}
+
+// Arguments: the kind, dpi, and the object count (0: as many as fit, or NOKTAVAN_BENCH_OBJECTS
+// when set, to time a slow drawing on part of the file).
+void BM_Worst(benchmark::State &state)
+{
+    const Worst kind = Worst(state.range(0));
+    const int fewer = qEnvironmentVariableIntValue("NOKTAVAN_BENCH_OBJECTS");
+    const int count = state.range(2) > 0 ? int(state.range(2)) : fewer > 0 ? fewer : worstCount(kind);
+    if (count < 0) {
+        state.SkipWithError("the reader refuses the worst file");
+        return;
+    }
+    const TfrxPreparedPage page = worstPage(kind, count);
+    const double dpi = double(state.range(1));
+    for (auto _ : state) {
+        const QImage image = exporters::renderSheet(page, dpi, Qt::black);
+        benchmark::DoNotOptimize(image.constBits());
+    }
+    state.counters["objects"] = count;
+}
+
+void worstArgs(benchmark::internal::Benchmark *b)
+{
+    b->ArgNames({"kind", "dpi", "count"});
+    for (int kind = 0; kind <= int(Worst::HalfCovering); ++kind)
+        for (int dpi : {96, 600})
+            b->Args({kind, dpi, 0});
+}
+
 } // namespace
 
 BENCHMARK(BM_ImageReal)->Arg(96)->Arg(600)->Unit(benchmark::kMillisecond);
@@ -196,12 +344,19 @@ BENCHMARK(BM_ImageFloor)->Arg(96)->Arg(600)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PdfReal)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PdfFloor)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PngBytes)->Arg(96)->Arg(600)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Worst)->Apply(worstArgs)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
+    // The whole-process floor of bench/export-pdf.sh: the bare PDF written to a file.
+    if (argc == 3 && qstrcmp(argv[1], "--floor-pdf") == 0) {
+        QFile file(QString::fromLocal8Bit(argv[2]));
+        const QByteArray bytes = floorPdf(floorFor(1200));
+        return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.flush() ? 0 : 1;
+    }
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

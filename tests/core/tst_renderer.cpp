@@ -6,7 +6,11 @@
 #include <QImage>
 #include <QPainter>
 #include <QPalette>
+#include <QPainterPath>
+#include <QPicture>
 #include <QTest>
+
+Q_DECLARE_METATYPE(TfrxObject)
 
 namespace {
 
@@ -74,6 +78,125 @@ Side ellipseSide(const QRectF &r, double px, double py)
     return f < 1.0 ? Side::Inside : Side::Outside;
 }
 
+qint64 inkCount(const QImage &image)
+{
+    qint64 n = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            n += image.pixel(x, y) != kWhite;
+    return n;
+}
+
+qint64 differing(const QImage &a, const QImage &b)
+{
+    qint64 n = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            n += a.pixel(x, y) != b.pixel(x, y);
+    return n;
+}
+
+// A white-filled shape or a line with a patterned black frame.
+TfrxObject patterned(bool ellipse, bool line, double left, double top, double width, double height,
+                     double frameWidth, TfrxFrameStyle style)
+{
+    TfrxView view;
+    view.Left = left;
+    view.Top = top;
+    view.Width = width;
+    view.Height = height;
+    view.Frame.Width = frameWidth;
+    view.Frame.Style = style;
+    if (line) {
+        TfrxLineView l;
+        static_cast<TfrxView &>(l) = view;
+        l.Diagonal = true;
+        return l;
+    }
+    TfrxShapeView shape;
+    static_cast<TfrxView &>(shape) = view;
+    shape.Shape = ellipse ? TfrxShapeKind::skEllipse : TfrxShapeKind::skRectangle;
+    shape.Color = TColor::rgb(0xffffff);
+    return shape;
+}
+
+// The slow way: the whole outline sampled densely from its start, every dash of the pattern
+// laid along it by the sampled length, all of them stroked.
+QImage slowOutline(const TfrxObject &object, const RenderParams &params, QSize size)
+{
+    const TfrxView &view = viewOf(object);
+    const DeviceBox b = deviceBox(view, params);
+    const int w = penWidth(view.Frame.Width, params.scaleX);
+    QPainterPath outline;
+    if (std::holds_alternative<TfrxLineView>(object)) {
+        outline.moveTo(b.X + 0.5, b.Y + 0.5);
+        outline.lineTo(b.X1 + 0.5, b.Y1 + 0.5);
+    } else {
+        const QRectF box(QPoint(b.X, b.Y), QPoint(b.X1, b.Y1) + QPoint(1, 1));
+        const QRectF centre = box.adjusted(w / 2.0, w / 2.0, -w / 2.0, -w / 2.0);
+        if (std::get<TfrxShapeView>(object).Shape == TfrxShapeKind::skEllipse)
+            outline.addEllipse(centre);
+        else
+            outline.addRect(centre);
+    }
+    std::vector<QPointF> points;
+    for (int i = 0; i < outline.elementCount(); ++i) {
+        const QPainterPath::Element e = outline.elementAt(i);
+        if (e.isMoveTo()) {
+            points.push_back(e);
+        } else if (e.isLineTo()) {
+            points.push_back(e);
+        } else if (e.isCurveTo()) {
+            const QPointF p0 = points.back(), p1 = e, p2 = outline.elementAt(i + 1), p3 = outline.elementAt(i + 2);
+            constexpr int kSamples = 50000;
+            for (int k = 1; k <= kSamples; ++k) {
+                const double u = double(k) / kSamples, v = 1 - u;
+                points.push_back(v * v * v * p0 + 3 * v * v * u * p1 + 3 * v * u * u * p2 + u * u * u * p3);
+            }
+            i += 2;
+        }
+    }
+    QList<qreal> pattern;
+    switch (view.Frame.Style) {
+    case TfrxFrameStyle::fsSolid: pattern = {1e300, 0}; break;
+    case TfrxFrameStyle::fsDash: pattern = {4, 2}; break;
+    case TfrxFrameStyle::fsDot: pattern = {1, 2}; break;
+    case TfrxFrameStyle::fsDashDot: pattern = {4, 2, 1, 2}; break;
+    case TfrxFrameStyle::fsDashDotDot: pattern = {4, 2, 1, 2, 1, 2}; break;
+    }
+    QPainterPath dashes;
+    const QRectF near = QRectF(QPointF(0, 0), QSizeF(size)).adjusted(-2 * w - 2, -2 * w - 2, 2 * w + 2, 2 * w + 2);
+    qsizetype j = 0;
+    double left = pattern[0] * w;   // of the current pattern entry
+    for (std::size_t k = 1; k < points.size(); ++k) {
+        QPointF from = points[k - 1];
+        const QPointF to = points[k];
+        double length = std::hypot(to.x() - from.x(), to.y() - from.y());
+        while (length > 0) {
+            const double step = std::min(left, length);
+            const QPointF next = from + (to - from) * (step / length);
+            // The painter gives up on paths of this size: only pieces near the image go in.
+            if (j % 2 == 0 && near.intersects(QRectF(from, next).normalized().adjusted(-1, -1, 1, 1))) {
+                if (dashes.currentPosition() != from || dashes.elementCount() == 0)
+                    dashes.moveTo(from);
+                dashes.lineTo(next);
+            }
+            from = next;
+            length -= step;
+            left -= step;
+            if (left <= 0) {
+                j = (j + 1) % pattern.size();
+                left = pattern[j] * w;
+            }
+        }
+    }
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(kWhite);
+    QPainter painter(&image);
+    painter.strokePath(dashes, QPen(Qt::black, w, Qt::SolidLine, Qt::FlatCap, Qt::BevelJoin));
+    return image;
+}
+
 } // namespace
 
 class TestRenderer : public QObject
@@ -102,6 +225,13 @@ private slots:
     void windowTextFollowsThePalette();
     void exposedAreaDrawsTheSamePixels();
     void printingLeavesOutNonPrintable();
+    void partlyVisibleOutlinesMatchTheWholeStroke_data();
+    void partlyVisibleOutlinesMatchTheWholeStroke();
+    void outlinesDoNotDependOnTheArea_data();
+    void outlinesDoNotDependOnTheArea();
+    void hugeFilledEllipseMatchesTheWholeFill();
+    void aCoveringObjectHidesWhatIsUnder();
+    void oneShapeWhereOutlineAndFillAgree();
 };
 
 void TestRenderer::deviceBoxes_data()
@@ -487,6 +617,176 @@ void TestRenderer::printingLeavesOutNonPrintable()
     QVERIFY(inkBounds(draw(page, params, QSize(100, 100)), QRect(0, 0, 100, 100)).isValid());
     params.printing = true;
     QVERIFY(!inkBounds(draw(page, params, QSize(100, 100)), QRect(0, 0, 100, 100)).isValid());
+}
+
+void TestRenderer::partlyVisibleOutlinesMatchTheWholeStroke_data()
+{
+    QTest::addColumn<TfrxObject>("object");
+    QTest::addColumn<double>("scale");
+    QTest::addColumn<QPointF>("origin");   // the page origin on the image
+    QTest::addColumn<double>("tolerance"); // share of the ink that may differ
+    const auto dashDotDot = TfrxFrameStyle::fsDashDotDot;
+    const auto dot = TfrxFrameStyle::fsDot;
+    const auto dash = TfrxFrameStyle::fsDash;
+    // The sheet near the ellipse's right end: the outline's pixels, not its fill, are compared.
+    QTest::newRow("ellipse 3000, dashes, 100 %") << patterned(true, false, -2900, -1300, 3000, 3000, 3, dash)
+                                                 << 1.0 << QPointF(10, 10) << 0.02;
+    QTest::newRow("ellipse 100000, dots, 100 %") << patterned(true, false, -99900, -49900, 100000, 100000, 1, dot)
+                                                 << 1.0 << QPointF(10, 10) << 0.02;
+    QTest::newRow("ellipse 3000, dots, 300 %") << patterned(true, false, -2950, -1400, 3000, 3000, 1, dot) << 3.0
+                                               << QPointF(10, 10) << 0.04;
+    QTest::newRow("rectangle 100000, dots, 100 %")
+        << patterned(false, false, -99800, -300, 100000, 100000, 2, dot) << 1.0 << QPointF(10, 10) << 0.0;
+    QTest::newRow("ellipse 100000, pen 1000, 100 %")
+        << patterned(true, false, -99700, -50000 + 150, 100000, 100000, 1000, dashDotDot) << 1.0 << QPointF(0, 0)
+        << 0.02;
+    QTest::newRow("line 100000, dots, 100 %") << patterned(false, true, -50000, -50000, 100000, 100000, 1, dot)
+                                              << 1.0 << QPointF(10, 10) << 0.0;
+    QTest::newRow("line 30000, dashes, 600 dpi") << patterned(false, true, -10000, -2000, 30000, 6000, 2, dash)
+                                                 << 6.25 << QPointF(10, 10) << 0.0;
+}
+
+// Where a huge outline crosses the image, the dashes drawn are the ones laid along the whole
+// outline from its start; curves may differ in a few edge pixels, being flattened differently.
+void TestRenderer::partlyVisibleOutlinesMatchTheWholeStroke()
+{
+    QFETCH(TfrxObject, object);
+    QFETCH(double, scale);
+    QFETCH(QPointF, origin);
+    QFETCH(double, tolerance);
+    TfrxPreparedPage page = pageOf({object});
+    RenderParams params = paramsAt(page, scale);
+    params.origin = origin;
+    const QSize size(400, 300);
+    const QImage drawn = draw(page, params, size);
+    const QImage whole = slowOutline(object, params, size);
+    const qint64 ink = inkCount(whole);
+    QVERIFY(ink > 20);
+    QVERIFY2(differing(drawn, whole) <= qint64(tolerance * ink) + 2,
+             qPrintable(QStringLiteral("%1 of %2 ink pixels differ").arg(differing(drawn, whole)).arg(ink)));
+}
+
+void TestRenderer::outlinesDoNotDependOnTheArea_data()
+{
+    QTest::addColumn<TfrxObject>("object");
+    QTest::addColumn<double>("scale");
+    QTest::newRow("ellipse 100000, dots, 600 dpi")
+        << patterned(true, false, -99950, -50000, 100000, 100000, 0, TfrxFrameStyle::fsDot) << 6.25;
+    QTest::newRow("ellipse 100000, dash-dot, 100 %")
+        << patterned(true, false, -99600, -49000, 100000, 100000, 2, TfrxFrameStyle::fsDashDot) << 1.0;
+    QTest::newRow("line 100000, dash-dot-dot, 300 %")
+        << patterned(false, true, -50000, -50000, 100000, 100000, 1, TfrxFrameStyle::fsDashDotDot) << 3.0;
+}
+
+// A repaint of part of the sheet gives the pixels of the whole drawing: the dashes stay put.
+void TestRenderer::outlinesDoNotDependOnTheArea()
+{
+    QFETCH(TfrxObject, object);
+    QFETCH(double, scale);
+    const TfrxPreparedPage page = pageOf({object});
+    RenderParams params = paramsAt(page, scale);
+    const QSize size(600, 600);
+    const QImage full = draw(page, params, size);
+    QVERIFY(inkCount(full) > 100);
+    for (const QRect &exposed : {QRect(0, 0, 97, 600), QRect(250, 130, 101, 77), QRect(0, 400, 600, 33)}) {
+        params.exposed = exposed;
+        QImage part(size, QImage::Format_RGB32);
+        part.fill(kWhite);
+        {
+            QPainter painter(&part);
+            painter.setClipRect(exposed);
+            drawPreparedPage(painter, page, params);
+        }
+        QVERIFY(full.copy(exposed) == part.copy(exposed));
+    }
+}
+
+// A filled ellipse far larger than the image, seen near the end of its long axis: the
+// outline is the outer pen-width pixels of the ellipse inscribed in the box, the fill inside.
+// (Drawn whole, the painter misses this by a pixel at this size.)
+void TestRenderer::hugeFilledEllipseMatchesTheWholeFill()
+{
+    for (double scale : {1.0, 6.25}) {
+        TfrxShapeView shape = makeDot(QStringLiteral("Shape1"), -99800 / scale, -50000 / scale);
+        shape.Width = shape.Height = 100000 / scale;
+        shape.Frame.Width = 3;
+        shape.Color = TColor::rgb(0xff0000);
+        const TfrxPreparedPage page = pageOf({shape});
+        RenderParams params = paramsAt(page, scale);
+        params.origin = QPointF(0, 0);
+        const QImage image = draw(page, params, QSize(400, 300));
+        const QRect box = boxRect(deviceBox(shape, params));
+        const QRectF outer(box.x(), box.y(), box.width(), box.height());
+        const int w = penWidth(shape.Frame.Width, scale);
+        const QRectF inner = outer.adjusted(w, w, -w, -w);
+        int checked = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const Side o = ellipseSide(outer, x + 0.5, y + 0.5);
+                const Side i = ellipseSide(inner, x + 0.5, y + 0.5);
+                if (o == Side::OnCurve || i == Side::OnCurve)
+                    continue;
+                const QRgb expected = o == Side::Outside ? kWhite : i == Side::Inside ? kRed : kBlack;
+                if (image.pixel(x, y) != expected)
+                    QFAIL(qPrintable(QStringLiteral("pixel %1,%2 at scale %3").arg(x).arg(y).arg(scale)));
+                checked += expected == kBlack;
+            }
+        QVERIFY(checked > image.height());
+    }
+}
+
+void TestRenderer::aCoveringObjectHidesWhatIsUnder()
+{
+    // Red text-box fill under a white ellipse larger than the image: nothing red shows, the same
+    // pixels as drawing everything.
+    TfrxMemoView under;
+    under.Left = 0;
+    under.Top = 0;
+    under.Width = 300;
+    under.Height = 300;
+    under.Color = TColor::rgb(0xff0000);
+    TfrxObject cover = patterned(true, false, -2000, -2000, 5000, 5000, 1, TfrxFrameStyle::fsDash);
+    TfrxObject dotOver = makeDot(QStringLiteral("Shape2"), 20, 20);
+    const TfrxPreparedPage page = pageOf({under, cover, dotOver});
+    RenderParams params = paramsAt(page, 1.0);
+    params.origin = QPointF(0, 0);
+    const QImage image = draw(page, params, QSize(200, 200));
+    QCOMPARE(image.pixel(100, 100), kWhite);
+    QCOMPARE(image.pixel(boxRect(deviceBox(viewOf(dotOver), params)).center()), kBlack);
+    // A smaller image than the memo: the ellipse does not cover a larger one, and the red shows.
+    const QImage larger = draw(pageOf({under, patterned(true, false, 0, 0, 200, 200, 1, TfrxFrameStyle::fsDash)}),
+                               params, QSize(300, 300));
+    QCOMPARE(larger.pixel(290, 290), kRed);
+}
+
+void TestRenderer::oneShapeWhereOutlineAndFillAgree()
+{
+    // Drawn into a picture, a dot of one colour is one path; with a fill of its own, two.
+    const auto paths = [](const TfrxShapeView &dot) {
+        QPicture picture;
+        QPainter painter(&picture);
+        RenderParams params = paramsAt(pageOf({dot}), 6.25);
+        drawPreparedPage(painter, pageOf({dot}), params);
+        painter.end();
+        return picture.size();
+    };
+    TfrxShapeView dot = makeDot(QStringLiteral("Shape1"), 0, 0);
+    const uint one = paths(dot);
+    dot.Color = TColor::rgb(0xff0000);
+    QVERIFY(paths(dot) > one);
+    // The same pixels on a raster device, stamped or not.
+    dot.Color = clBlack;
+    dot.Frame.Color = clBlack;
+    TfrxShapeView twoColours = dot;
+    twoColours.Color = TColor::rgb(0x000001);
+    for (double scale : {1.0, 6.25, 12.5}) {
+        RenderParams params = paramsAt(pageOf({dot}), scale);
+        params.stampDots = false;
+        const QImage single = draw(pageOf({dot}), params, QSize(int(60 * scale), int(60 * scale)));
+        const QImage pair = draw(pageOf({twoColours}), params, QSize(int(60 * scale), int(60 * scale)));
+        QCOMPARE(inkCount(single), inkCount(pair));
+        QVERIFY(inkBounds(single, single.rect()) == inkBounds(pair, pair.rect()));
+    }
 }
 
 QTEST_MAIN(TestRenderer)

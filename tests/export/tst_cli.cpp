@@ -470,12 +470,12 @@ void TestCli::svgTrueSizeAndDots()
     QCOMPARE(rects, 0);
     const TfrxPreparedPage page = templatePage("kare");
     const auto dots = dotsOf(page);
-    // Each dot: its outline (the whole box) then its fill (inset by the pen).
-    QCOMPARE(paths.size(), qsizetype(2 * dots.size()));
+    // Each dot, outline and fill of one colour: one shape, the whole box.
+    QCOMPARE(paths.size(), qsizetype(dots.size()));
     const RenderParams params = sheetParams(page, 254);
     for (std::size_t i = 0; i < dots.size(); ++i) {
         const DeviceBox b = deviceBox(*dots[i], params);
-        QCOMPARE(paths[qsizetype(2 * i)], QRectF(QPointF(b.X, b.Y), QPointF(b.X1 + 1, b.Y1 + 1)));
+        QCOMPARE(paths[qsizetype(i)], QRectF(QPointF(b.X, b.Y), QPointF(b.X1 + 1, b.Y1 + 1)));
     }
     QCOMPARE(paths.front(), QRectF(100, 100, 14, 14));
 }
