@@ -6,6 +6,7 @@
 # each program had loaded when its window was mapped.
 #
 # Usage: bench/startup.sh [BUILD_DIR] [PAIRS]     (defaults: build, 21)
+#   NOKTAVAN_PROGRAM=PATH       time this noktavan instead of BUILD_DIR's (e.g. an older build)
 #   NOKTAVAN_STARTUP_LIBS=DIR   also keep the lists of loaded shared objects in DIR
 set -euo pipefail
 
@@ -14,7 +15,7 @@ build=$(realpath "${1:-$top/build}")
 pairs=${2:-21}
 wait_tool=$build/bench/startup_wait
 bare=$build/bench/startup_bare
-program=$build/src/app/noktavan
+program=${NOKTAVAN_PROGRAM:-$build/src/app/noktavan}
 for f in "$wait_tool" "$bare" "$program"; do
   [[ -x $f ]] || { echo "startup.sh: $f not found (build first: scripts/build.sh)" >&2; exit 1; }
 done

@@ -2,9 +2,12 @@
 
 #include "qttranslation.h"
 
+#include <QFile>
 #include <QFileInfo>
-#include <QImageReader>
+#include <QImage>
 #include <QPixmap>
+
+#include <png.h>
 
 #include <new>
 
@@ -75,15 +78,31 @@ QString applicationTitleFromPath(const QString &executablePath)
     return name.left(1) + name.mid(1).toLower();
 }
 
+QImage readPng(const QByteArray &data)
+{
+    png_image png{};
+    png.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_memory(&png, data.constData(), size_t(data.size())))
+        return {};
+    // B, G, R, A bytes are QImage's ARGB32 on a little-endian machine, A, R, G, B on a big one.
+    png.format = QSysInfo::ByteOrder == QSysInfo::LittleEndian ? PNG_FORMAT_BGRA : PNG_FORMAT_ARGB;
+    QImage image(int(png.width), int(png.height), QImage::Format_ARGB32);
+    if (image.isNull()
+        || !png_image_finish_read(&png, nullptr, image.bits(), png_int_32(image.bytesPerLine()), nullptr)) {
+        png_image_free(&png);
+        return {};
+    }
+    return image;
+}
+
 QIcon programIcon()
 {
     QIcon icon;
     for (const int size : {16, 32, 48, 128}) {
-        // The format named and no guessing: a reader left to guess asks every image plugin,
-        // which loads them all.
-        QImageReader reader(QStringLiteral(":/icons/mainicon-%1.png").arg(size), "png");
-        reader.setAutoDetectImageFormat(false);
-        const QImage image = reader.read();
+        QFile file(QStringLiteral(":/icons/mainicon-%1.png").arg(size));
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        const QImage image = readPng(file.readAll());
         if (!image.isNull())
             icon.addPixmap(QPixmap::fromImage(image));
     }

@@ -48,9 +48,14 @@ private:
 /// every letter after the first in lower case ("/opt/x/NOKTA.VAN.exe" gives "Nokta").
 QString applicationTitleFromPath(const QString &executablePath);
 
-/// The program icon from its PNG images in the resources (16, 32, 48 and 128 px); PNG is read
-/// by Qt itself, so no image-format plugin is loaded for it. A null icon if none can be read.
+/// The program icon from its PNG images in the resources (16, 32, 48 and 128 px). A null icon
+/// if none can be read.
 QIcon programIcon();
+
+/// A PNG file's image as ARGB32, read with libpng (which Qt Gui loads anyway): unlike Qt's image
+/// reader it needs no scan of the image-format plugins at start-up. A null image if data is not
+/// a readable PNG.
+QImage readPng(const QByteArray &data);
 
 /// Message text as shown in a box: "\r\n", "\r" and "\n" each end a line.
 QString messageBoxLines(const QString &text);

@@ -118,6 +118,43 @@ private slots:
         QVERIFY2(!mapped.contains("/imageformats/"), mapped.constData());
     }
 
+    // The same pixels as Qt's own reader gives (which loads the image plugins, so it runs after
+    // the check above).
+    void pngAsQtReadsIt_data()
+    {
+        QTest::addColumn<QString>("path");
+        for (const int size : {16, 32, 48, 128})
+            QTest::newRow(qPrintable(QString::number(size))) << QStringLiteral(":/icons/mainicon-%1.png").arg(size);
+    }
+
+    void pngAsQtReadsIt()
+    {
+        QFETCH(QString, path);
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QImage ours = readPng(file.readAll());
+        const QImage qts = QImage(path).convertToFormat(QImage::Format_ARGB32);
+        QVERIFY(!ours.isNull());
+        QCOMPARE(ours.format(), QImage::Format_ARGB32);
+        QCOMPARE(ours, qts);
+    }
+
+    void notAPng_data()
+    {
+        QTest::addColumn<QByteArray>("data");
+        QTest::newRow("empty") << QByteArray();
+        QTest::newRow("text") << QByteArray("Noktavan");
+        QFile file(QStringLiteral(":/icons/mainicon-32.png"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QTest::newRow("cut short") << file.readAll().left(200);
+    }
+
+    void notAPng()
+    {
+        QFETCH(QByteArray, data);
+        QVERIFY(readPng(data).isNull());
+    }
+
     void messageBoxLines_data()
     {
         QTest::addColumn<QString>("text");
