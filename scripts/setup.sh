@@ -5,8 +5,8 @@ set -euo pipefail
 
 packages=(
   # build
-  cmake ninja-build g++ ccache pkg-config libcups2-dev
-  qt6-base-dev qt6-svg-dev qt6-tools-dev libqt6opengl6-dev qt6-translations-l10n qt6-image-formats-plugins
+  cmake ninja-build g++ ccache pkg-config libcups2-dev libpng-dev
+  qt6-base-dev qt6-svg-dev qt6-translations-l10n qt6-image-formats-plugins
   googletest libgtest-dev libbenchmark-dev
   # real window tests
   xvfb x11-utils xdotool wmctrl xfwm4 dbus imagemagick
@@ -14,8 +14,8 @@ packages=(
   desktop-file-utils
   # printing tests
   cups cups-client cups-bsd printer-driver-cups-pdf poppler-utils qpdf
-  # benchmarks
-  hyperfine
+  # benchmarks (the start-up one waits for the window through Xlib)
+  hyperfine libx11-dev
   # fonts, so captions have a sans face to fall back on
   fonts-dejavu-core fonts-liberation2 fonts-wine fontconfig
 )

@@ -1,69 +1,125 @@
 #include "Unit1.h"
 
 #include "application.h"
-#include "bevel.h"
 #include "components.h"
+#include "fontmatch.h"
+#include "glyphs.h"
 #include "report.h"
-#include "speedbutton.h"
-#include "statusbar.h"
+#include "templates.h"
 
-#include <QRadioButton>
+#include <QCloseEvent>
+#include <QStyleOptionButton>
+#include <QWindow>
 
-// The layout and the glyphs are resources of a static library: without a reference by name
-// the linker would drop them.
+// The icon's images are resources of a static library: without a reference by name the
+// linker would drop them.
 static void initAppResources()
 {
     Q_INIT_RESOURCE(noktavan);
 }
 
+namespace {
+
+// True if the control's caption fits inside it in the given font.
+bool captionFits(const QWidget *control, const QFont &font)
+{
+    const QFontMetrics metrics(font);
+    if (const auto *button = qobject_cast<const TSpeedButton *>(control))
+        return button->contentWidth(metrics) <= button->width() && metrics.height() <= button->height();
+    if (const auto *radio = qobject_cast<const QRadioButton *>(control)) {
+        QStyleOptionButton option;
+        option.initFrom(radio);
+        option.rect = radio->rect();
+        option.text = radio->text();
+        const QRect contents = radio->style()->subElementRect(QStyle::SE_RadioButtonContents, &option, radio);
+        return metrics.horizontalAdvance(radio->text()) <= contents.width()
+               && metrics.height() <= radio->height();
+    }
+    return true;
+}
+
+} // namespace
+
 TForm1::TForm1(QWidget *parent)
-    : TForm(parent)
+    : QWidget(parent, Qt::Window), Ui::Form1()
 {
     initAppResources();
+    setupUi(this);
+    SpeedButton1->setGlyph(storedGlyph(QStringLiteral("kapat")));
+    SpeedButton2->setGlyph(storedGlyph(QStringLiteral("hakkinda")));
+    SpeedButton3->setGlyph(storedGlyph(QStringLiteral("goster")));
+    setBackgroundRole(QPalette::Button);
+    move(kPosition);
+    chooseFont();
+    createComponents();
+    bindHandlers();
+    alignStatusBar();
+    updateSizeLimits();
+    m_built = true;
+    if (Application *app = Application::instance(); app && !app->mainWindow())
+        app->setMainWindow(this);
+    FormCreate(this);
 }
 
-QString TForm1::Load()
+void TForm1::createComponents()
 {
-    return LoadLayout(QStringLiteral(":/Unit1.ui"), QStringLiteral(":/Unit1.components.json"));
+    XPManifest1 = new TXPManifest(this);
+    XPManifest1->setObjectName(QStringLiteral("XPManifest1"));
+    Timer1 = new TTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(1000);
+    Timer1->setEnabled(true);
+    frxReport1 = templates::createReport(QStringLiteral("frxReport1"), this);
+    frxReport2 = templates::createReport(QStringLiteral("frxReport2"), this);
+    frxReport4 = templates::createReport(QStringLiteral("frxReport4"), this);
+    frxReport5 = templates::createReport(QStringLiteral("frxReport5"), this);
+    OpenDialog1 = new TOpenDialog(this);
+    OpenDialog1->setObjectName(QStringLiteral("OpenDialog1"));
+    OpenDialog1->setFilter(QStringLiteral("Text|*.txt|Document|*.doc|Exel|*.xls|Web|*.htm|Tüm Dosyalar|*.*"));
+    frxReport3 = templates::createReport(QStringLiteral("frxReport3"), this);
 }
 
-QString TForm1::ResolveComponents()
+void TForm1::bindHandlers()
 {
-    QStringList missing;
-    auto pick = [&](auto *&reference, const char *name) {
-        using T = std::remove_pointer_t<std::remove_reference_t<decltype(reference)>>;
-        reference = findChild<T *>(QString::fromLatin1(name));
-        if (!reference)
-            missing << QString::fromLatin1(name);
+    // An error that escapes a handler goes to the application's error box here, before it can
+    // unwind through Qt's own event delivery.
+    const auto guarded = [this](void (TForm1::*handler)(QObject *)) {
+        return [this, handler](QObject *sender) {
+            try {
+                (this->*handler)(sender);
+            } catch (...) {
+                if (Application *app = Application::instance())
+                    app->handleException(std::current_exception());
+                else
+                    throw;
+            }
+        };
     };
-    pick(SpeedButton1, "SpeedButton1");
-    pick(SpeedButton2, "SpeedButton2");
-    pick(SpeedButton3, "SpeedButton3");
-    pick(Bevel1, "Bevel1");
-    pick(RadioButton1, "RadioButton1");
-    pick(RadioButton2, "RadioButton2");
-    pick(StatusBar1, "StatusBar1");
-    pick(XPManifest1, "XPManifest1");
-    pick(Timer1, "Timer1");
-    pick(RadioButton3, "RadioButton3");
-    pick(frxReport1, "frxReport1");
-    pick(RadioButton4, "RadioButton4");
-    pick(frxReport2, "frxReport2");
-    pick(frxReport4, "frxReport4");
-    pick(SpeedButton4, "SpeedButton4");
-    pick(frxReport5, "frxReport5");
-    pick(OpenDialog1, "OpenDialog1");
-    pick(frxReport3, "frxReport3");
-    if (!missing.isEmpty())
-        return tr("Pencere düzeninde şu bileşenler eksik: %1").arg(missing.join(QLatin1String(", ")));
-    return {};
+    connect(SpeedButton1, &TSpeedButton::Click, this, guarded(&TForm1::SpeedButton1Click));
+    connect(SpeedButton2, &TSpeedButton::Click, this, guarded(&TForm1::SpeedButton2Click));
+    connect(SpeedButton3, &TSpeedButton::Click, this, guarded(&TForm1::SpeedButton3Click));
+    connect(SpeedButton4, &TSpeedButton::Click, this, guarded(&TForm1::SpeedButton4Click));
+    connect(Timer1, &TTimer::Timer, this, guarded(&TForm1::Timer1Timer));
+}
+
+void TForm1::chooseFont()
+{
+    const QFont stored = font();
+    const int pixelSize = stored.pixelSize() > 0 ? stored.pixelSize()
+                                                 : qRound(stored.pointSizeF() * kPixelsPerInch / 72.0);
+    const QList<QWidget *> controls = findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+    setFont(matchStoredFont(stored.family(), pixelSize, [&](const QFont &font) {
+        for (const QWidget *control : controls)
+            if (!control->isHidden() && !captionFits(control, font))
+                return false;
+        return true;
+    }));
 }
 
 void TForm1::SetPreviewHost(TfrxPreviewHost *host)
 {
     for (TfrxReport *report : {frxReport1, frxReport2, frxReport3, frxReport4, frxReport5})
-        if (report)
-            report->setPreviewHost(host);
+        report->setPreviewHost(host);
 }
 
 void TForm1::SpeedButton3Click(QObject *)
@@ -86,20 +142,29 @@ void TForm1::SpeedButton1Click(QObject *)
 
 void TForm1::SpeedButton2Click(QObject *)
 {
-    messageBox(this,
-               QStringLiteral("Noktavan geliştiricileri\rMatematik Eğitimi Bölümü\rKasım 2004"),
-               QStringLiteral("Hakkında..."), MB_OK | MB_ICONQUESTION);
+    messageBox(this, QStringLiteral("Noktavan geliştiricileri\rMatematik Eğitimi Bölümü\rKasım 2004"),
+               QStringLiteral("Hakkında..."), QMessageBox::Question);
 }
 
 void TForm1::Timer1Timer(QObject *)
 {
-    const QString caption = Caption();
-    setCaption(caption.mid(1) + caption.left(1));
+    const QString caption = windowTitle();
+    setWindowTitle(caption.mid(1) + caption.left(1));
 }
 
 void TForm1::FormCreate(QObject *)
 {
-    SetWindowStyle(WindowStyle() & ~Qt::WindowMaximizeButtonHint);
+    // The default decorations spelled out, so that the maximise box alone can be left off.
+    Qt::WindowFlags style = windowFlags();
+    if (!style.testFlag(Qt::CustomizeWindowHint))
+        style |= Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                 | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint;
+    const QPoint position = pos();
+    const bool wasVisible = isVisible();
+    setWindowFlags(style & ~Qt::WindowMaximizeButtonHint);
+    move(position);
+    if (wasVisible)
+        show();
     RadioButton1->setChecked(true);
 }
 
@@ -110,10 +175,89 @@ void TForm1::SpeedButton4Click(QObject *)
     frxReport5->ShowReport(true);
 }
 
-void TForm1::WMGetMinMaxInfo(TWMGetMinMaxInfo &Message)
+OuterSizeLimits TForm1::WMGetMinMaxInfo() const
 {
-    Message.MinMaxInfo->ptMinTrackSize = kOuterSize;
-    Message.MinMaxInfo->ptMaxTrackSize = kOuterSize;
-    Message.Result = 0;
-    TForm::WMGetMinMaxInfo(Message);
+    return {kOuterSize, kOuterSize};
+}
+
+QSize TForm1::clientSizeFor(const QSize &outer, const QMargins &frame)
+{
+    auto clientExtent = [](int outerExtent, int frameExtent) {
+        if (outerExtent >= QWIDGETSIZE_MAX)
+            return QWIDGETSIZE_MAX;
+        return qMax(0, outerExtent - frameExtent);
+    };
+    return {clientExtent(outer.width(), frame.left() + frame.right()),
+            clientExtent(outer.height(), frame.top() + frame.bottom())};
+}
+
+QMargins TForm1::frameMargins() const
+{
+    const QWindow *window = windowHandle();
+    return window ? window->frameMargins() : QMargins();
+}
+
+QSize TForm1::toLayoutPixels(const QSize &screenPixels) const
+{
+    const qreal ratio = devicePixelRatioF();
+    const auto extent = [ratio](int pixels) {
+        return pixels >= QWIDGETSIZE_MAX ? QWIDGETSIZE_MAX : qRound(pixels / ratio);
+    };
+    return {extent(screenPixels.width()), extent(screenPixels.height())};
+}
+
+void TForm1::updateSizeLimits()
+{
+    // The limits are screen pixels; Qt lays out in pixels scaled by the device pixel ratio, as
+    // are the frame margins.
+    const OuterSizeLimits limits = WMGetMinMaxInfo();
+    const QMargins frame = frameMargins();
+    const QSize minimum = clientSizeFor(toLayoutPixels(limits.minimum), frame);
+    const QSize maximum = clientSizeFor(toLayoutPixels(limits.maximum), frame);
+    if (minimumSize() != minimum)
+        setMinimumSize(minimum);
+    if (maximumSize() != maximum)
+        setMaximumSize(maximum);
+}
+
+void TForm1::alignStatusBar()
+{
+    StatusBar1->setGeometry(0, height() - StatusBar1->height(), width(), StatusBar1->height());
+}
+
+bool TForm1::event(QEvent *event)
+{
+    const bool handled = QWidget::event(event);
+    switch (event->type()) {
+    // The window manager's frame is known only some time after the window is shown; it shows
+    // up with the next move or resize, so the limits are redone on each of them.
+    case QEvent::Show:
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::WinIdChange:
+    case QEvent::PlatformSurface:
+    case QEvent::WindowStateChange:
+    case QEvent::ScreenChangeInternal:
+        if (m_built)
+            updateSizeLimits();
+        break;
+    default:
+        break;
+    }
+    return handled;
+}
+
+void TForm1::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    if (m_built)
+        alignStatusBar();
+}
+
+void TForm1::closeEvent(QCloseEvent *event)
+{
+    QWidget::closeEvent(event);
+    Application *app = Application::instance();
+    if (event->isAccepted() && app && app->mainWindow() == this)
+        QCoreApplication::quit();
 }

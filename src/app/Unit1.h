@@ -1,59 +1,56 @@
 #pragma once
 
-#include "form.h"
+#include "ui_Unit1.h"
 
+#include <QMargins>
+#include <QPoint>
 #include <QSize>
+#include <QWidget>
 
-class QRadioButton;
-class TBevel;
 class TfrxPreviewHost;
 class TfrxReport;
 class TOpenDialog;
-class TSpeedButton;
-class TStatusBar;
 class TTimer;
 class TXPManifest;
 
-/// The main window: pick a kind of dot paper and show it. Its layout, the five dot-paper
-/// report components included, is stored data (Unit1.ui, Unit1.components.json) loaded by
-/// Load(); its behaviour is the handlers below, bound to their events by name.
-class TForm1 : public TForm
+/// Outer size limits of a window, frame and caption included, in screen pixels.
+struct OuterSizeLimits
+{
+    QSize minimum{0, 0};
+    QSize maximum{QWIDGETSIZE_MAX, QWIDGETSIZE_MAX};
+};
+
+/// The main window: pick a kind of dot paper and show it. Its controls come from Unit1.ui
+/// (the members of Ui::Form1: SpeedButton1 .. RadioButton4); the non-visual components, the
+/// five dot-paper reports among them, are created by the constructor in their stored order.
+/// The outer size stays 290 x 210 whatever frame the window manager draws.
+class TForm1 : public QWidget, public Ui::Form1
 {
     Q_OBJECT
 public:
-    // Components of the layout; null until Load() has succeeded.
-    TSpeedButton *SpeedButton1 = nullptr;
-    TSpeedButton *SpeedButton2 = nullptr;
-    TSpeedButton *SpeedButton3 = nullptr;
-    TBevel *Bevel1 = nullptr;
-    QRadioButton *RadioButton1 = nullptr;
-    QRadioButton *RadioButton2 = nullptr;
-    TStatusBar *StatusBar1 = nullptr;
+    // The non-visual components, in their stored order; owned by the window.
     TXPManifest *XPManifest1 = nullptr;
     TTimer *Timer1 = nullptr;
-    QRadioButton *RadioButton3 = nullptr;
     TfrxReport *frxReport1 = nullptr;
-    QRadioButton *RadioButton4 = nullptr;
     TfrxReport *frxReport2 = nullptr;
     TfrxReport *frxReport4 = nullptr;
-    TSpeedButton *SpeedButton4 = nullptr;
     TfrxReport *frxReport5 = nullptr;
     TOpenDialog *OpenDialog1 = nullptr;
     TfrxReport *frxReport3 = nullptr;
 
     /// The window's outer size, frame and caption included, in screen pixels.
     static constexpr QSize kOuterSize{290, 210};
+    /// Where the window's frame starts on the screen, in screen pixels.
+    static constexpr QPoint kPosition{192, 114};
+    /// The screen resolution the stored layout was made for: converts its font's points.
+    static constexpr int kPixelsPerInch = 96;
 
+    /// Builds the window, its components and its handler bindings, then runs FormCreate.
     explicit TForm1(QWidget *parent = nullptr);
-
-    /// Builds the window from its stored layout; runs FormCreate at the end. Returns an empty
-    /// string, or a Turkish message saying what is wrong with the layout.
-    QString Load();
 
     /// The preview that every report of the window opens; not owned.
     void SetPreviewHost(TfrxPreviewHost *host);
 
-public slots:
     /// "Göster!": shows the template of the selected choice.
     void SpeedButton3Click(QObject *Sender);
     /// "Kapat": closes the window, which ends the program.
@@ -62,12 +59,33 @@ public slots:
     void SpeedButton2Click(QObject *Sender);
     /// Each tick of Timer1 turns the caption left by one character.
     void Timer1Timer(QObject *Sender);
-    /// Once the layout is loaded: no maximise box, "Kare" selected.
+    /// Once the window is built: no maximise box, "Kare" selected.
     void FormCreate(QObject *Sender);
     /// The hidden blank-page command: the open dialog, then the blank page template.
     void SpeedButton4Click(QObject *Sender);
 
+    /// The outer size limits the window keeps: 290 x 210 at least and at most.
+    OuterSizeLimits WMGetMinMaxInfo() const;
+
+    /// Client-area size for an outer size and the frame's margins; layout pixels. Extents of
+    /// QWIDGETSIZE_MAX stay unlimited.
+    static QSize clientSizeFor(const QSize &outer, const QMargins &frame);
+
 protected:
-    void WMGetMinMaxInfo(TWMGetMinMaxInfo &Message) override;
-    QString ResolveComponents() override;
+    bool event(QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void createComponents();
+    void bindHandlers();
+    void chooseFont();
+    void alignStatusBar();
+    void updateSizeLimits();
+    /// Screen pixels (as the size limits are given) in Qt's layout pixels on this window's screen.
+    QSize toLayoutPixels(const QSize &screenPixels) const;
+    /// The frame margins the window manager draws around the client area (0 before framing).
+    QMargins frameMargins() const;
+
+    bool m_built = false;
 };

@@ -1,49 +1,42 @@
 #include "application.h"
 
-#include "form.h"
 #include "qttranslation.h"
 
+#include <QFile>
 #include <QFileInfo>
-#include <QImageReader>
-#include <QMessageBox>
+#include <QImage>
 #include <QPixmap>
+
+#include <png.h>
 
 #include <new>
 
-TApplication::TApplication(int &argc, char **argv)
+Application::Application(int &argc, char **argv)
     : QApplication(argc, argv)
 {
 }
 
-TApplication *TApplication::instance()
+Application *Application::instance()
 {
-    return qobject_cast<TApplication *>(QCoreApplication::instance());
+    return qobject_cast<Application *>(QCoreApplication::instance());
 }
 
-QString TApplication::Initialize()
+QString Application::initialize()
 {
     QStringList problems;
     if (const QString error = installQtTurkishTranslation(*this); !error.isEmpty())
         problems << error;
     // Not applicationDisplayName: on X11 Qt would append it to every window title.
     m_title = applicationTitleFromPath(applicationFilePath());
-    const QIcon icon = loadIconImages(QStringLiteral(":/MAINICON.ico"));
+    const QIcon icon = programIcon();
     if (icon.isNull())
-        problems << tr("Program simgesi (MAINICON) okunamadı.");
+        problems << tr("Program simgesi okunamadı.");
     else
         setWindowIcon(icon);
     return problems.join(QLatin1Char('\n'));
 }
 
-int TApplication::MessageBox(const QString &Text, const QString &Caption, unsigned Flags)
-{
-    QWidget *owner = activeWindow();
-    if (!owner && m_mainForm && m_mainForm->isVisible())
-        owner = m_mainForm;
-    return messageBox(owner, Text, Caption, Flags);
-}
-
-void TApplication::HandleException(const std::exception_ptr &error)
+void Application::handleException(const std::exception_ptr &error)
 {
     QString message;
     try {
@@ -55,20 +48,23 @@ void TApplication::HandleException(const std::exception_ptr &error)
     } catch (...) {
         message = tr("Beklenmeyen bir hata oluştu.");
     }
-    ShowException(message);
+    showError(message);
 }
 
-void TApplication::ShowException(const QString &message)
+void Application::showError(const QString &message)
 {
-    MessageBox(message, m_title, MB_OK | MB_ICONERROR);
+    QWidget *owner = activeWindow();
+    if (!owner && m_mainWindow && m_mainWindow->isVisible())
+        owner = m_mainWindow;
+    messageBox(owner, message, m_title, QMessageBox::Critical);
 }
 
-bool TApplication::notify(QObject *receiver, QEvent *event)
+bool Application::notify(QObject *receiver, QEvent *event)
 {
     try {
         return QApplication::notify(receiver, event);
     } catch (...) {
-        HandleException(std::current_exception());
+        handleException(std::current_exception());
         return true;
     }
 }
@@ -82,16 +78,34 @@ QString applicationTitleFromPath(const QString &executablePath)
     return name.left(1) + name.mid(1).toLower();
 }
 
-QIcon loadIconImages(const QString &path)
+QImage readPng(const QByteArray &data)
+{
+    png_image png{};
+    png.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_memory(&png, data.constData(), size_t(data.size())))
+        return {};
+    // B, G, R, A bytes are QImage's ARGB32 on a little-endian machine, A, R, G, B on a big one.
+    png.format = QSysInfo::ByteOrder == QSysInfo::LittleEndian ? PNG_FORMAT_BGRA : PNG_FORMAT_ARGB;
+    QImage image(int(png.width), int(png.height), QImage::Format_ARGB32);
+    if (image.isNull()
+        || !png_image_finish_read(&png, nullptr, image.bits(), png_int_32(image.bytesPerLine()), nullptr)) {
+        png_image_free(&png);
+        return {};
+    }
+    return image;
+}
+
+QIcon programIcon()
 {
     QIcon icon;
-    QImageReader reader(path);
-    do {
-        const QImage image = reader.read();
-        if (image.isNull())
-            break;
-        icon.addPixmap(QPixmap::fromImage(image));
-    } while (reader.jumpToNextImage());
+    for (const int size : {16, 32, 48, 128}) {
+        QFile file(QStringLiteral(":/icons/mainicon-%1.png").arg(size));
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        const QImage image = readPng(file.readAll());
+        if (!image.isNull())
+            icon.addPixmap(QPixmap::fromImage(image));
+    }
     return icon;
 }
 
@@ -103,20 +117,11 @@ QString messageBoxLines(const QString &text)
     return lines;
 }
 
-int messageBox(QWidget *owner, const QString &Text, const QString &Caption, unsigned Flags)
+void messageBox(QWidget *owner, const QString &text, const QString &caption, QMessageBox::Icon icon)
 {
-    QMessageBox::Icon icon = QMessageBox::NoIcon;
-    switch (Flags & 0xF0) {
-    case MB_ICONERROR: icon = QMessageBox::Critical; break;
-    case MB_ICONQUESTION: icon = QMessageBox::Question; break;
-    case MB_ICONWARNING: icon = QMessageBox::Warning; break;
-    case MB_ICONINFORMATION: icon = QMessageBox::Information; break;
-    default: break;
-    }
-    QMessageBox box(icon, Caption, messageBoxLines(Text), QMessageBox::Ok, owner);
+    QMessageBox box(icon, caption, messageBoxLines(text), QMessageBox::Ok, owner);
     box.setTextFormat(Qt::PlainText);
     // The box belongs to the application: no other window takes input while it is open.
     box.setWindowModality(Qt::ApplicationModal);
     box.exec();
-    return IDOK;
 }

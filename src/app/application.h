@@ -2,76 +2,64 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <QMessageBox>
 #include <QPointer>
 #include <QString>
 
 #include <exception>
 
-#include "form.h"
-
-/// Button and icon choices of TApplication::MessageBox, after the system message box's flags.
-enum TMessageBoxFlag : unsigned {
-    MB_OK = 0x00,
-    MB_ICONERROR = 0x10,
-    MB_ICONQUESTION = 0x20,
-    MB_ICONWARNING = 0x30,
-    MB_ICONINFORMATION = 0x40,
-};
-
-/// Result of TApplication::MessageBox: the button that closed the box.
-inline constexpr int IDOK = 1;
-
-/// The application object: its title, its icon, the main form, message boxes and the default
-/// handling of errors that escape an event handler.
-class TApplication : public QApplication
+/// The application object: its title, its icon, the main window, and the default handling of
+/// errors that escape an event handler (a modal error box, then the program goes on).
+class Application : public QApplication
 {
     Q_OBJECT
 public:
-    TApplication(int &argc, char **argv);
+    Application(int &argc, char **argv);
 
-    /// The running TApplication, or null when the application object is a plain QApplication.
-    static TApplication *instance();
+    /// The running Application, or null when the application object is a plain QApplication.
+    static Application *instance();
 
     /// Loads Qt's Turkish texts, takes the title from the executable's file name and sets the
-    /// icon MAINICON. Returns an empty string, or a Turkish message when a part failed (the
+    /// program icon. Returns an empty string, or a Turkish message when a part failed (the
     /// program still runs, with Qt's English texts or without an icon).
-    QString Initialize();
+    QString initialize();
 
     /// The title shown where the application itself is named (the error box).
-    QString Title() const { return m_title; }
+    QString title() const { return m_title; }
     void setTitle(const QString &title) { m_title = title; }
 
-    /// The first form that finished loading; closing it ends the message loop.
-    TForm *MainForm() const { return m_mainForm; }
-    void setMainForm(TForm *form) { m_mainForm = form; }
+    /// The first main window created; closing it ends the message loop.
+    QWidget *mainWindow() const { return m_mainWindow; }
+    void setMainWindow(QWidget *window) { m_mainWindow = window; }
 
-    /// A modal message box. Text lines may be separated by "\r", "\n" or "\r\n"; flags are
-    /// MB_OK combined with one MB_ICON... value. Returns the button pressed (IDOK).
-    int MessageBox(const QString &Text, const QString &Caption, unsigned Flags);
-
-    /// The default error handling: a modal box with the error's message, titled with Title(),
+    /// The default error handling: a modal box with the error's message, titled with title(),
     /// an error icon and one OK button. Afterwards the program goes on.
-    void HandleException(const std::exception_ptr &error);
-    void ShowException(const QString &message);
+    void handleException(const std::exception_ptr &error);
+    void showError(const QString &message);
 
     bool notify(QObject *receiver, QEvent *event) override;
 
 private:
     QString m_title;
-    QPointer<TForm> m_mainForm;
+    QPointer<QWidget> m_mainWindow;
 };
 
 /// The title for an executable: its file name without the folder, cut at the first full stop,
 /// every letter after the first in lower case ("/opt/x/NOKTA.VAN.exe" gives "Nokta").
 QString applicationTitleFromPath(const QString &executablePath);
 
-/// An icon with every image of a multi-image file (.ico); a null icon if none can be read.
-QIcon loadIconImages(const QString &path);
+/// The program icon from its PNG images in the resources (16, 32, 48 and 128 px). A null icon
+/// if none can be read.
+QIcon programIcon();
+
+/// A PNG file's image as ARGB32, read with libpng (which Qt Gui loads anyway): unlike Qt's image
+/// reader it needs no scan of the image-format plugins at start-up. A null image if data is not
+/// a readable PNG.
+QImage readPng(const QByteArray &data);
 
 /// Message text as shown in a box: "\r\n", "\r" and "\n" each end a line.
 QString messageBoxLines(const QString &text);
 
-/// A modal message box over owner (may be null), application-modal. Text lines may be
-/// separated by "\r", "\n" or "\r\n"; flags are MB_OK combined with one MB_ICON... value.
-/// Returns the button pressed (IDOK).
-int messageBox(QWidget *owner, const QString &Text, const QString &Caption, unsigned Flags);
+/// A modal message box with one OK button over owner (may be null), application-modal. Text
+/// lines may be separated by "\r", "\n" or "\r\n".
+void messageBox(QWidget *owner, const QString &text, const QString &caption, QMessageBox::Icon icon);

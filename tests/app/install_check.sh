@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # Installs a built tree into a fresh prefix and checks what lands there: the program, the
-# export command (which must run from there), the desktop entry and the hicolor icons.
+# export command (which must run from there), the preview module where the program looks for
+# it, the desktop entry and the hicolor icons.
 #
-# Usage: install_check.sh BUILD_DIR CMAKE
+# Usage: install_check.sh BUILD_DIR CMAKE MODULE_DIR_FROM_BIN
 set -euo pipefail
 
-build=${1:?usage: $0 BUILD_DIR CMAKE}
+build=${1:?usage: $0 BUILD_DIR CMAKE MODULE_DIR_FROM_BIN}
 cmake=${2:-cmake}
+module_dir=${3:?usage: $0 BUILD_DIR CMAKE MODULE_DIR_FROM_BIN}
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 prefix=$(mktemp -d /tmp/noktavan-install.XXXXXX)
@@ -21,6 +23,12 @@ for program in noktavan noktavan-export; do
 done
 "$prefix/bin/noktavan-export" --list >/dev/null ||
   fail "the installed noktavan-export does not run"
+
+module=$prefix/bin/$module_dir/noktavan-preview.so
+[[ -f $module ]] || fail "the preview module is not installed at bin/$module_dir"
+if command -v readelf >/dev/null; then
+  readelf -d "$module" | grep -q 'libQt6PrintSupport' || fail "$module is not the preview module"
+fi
 
 entry=$prefix/share/applications/noktavan.desktop
 [[ -f $entry ]] || fail "share/applications/noktavan.desktop is not installed"

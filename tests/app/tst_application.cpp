@@ -4,7 +4,7 @@
 #include "modalhelper.h"
 
 #include <QEvent>
-#include <QImageReader>
+#include <QFile>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
@@ -64,7 +64,7 @@ private slots:
     void initTestCase()
     {
         Q_INIT_RESOURCE(noktavan);
-        QCOMPARE(TApplication::instance()->Initialize(), QString());
+        QCOMPARE(Application::instance()->initialize(), QString());
     }
 
     void titleFromPath_data()
@@ -90,7 +90,7 @@ private slots:
 
     void titleOfThisProgram()
     {
-        QCOMPARE(TApplication::instance()->Title(), QStringLiteral("tst_app_application"));
+        QCOMPARE(Application::instance()->title(), QStringLiteral("tst_app_application"));
         QVERIFY(QCoreApplication::applicationName() != QString() );
         // Qt would append a display name to every window title on X11.
         QCOMPARE(QGuiApplication::applicationDisplayName(), QCoreApplication::applicationName());
@@ -98,14 +98,61 @@ private slots:
 
     void iconHasEveryImage()
     {
-        QImageReader reader(QStringLiteral(":/MAINICON.ico"));
-        QCOMPARE(reader.imageCount(), 6);
-        const QIcon icon = loadIconImages(QStringLiteral(":/MAINICON.ico"));
-        const QList<QSize> sizes = icon.availableSizes();
-        for (const QSize size : {QSize(16, 16), QSize(32, 32), QSize(48, 48), QSize(128, 128)})
-            QVERIFY2(sizes.contains(size), qPrintable(QString::number(size.width())));
-        QCOMPARE(QApplication::windowIcon().availableSizes().size(), sizes.size());
-        QVERIFY(loadIconImages(QStringLiteral(":/no-such-icon.ico")).isNull());
+        const QIcon icon = programIcon();
+        QCOMPARE(icon.availableSizes(),
+                 (QList<QSize>{QSize(16, 16), QSize(32, 32), QSize(48, 48), QSize(128, 128)}));
+        QCOMPARE(QApplication::windowIcon().availableSizes(), icon.availableSizes());
+        // The same pixels as the installed hicolor icons, transparent corners included.
+        const QImage large = icon.pixmap(QSize(128, 128)).toImage();
+        QCOMPARE(large.size(), QSize(128, 128));
+        QVERIFY(large.hasAlphaChannel());
+        QCOMPARE(qAlpha(large.pixel(0, 0)), 0);
+    }
+
+    // The icon is PNG, which Qt reads itself: no image-format plugin is loaded for it.
+    void iconNeedsNoImagePlugin()
+    {
+        QFile maps(QStringLiteral("/proc/self/maps"));
+        QVERIFY(maps.open(QIODevice::ReadOnly));
+        const QByteArray mapped = maps.readAll();
+        QVERIFY2(!mapped.contains("/imageformats/"), mapped.constData());
+    }
+
+    // The same pixels as Qt's own reader gives (which loads the image plugins, so it runs after
+    // the check above).
+    void pngAsQtReadsIt_data()
+    {
+        QTest::addColumn<QString>("path");
+        for (const int size : {16, 32, 48, 128})
+            QTest::newRow(qPrintable(QString::number(size))) << QStringLiteral(":/icons/mainicon-%1.png").arg(size);
+    }
+
+    void pngAsQtReadsIt()
+    {
+        QFETCH(QString, path);
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QImage ours = readPng(file.readAll());
+        const QImage qts = QImage(path).convertToFormat(QImage::Format_ARGB32);
+        QVERIFY(!ours.isNull());
+        QCOMPARE(ours.format(), QImage::Format_ARGB32);
+        QCOMPARE(ours, qts);
+    }
+
+    void notAPng_data()
+    {
+        QTest::addColumn<QByteArray>("data");
+        QTest::newRow("empty") << QByteArray();
+        QTest::newRow("text") << QByteArray("Noktavan");
+        QFile file(QStringLiteral(":/icons/mainicon-32.png"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QTest::newRow("cut short") << file.readAll().left(200);
+    }
+
+    void notAPng()
+    {
+        QFETCH(QByteArray, data);
+        QVERIFY(readPng(data).isNull());
     }
 
     void messageBoxLines_data()
@@ -128,20 +175,18 @@ private slots:
 
     void messageBoxIconsAndButton_data()
     {
-        QTest::addColumn<unsigned>("flags");
         QTest::addColumn<int>("icon");
-        QTest::newRow("question") << unsigned(MB_OK | MB_ICONQUESTION) << int(QMessageBox::Question);
-        QTest::newRow("error") << unsigned(MB_OK | MB_ICONERROR) << int(QMessageBox::Critical);
-        QTest::newRow("plain") << unsigned(MB_OK) << int(QMessageBox::NoIcon);
+        QTest::newRow("question") << int(QMessageBox::Question);
+        QTest::newRow("error") << int(QMessageBox::Critical);
+        QTest::newRow("plain") << int(QMessageBox::NoIcon);
     }
 
     void messageBoxIconsAndButton()
     {
-        QFETCH(unsigned, flags);
         QFETCH(int, icon);
         BoxSeen seen;
         recordNextBox(seen);
-        QCOMPARE(messageBox(nullptr, QStringLiteral("bir\riki"), QStringLiteral("Başlık"), flags), IDOK);
+        messageBox(nullptr, QStringLiteral("bir\riki"), QStringLiteral("Başlık"), QMessageBox::Icon(icon));
         QCOMPARE(seen.title, QStringLiteral("Başlık"));
         QCOMPARE(seen.text, QStringLiteral("bir\niki"));
         QCOMPARE(int(seen.icon), icon);
@@ -169,7 +214,7 @@ private slots:
         QCoreApplication::postEvent(&thrower, new QEvent(QEvent::Type(eventType)));
         QVERIFY(waitUntil([&] { return !seen.text.isEmpty(); }, 5000));
         QCOMPARE(seen.text, message);
-        QCOMPARE(seen.title, TApplication::instance()->Title());
+        QCOMPARE(seen.title, Application::instance()->title());
         QCOMPARE(seen.icon, QMessageBox::Critical);
         QCOMPARE(seen.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
         // And the program goes on delivering events.
@@ -182,7 +227,7 @@ private slots:
 
 int main(int argc, char *argv[])
 {
-    TApplication app(argc, argv);
+    Application app(argc, argv);
     TstApplication test;
     return QTest::qExec(&test, argc, argv);
 }

@@ -1,127 +1,15 @@
-// Loading a form from stored data, the non-visual components, the bevel and the status bar.
+// The non-visual components (timer, open dialog), the bevel and the status bar.
 #include "bevel.h"
 #include "components.h"
-#include "form.h"
-#include "report.h"
-#include "speedbutton.h"
 #include "statusbar.h"
 
 #include <QSignalSpy>
 #include <QTest>
 
-namespace {
-
-const QString kData = QStringLiteral(TESTDATA_DIR "/");
-
-} // namespace
-
-// A form with handlers for the fixtures in data/.
-class TTestForm : public TForm
-{
-    Q_OBJECT
-public:
-    int created = 0;
-    int clicks = 0;
-    int ticks = 0;
-    QObject *lastSender = nullptr;
-
-public slots:
-    void FormCreate(QObject *Sender)
-    {
-        ++created;
-        lastSender = Sender;
-    }
-    void ButtonClick(QObject *Sender)
-    {
-        ++clicks;
-        lastSender = Sender;
-    }
-    void TimerTick(QObject *) { ++ticks; }
-};
-
 class TstComponents : public QObject
 {
     Q_OBJECT
 private slots:
-    void loadsAndBindsHandlersByName()
-    {
-        TTestForm form;
-        QCOMPARE(form.LoadLayout(kData + "good.ui", kData + "good.json"), QString());
-        QCOMPARE(form.created, 1);
-        QCOMPARE(form.lastSender, &form);
-        QCOMPARE(form.objectName(), QStringLiteral("Form9"));
-        QCOMPARE(form.Caption(), QStringLiteral("Deneme  "));
-        QCOMPARE(form.pos(), QPoint(30, 40));
-
-        auto *button = form.findChild<TSpeedButton *>(QStringLiteral("SpeedButton1"));
-        QVERIFY(button);
-        button->click();
-        QCOMPARE(form.clicks, 1);
-        QCOMPARE(form.lastSender, button);
-
-        auto *timer = form.findChild<TTimer *>(QStringLiteral("Timer1"));
-        QVERIFY(timer);
-        QCOMPARE(timer->Interval(), 20);
-        QVERIFY(timer->isActive());
-        QTRY_VERIFY_WITH_TIMEOUT(form.ticks >= 2, 5000);
-
-        auto *report = form.findChild<TfrxReport *>(QStringLiteral("frxReport5"));
-        QVERIFY(report);
-        QCOMPARE(report->parent(), &form);
-        QCOMPARE(form.findChild<TOpenDialog *>(QStringLiteral("OpenDialog1"))->Filter(), QStringLiteral("Metin|*.txt"));
-
-        // Aligned to the bottom, across the client area, at load and after a resize. Qt
-        // delivers resize events to shown windows only, so the window is shown first.
-        auto *status = form.findChild<TStatusBar *>(QStringLiteral("StatusBar1"));
-        QCOMPARE(status->geometry(), QRect(0, 83, 200, 17));
-        form.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&form));
-        form.resize(300, 120);
-        QTRY_COMPARE(form.size(), QSize(300, 120));
-        QCOMPARE(status->geometry(), QRect(0, 103, 300, 17));
-    }
-
-    void badLayoutsAreReported_data()
-    {
-        QTest::addColumn<QString>("ui");
-        QTest::addColumn<QString>("components");
-        QTest::addColumn<QString>("mentions");
-        QTest::newRow("no layout file") << "missing.ui" << "good.json" << "missing.ui";
-        QTest::newRow("not a form") << "broken.ui" << "good.json" << "broken.ui";
-        QTest::newRow("layout of another window") << "wrongroot.ui" << "good.json" << "TForm1";
-        QTest::newRow("unknown colour") << "badcolour.ui" << "good.json" << "clPurple";
-        QTest::newRow("handler missing") << "badhandler.ui" << "good.json" << "NoSuchHandler";
-        QTest::newRow("event missing") << "badevent.ui" << "good.json" << "OnPaint";
-        QTest::newRow("no component list") << "good.ui" << "missing.json" << "missing.json";
-        QTest::newRow("component list cut short") << "good.ui" << "broken.json" << "broken.json";
-        QTest::newRow("no components array") << "good.ui" << "nolist.json" << "components";
-        QTest::newRow("unknown class") << "good.ui" << "unknownclass.json" << "TMainMenu";
-        QTest::newRow("unknown property") << "good.ui" << "badproperty.json" << "Intervall";
-        QTest::newRow("report without a template") << "good.ui" << "badreport.json" << "frxReport9";
-        QTest::newRow("two of one name") << "good.ui" << "duplicate.json" << "Timer1";
-        QTest::newRow("name of a control") << "good.ui" << "clash.json" << "SpeedButton1";
-        QTest::newRow("timer handler missing") << "good.ui" << "badtimerhandler.json" << "Nowhere";
-    }
-
-    void badLayoutsAreReported()
-    {
-        QFETCH(QString, ui);
-        QFETCH(QString, components);
-        QFETCH(QString, mentions);
-        TTestForm form;
-        const QString error = form.LoadLayout(kData + ui, kData + components);
-        QVERIFY2(error.contains(mentions), qPrintable(error));
-        QCOMPARE(form.created, 0);
-    }
-
-    void loadsOnlyOnce()
-    {
-        TTestForm form;
-        QCOMPARE(form.LoadLayout(kData + "good.ui", kData + "good.json"), QString());
-        QVERIFY(!form.LoadLayout(kData + "good.ui", kData + "good.json").isEmpty());
-        QCOMPARE(form.created, 1);
-    }
-
     void timerRunsOnlyWhenEnabledAndBound_data()
     {
         QTest::addColumn<bool>("enabled");

@@ -1,4 +1,4 @@
-// The main window offscreen: stored layout, choices, the show command, the About box, the
+// The main window offscreen: compiled layout, choices, the show command, the About box, the
 // scrolling title, the blank-page command, errors in handlers, the fixed size and closing.
 #include "Unit1.h"
 #include "application.h"
@@ -53,9 +53,8 @@ private slots:
     void initTestCase()
     {
         form = std::make_unique<TForm1>();
-        QCOMPARE(form->Load(), QString());
-        // Right after loading, before any tick.
-        QCOMPARE(form->Caption(), QStringLiteral("Noktavan    "));
+        // Right after building, before any tick.
+        QCOMPARE(form->windowTitle(), QStringLiteral("Noktavan    "));
         QVERIFY(form->Timer1->isActive());
         QCOMPARE(form->Timer1->Interval(), 1000);
         QCOMPARE(form->Timer1->timerType(), Qt::PreciseTimer);
@@ -64,7 +63,17 @@ private slots:
         form->SetPreviewHost(&host);
         form->show();
         QVERIFY(QTest::qWaitForWindowExposed(form.get()));
-        QCOMPARE(TApplication::instance()->MainForm(), form.get());
+        QCOMPARE(Application::instance()->mainWindow(), form.get());
+    }
+
+    // Icon and glyphs are read without image-format plugins: none is loaded by the time the
+    // window is on the screen.
+    void noImagePluginLoaded()
+    {
+        QFile maps(QStringLiteral("/proc/self/maps"));
+        QVERIFY(maps.open(QIODevice::ReadOnly));
+        const QByteArray mapped = maps.readAll();
+        QVERIFY2(!mapped.contains("/imageformats/"), mapped.constData());
     }
 
     void init()
@@ -73,7 +82,7 @@ private slots:
         host.whileOpen = nullptr;
         host.failWith.clear();
         form->SetPreviewHost(&host);
-        form->setCaption(QStringLiteral("Noktavan    "));
+        form->setWindowTitle(QStringLiteral("Noktavan    "));
     }
 
     void storedControls_data()
@@ -351,9 +360,8 @@ private slots:
         for (int i = 0; i < ticks; ++i) {
             // Through the bound event, as the timer raises it.
             emit form->Timer1->Timer(form->Timer1);
-            QCOMPARE(form->Caption().size(), 12);
+            QCOMPARE(form->windowTitle().size(), 12);
         }
-        QCOMPARE(form->Caption(), caption);
         QCOMPARE(form->windowTitle(), caption);
     }
 
@@ -469,7 +477,7 @@ private slots:
         });
         QTest::mouseClick(form->SpeedButton3, Qt::LeftButton);
         QCOMPARE(text, message);
-        QCOMPARE(title, TApplication::instance()->Title());
+        QCOMPARE(title, Application::instance()->title());
         QCOMPARE(title, QStringLiteral("tst_app_form1"));
         QCOMPARE(icon, QMessageBox::Critical);
         QCOMPARE(buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
@@ -507,8 +515,8 @@ private slots:
         QString before;
         bool turned = false;
         auto watch = [&] {
-            before = form->Caption();
-            turned = waitUntil([&] { return form->Caption() != before; }, 3000);
+            before = form->windowTitle();
+            turned = waitUntil([&] { return form->windowTitle() != before; }, 3000);
         };
         if (what == QLatin1String("preview")) {
             host.whileOpen = watch;
@@ -528,8 +536,8 @@ private slots:
         }
         form->Timer1->setEnabled(false);
         QVERIFY(turned);
-        QCOMPARE(form->Caption().size(), 12);
-        QCOMPARE(form->Caption(), before.mid(1) + before.left(1));
+        QCOMPARE(form->windowTitle().size(), 12);
+        QCOMPARE(form->windowTitle(), before.mid(1) + before.left(1));
     }
 
     // Outer size 290 x 210 whatever the frame; run also with the offscreen platform's own
@@ -541,7 +549,7 @@ private slots:
         const QSize outer = (QSizeF(TForm1::kOuterSize) / ratio).toSize();
         const QMargins frame = form->windowHandle()->frameMargins();
         QCOMPARE(form->frameGeometry().size(), outer);
-        QCOMPARE(form->size(), TForm::clientSizeFor(outer, frame));
+        QCOMPARE(form->size(), TForm1::clientSizeFor(outer, frame));
         QCOMPARE(form->minimumSize(), form->maximumSize());
         form->resize(400, 300);
         QCoreApplication::processEvents();
@@ -568,7 +576,7 @@ private slots:
     {
         QFETCH(QMargins, frame);
         QFETCH(QSize, client);
-        QCOMPARE(TForm::clientSizeFor(TForm1::kOuterSize, frame), client);
+        QCOMPARE(TForm1::clientSizeFor(TForm1::kOuterSize, frame), client);
     }
 
     // Last: closing ends the message loop with 0, by "Kapat" and by the close box alike.
@@ -601,8 +609,8 @@ private slots:
 
 int main(int argc, char *argv[])
 {
-    TApplication app(argc, argv);
-    if (const QString problem = app.Initialize(); !problem.isEmpty())
+    Application app(argc, argv);
+    if (const QString problem = app.initialize(); !problem.isEmpty())
         qWarning("%s", qUtf8Printable(problem));
     TstForm1 test;
     return QTest::qExec(&test, argc, argv);

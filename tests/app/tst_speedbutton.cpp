@@ -1,4 +1,5 @@
 // The speed button: glyph transparency, glyph and caption centred together, no focus.
+#include "glyphs.h"
 #include "speedbutton.h"
 
 #include <QLineEdit>
@@ -56,17 +57,16 @@ private slots:
 
     void storedGlyphs_data()
     {
-        QTest::addColumn<QString>("path");
-        QTest::newRow("kapat") << ":/glyphs/kapat.xpm";
-        QTest::newRow("hakkinda") << ":/glyphs/hakkinda.xpm";
-        QTest::newRow("goster") << ":/glyphs/goster.xpm";
+        QTest::addColumn<QString>("name");
+        QTest::newRow("kapat") << "kapat";
+        QTest::newRow("hakkinda") << "hakkinda";
+        QTest::newRow("goster") << "goster";
     }
 
     void storedGlyphs()
     {
-        QFETCH(QString, path);
-        Q_INIT_RESOURCE(noktavan);
-        const QPixmap bitmap(path);
+        QFETCH(QString, name);
+        const QPixmap bitmap = storedGlyph(name);
         QCOMPARE(bitmap.size(), QSize(24, 24));
         const QImage glyph = transparentGlyph(bitmap).toImage();
         QCOMPARE(qAlpha(glyph.pixel(0, 23)), 0);
@@ -76,6 +76,11 @@ private slots:
                 opaque += qAlpha(glyph.pixel(x, y)) == 255;
         QVERIFY(opaque > 24 * 24 / 5);
         QVERIFY(opaque < 24 * 24);
+    }
+
+    void unknownGlyph()
+    {
+        QVERIFY(storedGlyph(QStringLiteral("yok")).isNull());
     }
 
     void glyphAndCaptionCentredTogether_data()
