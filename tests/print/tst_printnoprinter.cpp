@@ -5,6 +5,7 @@
 #include "pdfmeasure.h"
 #include "printing.h"
 #include "templates.h"
+#include "testsupport.h"
 
 #include <QApplication>
 #include <QPrinter>
@@ -15,17 +16,11 @@
 #include <memory>
 
 using namespace pdfmeasure;
+using testsupport::templatePages;
 
 namespace {
 
 const QString kNoPrinter = QStringLiteral("Kurulu bir yazıcı yok.");
-
-std::vector<TfrxPreparedPage> karePages()
-{
-    std::unique_ptr<TfrxReport> report(templates::createReport(QStringLiteral("frxReport1")));
-    report->PrepareReport(true);
-    return report->PreparedPages();
-}
 
 } // namespace
 
@@ -111,7 +106,7 @@ void TestPrintNoPrinter::printPagesRefuses_data()
 void TestPrintNoPrinter::printPagesRefuses()
 {
     QFETCH(QString, printer);
-    QVERIFY(printing::printPages(karePages(), printer, 1).startsWith(kNoPrinter));
+    QVERIFY(printing::printPages(templatePages("frxReport1"), printer, 1).startsWith(kNoPrinter));
     QString error;
     QCOMPARE(printing::resolvePrinter(printer, &error), QString());
     QVERIFY(error.startsWith(kNoPrinter));
@@ -123,7 +118,7 @@ void TestPrintNoPrinter::printOnRefusesTheFileFallback()
 {
     QPrinter printer(QPrinter::HighResolution);
     QVERIFY(printer.outputFormat() != QPrinter::NativeFormat || printer.printerName().isEmpty());
-    const std::vector<TfrxPreparedPage> pages = karePages();
+    const std::vector<TfrxPreparedPage> pages = templatePages("frxReport1");
     QVERIFY(printing::printOn(printer, pages, 0, 0).startsWith(kNoPrinter));
 }
 
