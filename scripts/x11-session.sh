@@ -68,6 +68,10 @@ if [[ -z ${XDG_RUNTIME_DIR:-} ]]; then
   export XDG_RUNTIME_DIR=$dir/runtime
   mkdir -m 700 "$XDG_RUNTIME_DIR"
 fi
+# In the background, so that a signal to this script ends the command and the session at once.
+"$@" &
+child=$!
+trap 'kill -TERM "$child" 2>/dev/null; exit 143' TERM INT HUP
 rc=0
-"$@" || rc=$?
+wait "$child" || rc=$?
 exit "$rc"
