@@ -1,120 +1,99 @@
 # Test services for tests that need a real window system or a real printer.
 #
-#   noktavan_add_x11_test(NAME <name> COMMAND <cmd> [<arg>...]
-#                         [CUPS]
+#   noktavan_add_x11_test(NAME <name> COMMAND <cmd> [<arg>...] [CUPS]
 #                         [ENVIRONMENT <var>=<value>...]
 #                         [WORKING_DIRECTORY <dir>] [LABELS <label>...] [TIMEOUT <s>])
 #
-#     Runs <cmd> inside a private X session: Xvfb (1280x1024x24) with the xfwm4
-#     window manager. The test gets DISPLAY of that session and QT_QPA_PLATFORM=xcb.
-#     With CUPS it also gets everything noktavan_add_cups_test gives (but keeps xcb).
+#     Runs <cmd> in an X session of its own (scripts/x11-session.sh: Xvfb 1280x1024x24 with
+#     xfwm4), with DISPLAY of that session and QT_QPA_PLATFORM=xcb. With CUPS it also gets
+#     what noktavan_add_cups_test gives (but keeps xcb).
 #
 #   noktavan_add_cups_test(NAME <name> COMMAND <cmd> [<arg>...]
 #                          [ENVIRONMENT <var>=<value>...]
 #                          [WORKING_DIRECTORY <dir>] [LABELS <label>...] [TIMEOUT <s>])
 #
-#     Runs <cmd> with cupsd up and the cups-pdf queue "PDF" (A4, the default
-#     destination). The test gets
-#       NOKTAVAN_CUPS_JOB  the path of scripts/cups-job.sh (last-id, wait-pdf, pdf-dir)
-#       NOKTAVAN_PDF_DIR   the folder the queue writes its PDFs to
+#     Runs <cmd> against this build tree's private cupsd (scripts/cups-server.sh) with the
+#     cups-pdf queue "PDF" (A4, the default destination). The test gets
+#       CUPS_SERVER, NOKTAVAN_CUPS_SERVER  the server's socket (the second stays when a test
+#                                          hides the server from itself)
+#       NOKTAVAN_CUPS_JOB  scripts/cups-job.sh (last-id, wait-pdf, pdf-dir)
+#       NOKTAVAN_PDF_DIR   the folder the queue's PDFs land in (only this server's)
 #       QT_QPA_PLATFORM    offscreen
-#     and holds a machine-wide print lock while it runs, so that the jobs of
-#     concurrent test runs (other build trees) cannot be mistaken for its own.
 #
-# Entries of ENVIRONMENT come last and so override the ones above. As with add_test,
-# a first word of COMMAND that names an executable target is replaced by its file;
-# the target must be defined before the call.
+# Entries of ENVIRONMENT come last and so override the ones above. As with add_test, a first
+# word of COMMAND that names an executable target is replaced by its file.
 #
-# The services are CTest fixtures: started before the first test that needs them
-# and stopped after the last (also with `ctest -R` or in one test folder). Tests of one kind hold a
-# RESOURCE_LOCK, so they never run at the same time, even under `ctest -j`. Each
-# build tree gets its own X display; a cupsd that was already running is used and
-# left running. State files live in <build>/test-services/. Starting cupsd needs
-# root; otherwise it must already run with the PDF queue in place.
+# The cupsd is a CTest fixture: started before the first test that needs it and stopped after
+# the last (also with `ctest -R` or in one test folder). Its configuration, spool, socket and
+# PDFs live in <build>/test-services/cups, so build trees never share a server. Tests that print
+# hold a RESOURCE_LOCK, so they never print at the same time, even under `ctest -j`.
 
 include_guard(GLOBAL)
 
 get_filename_component(NOKTAVAN_SCRIPTS_DIR "${CMAKE_CURRENT_LIST_DIR}/../scripts" ABSOLUTE)
-set(NOKTAVAN_SERVICES_DIR "${CMAKE_BINARY_DIR}/test-services")
+set(NOKTAVAN_CUPS_DIR "${CMAKE_BINARY_DIR}/test-services/cups")
 
-# Registers the start and stop tests of a service once per test folder, so that
-# ctest run inside that folder alone still brings the service up. In a full run
-# the extra starts find the service live and return at once.
-function(_noktavan_service_fixture kind)
-  get_property(registered DIRECTORY PROPERTY _noktavan_fixture_${kind})
+# The start and stop tests, once in each test folder that prints, so that ctest run inside
+# that folder alone still brings the server up; a second start finds it running.
+function(_noktavan_cups_fixture)
+  get_property(registered DIRECTORY PROPERTY _noktavan_cups_fixture)
   if(registered)
     return()
   endif()
-  set_property(DIRECTORY PROPERTY _noktavan_fixture_${kind} TRUE)
-  if(kind STREQUAL "x11")
-    set(script "${NOKTAVAN_SCRIPTS_DIR}/x11-session.sh")
-  else()
-    set(script "${NOKTAVAN_SCRIPTS_DIR}/cups-server.sh")
-  endif()
-  set(state "${NOKTAVAN_SERVICES_DIR}/${kind}")
+  set_property(DIRECTORY PROPERTY _noktavan_cups_fixture TRUE)
   file(RELATIVE_PATH folder "${CMAKE_SOURCE_DIR}" "${CMAKE_CURRENT_SOURCE_DIR}")
-  set(start "services.${kind}.start:${folder}")
-  set(stop "services.${kind}.stop:${folder}")
-  add_test(NAME "${start}" COMMAND "${script}" start "${state}")
-  add_test(NAME "${stop}" COMMAND "${script}" stop "${state}")
-  set_tests_properties("${start}" PROPERTIES
-    FIXTURES_SETUP noktavan_${kind} TIMEOUT 120 LABELS "services;${kind}")
-  set_tests_properties("${stop}" PROPERTIES
-    FIXTURES_CLEANUP noktavan_${kind} TIMEOUT 120 LABELS "services;${kind}")
+  foreach(step start stop)
+    add_test(NAME "services.cups.${step}:${folder}"
+      COMMAND "${NOKTAVAN_SCRIPTS_DIR}/cups-server.sh" ${step} "${NOKTAVAN_CUPS_DIR}")
+    set_tests_properties("services.cups.${step}:${folder}" PROPERTIES TIMEOUT 120 LABELS services)
+  endforeach()
+  set_tests_properties("services.cups.start:${folder}" PROPERTIES FIXTURES_SETUP noktavan_cups)
+  set_tests_properties("services.cups.stop:${folder}" PROPERTIES FIXTURES_CLEANUP noktavan_cups)
 endfunction()
 
-function(_noktavan_add_service_test kinds)
-  cmake_parse_arguments(PARSE_ARGV 1 arg "" "NAME;WORKING_DIRECTORY;TIMEOUT"
-    "COMMAND;ENVIRONMENT;LABELS")
-  if(NOT arg_NAME OR NOT arg_COMMAND)
-    message(FATAL_ERROR "noktavan test services: NAME and COMMAND are required")
+function(_noktavan_add_service_test x11 cups)
+  cmake_parse_arguments(PARSE_ARGV 2 arg "" "NAME;WORKING_DIRECTORY;TIMEOUT" "COMMAND;ENVIRONMENT;LABELS")
+  if(NOT arg_NAME OR NOT arg_COMMAND OR arg_UNPARSED_ARGUMENTS)
+    message(FATAL_ERROR "noktavan test services: test '${arg_NAME}' needs NAME and COMMAND, "
+      "and takes no '${arg_UNPARSED_ARGUMENTS}'")
   endif()
-  if(arg_UNPARSED_ARGUMENTS)
-    message(FATAL_ERROR
-      "noktavan test services: test ${arg_NAME}: unknown arguments: ${arg_UNPARSED_ARGUMENTS}")
-  endif()
-
-  # The wrappers come first, so add_test no longer sees the target name itself.
+  # The X session wrapper comes first, so add_test would no longer see the target name itself.
   list(POP_FRONT arg_COMMAND program)
   if(TARGET "${program}")
-    get_target_property(type "${program}" TYPE)
-    if(type STREQUAL "EXECUTABLE")
-      set(program "$<TARGET_FILE:${program}>")
-    endif()
+    set(program "$<TARGET_FILE:${program}>")
   endif()
 
   set(wrapper "")
   set(environment "")
-  if("x11" IN_LIST kinds)
-    list(APPEND wrapper "${NOKTAVAN_SCRIPTS_DIR}/x11-session.sh" exec "${NOKTAVAN_SERVICES_DIR}/x11")
+  set(labels ${arg_LABELS})
+  if(x11)
+    set(wrapper "${NOKTAVAN_SCRIPTS_DIR}/x11-session.sh")
     list(APPEND environment QT_QPA_PLATFORM=xcb)
+    list(APPEND labels x11)
   endif()
-  if("cups" IN_LIST kinds)
-    list(APPEND wrapper "${NOKTAVAN_SCRIPTS_DIR}/cups-server.sh" exec "${NOKTAVAN_SERVICES_DIR}/cups")
-    if(NOT "x11" IN_LIST kinds)
+  if(cups)
+    _noktavan_cups_fixture()
+    list(APPEND environment
+      "CUPS_SERVER=${NOKTAVAN_CUPS_DIR}/cups.sock"
+      "NOKTAVAN_CUPS_SERVER=${NOKTAVAN_CUPS_DIR}/cups.sock"
+      "NOKTAVAN_CUPS_JOB=${NOKTAVAN_SCRIPTS_DIR}/cups-job.sh"
+      "NOKTAVAN_PDF_DIR=${NOKTAVAN_CUPS_DIR}/pdf")
+    if(NOT x11)
       list(APPEND environment QT_QPA_PLATFORM=offscreen)
     endif()
+    list(APPEND labels cups)
   endif()
   list(APPEND environment ${arg_ENVIRONMENT})
 
-  set(fixtures "")
-  foreach(kind IN LISTS kinds)
-    _noktavan_service_fixture(${kind})
-    list(APPEND fixtures noktavan_${kind})
-  endforeach()
-
+  set(directory "")
   if(arg_WORKING_DIRECTORY)
-    add_test(NAME "${arg_NAME}" COMMAND ${wrapper} "${program}" ${arg_COMMAND}
-      WORKING_DIRECTORY "${arg_WORKING_DIRECTORY}")
-  else()
-    add_test(NAME "${arg_NAME}" COMMAND ${wrapper} "${program}" ${arg_COMMAND})
+    set(directory WORKING_DIRECTORY "${arg_WORKING_DIRECTORY}")
   endif()
-  set(labels ${kinds} ${arg_LABELS})
-  set_tests_properties("${arg_NAME}" PROPERTIES
-    ENVIRONMENT "${environment}"
-    FIXTURES_REQUIRED "${fixtures}"
-    RESOURCE_LOCK "${fixtures}"
-    LABELS "${labels}")
+  add_test(NAME "${arg_NAME}" COMMAND ${wrapper} "${program}" ${arg_COMMAND} ${directory})
+  set_tests_properties("${arg_NAME}" PROPERTIES ENVIRONMENT "${environment}" LABELS "${labels}")
+  if(cups)
+    set_tests_properties("${arg_NAME}" PROPERTIES FIXTURES_REQUIRED noktavan_cups RESOURCE_LOCK noktavan_cups)
+  endif()
   if(arg_TIMEOUT)
     set_tests_properties("${arg_NAME}" PROPERTIES TIMEOUT "${arg_TIMEOUT}")
   endif()
@@ -122,13 +101,9 @@ endfunction()
 
 function(noktavan_add_x11_test)
   cmake_parse_arguments(PARSE_ARGV 0 arg "CUPS" "" "")
-  set(kinds x11)
-  if(arg_CUPS)
-    list(APPEND kinds cups)
-  endif()
-  _noktavan_add_service_test("${kinds}" ${arg_UNPARSED_ARGUMENTS})
+  _noktavan_add_service_test(TRUE "${arg_CUPS}" ${arg_UNPARSED_ARGUMENTS})
 endfunction()
 
 function(noktavan_add_cups_test)
-  _noktavan_add_service_test(cups ${ARGN})
+  _noktavan_add_service_test(FALSE TRUE ${ARGN})
 endfunction()

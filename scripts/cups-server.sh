@@ -1,200 +1,129 @@
 #!/usr/bin/env bash
-# A CUPS server with the cups-pdf queue "PDF" for printing tests.
+# A private CUPS server for printing tests, with the cups-pdf queue "PDF" (A4, the default).
 #
-#   cups-server.sh start STATE_DIR        make sure cupsd runs and the PDF queue is ready
-#   cups-server.sh stop  STATE_DIR        stop cupsd if this script started it and no
-#                                         other test run still uses it
-#   cups-server.sh exec  STATE_DIR CMD... run CMD with NOKTAVAN_CUPS_JOB and
-#                                         NOKTAVAN_PDF_DIR set, holding the print lock
+#   cups-server.sh start DIR   start cupsd with its configuration, spool and socket in DIR
+#                              (nothing to do if it already runs) and set up the queue
+#   cups-server.sh stop DIR    stop it (nothing to do if it does not run)
 #
-# A running cupsd is used as it is. Otherwise start (as root) runs "cupsd -f" in its
-# own process group and notes that this script started it. Test runs of several build
-# trees share the one server: each registers its STATE_DIR, and the server this script
-# started is stopped by the last run to stop. exec holds a machine-wide lock while CMD
-# runs, so that the jobs of concurrent runs cannot be mistaken for each other.
+# Clients reach it with CUPS_SERVER=DIR/cups.sock; its PDFs land in DIR/pdf. Needs root.
 #
-# The queue is A4, the default destination, enabled, accepting and not shared. cups-pdf
-# writes each job to the folder its configuration names (by default $HOME/PDF of the
-# submitting user) as "<title>...-job_<id>.pdf"; `cups-job.sh pdf-dir` prints it.
-#
-# Environment: NOKTAVAN_CUPS_SHARED_DIR  machine-wide bookkeeping (/run/lock/noktavan-cups
-#                                        for root, a folder of one's own for others)
-#              NOKTAVAN_CUPS_TIMEOUT     seconds to wait for cupsd (20)
+# cups-pdf writes every job to one folder for all servers ($HOME/PDF), named from the job's
+# title, and each server numbers its jobs from 1. So the queue's backend is a wrapper that
+# puts a tag unique to this start into the title, runs cups-pdf and moves the file with that
+# title into DIR/pdf before the job counts as completed: a run never sees another's PDF.
 set -euo pipefail
-
-readonly QUEUE=PDF
-readonly PPD=lsb/usr/cups-pdf/CUPS-PDF_opt.ppd
-readonly TIMEOUT_S=${NOKTAVAN_CUPS_TIMEOUT:-20}
-# Only root can start cupsd, so other users need no share in root's bookkeeping.
-if [[ $(id -u) == 0 ]]; then
-  readonly SHARED=${NOKTAVAN_CUPS_SHARED_DIR:-/run/lock/noktavan-cups}
-else
-  readonly SHARED=${NOKTAVAN_CUPS_SHARED_DIR:-${XDG_RUNTIME_DIR:-/tmp}/noktavan-cups-$(id -u)}
-fi
-here=$(cd "$(dirname "$0")" && pwd)
-readonly JOB_TOOL=$here/cups-job.sh
 
 me=$(basename "$0")
 die() { echo "$me: $*" >&2; exit 1; }
-usage() { die "usage: $me start|stop STATE_DIR | exec STATE_DIR COMMAND [ARG...]"; }
-
-(($# >= 2)) || usage
+(($# == 2)) && [[ $1 == start || $1 == stop ]] || die "usage: $me start|stop DIR"
 cmd=$1
-state_dir=$2
-shift 2
-case $cmd in
-  start | stop | exec) ;;
-  *) usage ;;
-esac
-state_file=$state_dir/cups.env
+mkdir -p "$2" || die "cannot create $2"
+dir=$(cd "$2" && pwd)
+export CUPS_SERVER=$dir/cups.sock
 
-for tool in lpstat lpadmin cupsenable cupsaccept lpoptions flock sha1sum; do
-  command -v "$tool" >/dev/null || die "'$tool' is not installed (scripts/setup.sh installs it)"
-done
+running() { [[ -f $dir/cupsd.pid ]] && kill -0 "$(<"$dir/cupsd.pid")" 2>/dev/null; }
+answers() { LC_ALL=C lpstat -r 2>/dev/null | grep -qx 'scheduler is running'; }
 
-scheduler_running() { LC_ALL=C lpstat -r 2>/dev/null | grep -qx 'scheduler is running'; }
-
-# The pid of the cupsd this script started, if it still runs.
-our_cupsd() {
-  local pid
-  [[ -f $SHARED/cupsd.pid ]] || return 1
-  pid=$(<"$SHARED/cupsd.pid")
-  [[ $pid =~ ^[0-9]+$ ]] && [[ $(ps -o comm= -p "$pid" 2>/dev/null) == cupsd ]] || return 1
-  echo "$pid"
-}
-
-# The id under which this build tree's run is registered with the shared server.
-user_entry() {
-  local abs
-  abs=$(cd "$state_dir" && pwd -P) || die "cannot resolve $state_dir"
-  echo "$SHARED/users/$(printf '%s' "$abs" | sha1sum | cut -c1-16)"
-}
-
-lock_shared() {
-  mkdir -p "$SHARED/users" || die "cannot create $SHARED"
-  exec 9>>"$SHARED/lock" || die "cannot open $SHARED/lock"
-  flock -w 120 9 || die "another test run has held $SHARED/lock for 120 s"
-}
-
-start_cupsd() {
-  [[ $(id -u) == 0 ]] ||
-    die "cupsd is not running and only root can start it; start CUPS (for example 'sudo service cups start') or run the tests as root"
-  command -v cupsd >/dev/null || die "'cupsd' is not installed (scripts/setup.sh installs cups)"
-  local log=$SHARED/cupsd.log pid deadline
-  rm -f "$SHARED/cupsd.pid"
-  # Own session and process group, no inherited pipes (ctest waits for those to
-  # close) and not the lock descriptor.
-  # shellcheck disable=SC2016 # expanded by the inner shell
-  setsid bash -c 'echo $$ >"$0"; exec cupsd -f' "$SHARED/cupsd.pid" </dev/null >"$log" 2>&1 9>&- &
-  deadline=$((SECONDS + TIMEOUT_S))
-  until scheduler_running; do
-    pid=$(cat "$SHARED/cupsd.pid" 2>/dev/null || true)
-    if [[ -n $pid ]] && ! kill -0 "$pid" 2>/dev/null; then
-      rm -f "$SHARED/cupsd.pid"
-      die "cupsd exited during start-up; see $log and /var/log/cups/error_log"
-    fi
-    if ((SECONDS >= deadline)); then
-      [[ -n $pid ]] && kill -TERM "$pid" 2>/dev/null
-      rm -f "$SHARED/cupsd.pid"
-      die "cupsd did not answer within ${TIMEOUT_S} s; see $log and /var/log/cups/error_log"
-    fi
+stop() {
+  running || return 0
+  local pid i
+  pid=$(<"$dir/cupsd.pid")
+  kill -TERM "$pid"
+  for ((i = 0; i < 100; i++)); do
+    kill -0 "$pid" 2>/dev/null || break
     sleep 0.05
   done
+  kill -KILL "$pid" 2>/dev/null || true
+  rm -f "$dir/cupsd.pid"
 }
 
-queue_ready() {
-  local out
-  out=$(LC_ALL=C lpstat -v "$QUEUE" 2>/dev/null) && [[ $out == *" cups-pdf:/" ]] || return 1
-  out=$(LC_ALL=C lpstat -p "$QUEUE" 2>/dev/null) && [[ $out == *" is idle."* || $out == *" now printing "* ]] || return 1
-  out=$(LC_ALL=C lpstat -a "$QUEUE" 2>/dev/null) && [[ $out == "$QUEUE accepting requests"* ]] || return 1
-  out=$(LC_ALL=C lpstat -d 2>/dev/null) && [[ $out == *": $QUEUE" ]] || return 1
-  out=$(lpoptions -p "$QUEUE" -l 2>/dev/null) && grep -Eq '^PageSize.*[*]A4( |$)' <<<"$out"
+# cups-pdf's folder for the current user: its "Out" setting with the home folder from the
+# password database (as cups-pdf takes it), ${HOME}/PDF if it has none.
+shared_pdf_dir() {
+  # shellcheck disable=SC2016 # cups-pdf's own placeholders, filled in below
+  local out='${HOME}/PDF' line home
+  line=$(grep -E '^[[:space:]]*Out[[:space:]]' /etc/cups/cups-pdf.conf 2>/dev/null | tail -n 1 || true)
+  [[ -n $line ]] && out=$(sed -E 's/^[[:space:]]*Out[[:space:]]+//; s/[[:space:]]+$//' <<<"$line")
+  home=$(getent passwd "$(id -un)" | cut -d: -f6)
+  out=${out//\$\{HOME\}/$home}
+  out=${out//\$\{USER\}/$(id -un)}
+  echo "${out%/}"
 }
 
-run_admin() {
-  local out
-  out=$("$@" 2>&1) || die "'$*' failed: $out"
-}
-
-# Left alone when it is already right, so that jobs of another run are not disturbed.
-ensure_queue() {
-  queue_ready && return 0
-  run_admin lpadmin -p "$QUEUE" -E -v cups-pdf:/ -m "$PPD" -o printer-is-shared=false -o PageSize=A4
-  run_admin lpadmin -d "$QUEUE"
-  run_admin cupsenable "$QUEUE"
-  run_admin cupsaccept "$QUEUE"
-  queue_ready || die "queue $QUEUE is still not ready after setting it up: $(lpstat -l -p "$QUEUE" 2>&1)"
+write_config() {
+  local tag
+  tag=nk$(od -An -N4 -tx4 /dev/urandom | tr -d ' ')
+  mkdir -p "$dir"/{log,pdf,serverbin/backend} && install -d -m 0770 -g lp "$dir"/{cache,state} &&
+    install -d -m 0710 -g lp "$dir/spool" && install -d -m 1770 -g lp "$dir/tmp" || die "cannot populate $dir"
+  cat >"$dir/cupsd.conf" <<EOF
+Listen $dir/cups.sock
+Browsing Off
+WebInterface No
+LogLevel warn
+<Location />
+  Order allow,deny
+  Allow all
+</Location>
+EOF
+  cat >"$dir/cups-files.conf" <<EOF
+ServerRoot $dir
+StateDir $dir/state
+CacheDir $dir/cache
+RequestRoot $dir/spool
+TempDir $dir/tmp
+AccessLog $dir/log/access_log
+ErrorLog $dir/log/error_log
+PageLog $dir/log/page_log
+ServerBin $dir/serverbin
+DataDir /usr/share/cups
+User lp
+Group lp
+EOF
+  local entry
+  for entry in /usr/lib/cups/*; do
+    [[ $entry == */backend ]] || ln -sfn "$entry" "$dir/serverbin/"
+  done
+  # Run as root (mode 0700) like cups-pdf itself.
+  cat >"$dir/serverbin/backend/cups-pdf" <<EOF
+#!/bin/bash
+# cups-pdf for the private server in $dir (written by $me).
+(( \$# >= 5 )) || exec /usr/lib/cups/backend/cups-pdf "\$@"
+# cups-pdf would drop the tag with any folder part of the title.
+/usr/lib/cups/backend/cups-pdf "\$1" "\$2" "${tag}_\${3//\//_}" "\${@:4}" || exit
+for pdf in "$(shared_pdf_dir)"/${tag}_*-job_"\$1".pdf; do
+  [[ -f \$pdf ]] && mv -f "\$pdf" "$dir/pdf/" || { echo "ERROR: no PDF of job \$1 (\$pdf)" >&2; exit 1; }
+done
+EOF
+  chmod 0700 "$dir/serverbin/backend/cups-pdf"
+  echo "$tag" >"$dir/tag"
 }
 
 start() {
-  mkdir -p "$state_dir" || die "cannot create $state_dir"
-  lock_shared
-  local started=0 pid
-  if ! scheduler_running; then
-    start_cupsd
-    started=1
-  elif [[ -f $state_file ]] && grep -qx 'STARTED_CUPSD=1' "$state_file" && our_cupsd >/dev/null; then
-    started=1
+  if running && answers; then
+    return 0
   fi
-  ensure_queue
-  local entry pdf_dir
-  entry=$(user_entry)
-  pdf_dir=$("$JOB_TOOL" pdf-dir) || die "cannot tell where cups-pdf writes"
-  printf '%s\n' "$(cd "$state_dir" && pwd -P)" >"$entry" || die "cannot write $entry"
-  pid=$(our_cupsd || true)
-  if ! printf 'STARTED_CUPSD=%s\nCUPSD_PID=%s\nPDF_DIR=%s\n' "$started" "$pid" "$pdf_dir" >"$state_file.tmp" ||
-    ! mv "$state_file.tmp" "$state_file"; then
-    die "cannot write $state_file"
-  fi
-  echo "cupsd $([[ $started == 1 ]] && echo started || echo 'already running'); queue $QUEUE ready; PDFs land in $pdf_dir"
-}
-
-stop() {
-  [[ -d $state_dir ]] || return 0
-  lock_shared
-  rm -f "$(user_entry)" "$state_file"
-  # Drop the entries of build trees that are gone or were stopped by hand.
-  local entry dir pid i
-  for entry in "$SHARED"/users/*; do
-    [[ -f $entry ]] || continue
-    dir=$(<"$entry")
-    [[ -f $dir/cups.env ]] || rm -f "$entry"
-  done
-  compgen -G "$SHARED/users/*" >/dev/null && return 0
-  pid=$(our_cupsd) || { rm -f "$SHARED/cupsd.pid"; return 0; }
-  kill -TERM "$pid" 2>/dev/null || true
-  for ((i = 0; i < 200; i++)); do
-    [[ $(ps -o stat= -p "$pid" 2>/dev/null) == Z* || -z $(ps -o pid= -p "$pid" 2>/dev/null) ]] && break
+  stop
+  [[ $(id -u) == 0 ]] || die "a private cupsd needs root; run the printing tests as root"
+  command -v cupsd >/dev/null || die "cupsd is not installed (scripts/setup.sh installs cups)"
+  [[ -x /usr/lib/cups/backend/cups-pdf ]] || die "cups-pdf is not installed (scripts/setup.sh installs it)"
+  write_config
+  # Own session, no inherited pipes: ctest waits for those to close.
+  setsid cupsd -f -c "$dir/cupsd.conf" -s "$dir/cups-files.conf" </dev/null >"$dir/log/cupsd.out" 2>&1 &
+  echo $! >"$dir/cupsd.pid"
+  local i
+  for ((i = 0; i < 400; i++)); do
+    answers && break
+    running || die "cupsd exited at start-up: $(cat "$dir/log/cupsd.out" "$dir/log/error_log" 2>/dev/null)"
     sleep 0.05
   done
-  if ((i == 200)); then
-    echo "$me: cupsd ($pid) ignored SIGTERM for 10 s; sending SIGKILL" >&2
-    kill -KILL "$pid" 2>/dev/null || true
-  fi
-  rm -f "$SHARED/cupsd.pid"
+  answers || { stop; die "cupsd did not answer on $CUPS_SERVER within 20 s"; }
+  local out
+  out=$({
+    lpadmin -p PDF -E -v cups-pdf:/ -m lsb/usr/cups-pdf/CUPS-PDF_opt.ppd -o printer-is-shared=false -o PageSize=A4 \
+      -o TitlePref=1 &&
+      lpadmin -d PDF && cupsenable PDF && cupsaccept PDF
+  } 2>&1) || { stop; die "cannot set up the PDF queue: $out"; }
+  echo "cupsd on $CUPS_SERVER, queue PDF ready; PDFs land in $dir/pdf"
 }
 
-case $cmd in
-  start)
-    (($# == 0)) || usage
-    start
-    ;;
-  stop)
-    (($# == 0)) || usage
-    stop
-    ;;
-  exec)
-    (($# > 0)) || usage
-    [[ -f $state_file ]] || die "no CUPS state in $state_dir (run '$me start $state_dir' first)"
-    scheduler_running || die "cupsd is not running (run '$me start $state_dir' first)"
-    pdf_dir=$(sed -n 's/^PDF_DIR=//p' "$state_file")
-    [[ -n $pdf_dir ]] || die "state file $state_file names no PDF folder"
-    export NOKTAVAN_CUPS_JOB=$JOB_TOOL NOKTAVAN_PDF_DIR=$pdf_dir
-    mkdir -p "$SHARED" 2>/dev/null || true
-    # The descriptor stays open in CMD, so the lock lasts exactly as long as CMD.
-    { exec 8>>"$SHARED/print.lock"; } 2>/dev/null || exec 8<"$SHARED/print.lock" ||
-      die "cannot open $SHARED/print.lock"
-    flock -w 600 8 || die "another test run has held the print lock $SHARED/print.lock for 600 s"
-    exec "$@"
-    ;;
-esac
+"$cmd"

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Regenerates the two pictures in docs/ from the real program in a private X session
+# Regenerates the two pictures in docs/ from the real program in an X session of its own
 # (Xvfb + xfwm4, see x11-session.sh):
 #   docs/mainwindow.png   the main window with its frame, cut to the frame
 #   docs/preview-100.png  the whole screen with the preview at 100 % after "Göster!"
@@ -27,10 +27,15 @@ for candidate in /usr/bin/convert-im6.q16 /usr/bin/convert; do
 done
 [[ -n $magick_convert ]] || die "ImageMagick's convert is not installed (scripts/setup.sh installs it)"
 
-if [[ ${NOKTAVAN_NO_BUILD:-0} != 1 ]]; then
-  NOKTAVAN_BUILD_DIR=$build "$top/scripts/build.sh"
+# Outside the session: build, then run this script again inside one.
+if [[ -z ${NOKTAVAN_SCREENSHOT_SESSION:-} ]]; then
+  if [[ ${NOKTAVAN_NO_BUILD:-0} != 1 ]]; then
+    NOKTAVAN_BUILD_DIR=$build "$top/scripts/build.sh"
+  fi
+  [[ -x $prog ]] || die "$prog is missing: build the project first"
+  export NOKTAVAN_SCREENSHOT_SESSION=1 NOKTAVAN_BUILD_DIR=$build
+  exec "$top/scripts/x11-session.sh" "$top/scripts/$me" "$@"
 fi
-[[ -x $prog ]] || die "$prog is missing: build the project first"
 
 state=$(mktemp -d /tmp/noktavan-screenshots.XXXXXX)
 pid=''
@@ -39,16 +44,10 @@ cleanup() {
     kill "$pid" 2>/dev/null || true
     wait "$pid" 2>/dev/null || true
   fi
-  "$top/scripts/x11-session.sh" stop "$state" || true
   rm -rf "$state"
 }
 trap cleanup EXIT
-
-"$top/scripts/x11-session.sh" start "$state" >/dev/null
-display=$("$top/scripts/x11-session.sh" env "$state")
-export "${display?}"
-export QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR=$state/runtime
-mkdir -m 700 "$XDG_RUNTIME_DIR"
+export QT_QPA_PLATFORM=xcb
 
 source "$top/scripts/x11-query.sh"
 # True if two grabs of the screen $1 seconds apart are the same: nothing is being drawn.

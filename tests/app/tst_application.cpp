@@ -1,7 +1,7 @@
 // The application object: its title, icon and Qt texts, message boxes, and the default
 // handling of errors that escape event handling.
 #include "application.h"
-#include "modalhelper.h"
+#include "modaldriver.h"
 
 #include <QEvent>
 #include <QFile>
@@ -29,31 +29,6 @@ public:
         return QObject::event(event);
     }
 };
-
-struct BoxSeen
-{
-    QString title;
-    QString text;
-    QMessageBox::Icon icon = QMessageBox::NoIcon;
-    QMessageBox::StandardButtons buttons;
-    QString okText;
-};
-
-void recordNextBox(BoxSeen &seen)
-{
-    onNextModal([&seen](QWidget *modal) {
-        if (auto *box = qobject_cast<QMessageBox *>(modal)) {
-            seen.title = box->windowTitle();
-            seen.text = box->text();
-            seen.icon = box->icon();
-            seen.buttons = box->standardButtons();
-            seen.okText = box->button(QMessageBox::Ok) ? box->button(QMessageBox::Ok)->text() : QString();
-            box->button(QMessageBox::Ok)->click();
-        } else {
-            modal->close();
-        }
-    });
-}
 
 } // namespace
 

@@ -5,7 +5,7 @@
 #include "bevel.h"
 #include "components.h"
 #include "fakepreviewhost.h"
-#include "modalhelper.h"
+#include "modaldriver.h"
 #include "speedbutton.h"
 #include "statusbar.h"
 #include "templates.h"
@@ -367,29 +367,14 @@ private slots:
 
     void aboutBox()
     {
-        QString title;
-        QMessageBox::Icon icon = QMessageBox::NoIcon;
-        QMessageBox::StandardButtons buttons;
-        QString text;
-        Qt::WindowModality modality = Qt::NonModal;
-        onNextModal([&](QWidget *modal) {
-            if (auto *box = qobject_cast<QMessageBox *>(modal)) {
-                title = box->windowTitle();
-                icon = box->icon();
-                buttons = box->standardButtons();
-                text = box->text();
-                modality = box->windowModality();
-                box->button(QMessageBox::Ok)->click();
-            } else {
-                modal->close();
-            }
-        });
+        BoxSeen box;
+        recordNextBox(box);
         QTest::mouseClick(form->SpeedButton2, Qt::LeftButton);
-        QCOMPARE(title, QStringLiteral("Hakkında..."));
-        QCOMPARE(icon, QMessageBox::Question);
-        QCOMPARE(buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
-        QCOMPARE(modality, Qt::ApplicationModal);
-        const QStringList lines = text.split(QLatin1Char('\n'));
+        QCOMPARE(box.title, QStringLiteral("Hakkında..."));
+        QCOMPARE(box.icon, QMessageBox::Question);
+        QCOMPARE(box.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+        QCOMPARE(box.modality, Qt::ApplicationModal);
+        const QStringList lines = box.text.split(QLatin1Char('\n'));
         QCOMPARE(lines.size(), 3);
         QCOMPARE(lines.at(2), QStringLiteral("Kasım 2004"));
         for (const QString &line : lines)
@@ -460,27 +445,14 @@ private slots:
         host.failWith = withHost ? message : QString();
         QTest::mouseClick(form->RadioButton2, Qt::LeftButton);
 
-        QString title;
-        QString text;
-        QMessageBox::Icon icon = QMessageBox::NoIcon;
-        QMessageBox::StandardButtons buttons;
-        onNextModal([&](QWidget *modal) {
-            if (auto *box = qobject_cast<QMessageBox *>(modal)) {
-                title = box->windowTitle();
-                text = box->text();
-                icon = box->icon();
-                buttons = box->standardButtons();
-                box->button(QMessageBox::Ok)->click();
-            } else {
-                modal->close();
-            }
-        });
+        BoxSeen box;
+        recordNextBox(box);
         QTest::mouseClick(form->SpeedButton3, Qt::LeftButton);
-        QCOMPARE(text, message);
-        QCOMPARE(title, Application::instance()->title());
-        QCOMPARE(title, QStringLiteral("tst_app_form1"));
-        QCOMPARE(icon, QMessageBox::Critical);
-        QCOMPARE(buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+        QCOMPARE(box.text, message);
+        QCOMPARE(box.title, Application::instance()->title());
+        QCOMPARE(box.title, QStringLiteral("tst_app_form1"));
+        QCOMPARE(box.icon, QMessageBox::Critical);
+        QCOMPARE(box.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
 
         // The program goes on: same window, same choice, and the next show works.
         QVERIFY(form->isVisible());

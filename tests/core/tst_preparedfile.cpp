@@ -1,3 +1,4 @@
+#include "files.h"
 #include "preparedfile.h"
 #include "templates.h"
 #include "units.h"
@@ -125,12 +126,6 @@ QByteArray readAll(const QString &path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
-
-bool writeFile(const QString &path, const QByteArray &data)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(data) == data.size() && file.flush();
 }
 
 // Every file and folder under dir with its contents, to show that a failed save changed nothing.
@@ -588,10 +583,10 @@ void TestPreparedFile::loadRefusesWhatItCannotRead()
     } else if (kind == QLatin1String("unreadable")) {
         if (runningAsRoot())
             QSKIP("File permissions do not restrict root.");
-        QVERIFY(writeFile(path, preparedfile::toJson({samplePage()})));
+        QVERIFY(testfiles::writeAll(path, preparedfile::toJson({samplePage()})));
         QVERIFY(QFile::setPermissions(path, QFileDevice::WriteOwner));
     } else if (kind == QLatin1String("foreign")) {
-        QVERIFY(writeFile(path, "{\"format\": \"something-else\"}"));
+        QVERIFY(testfiles::writeAll(path, "{\"format\": \"something-else\"}"));
     }
 
     const preparedfile::LoadResult result = preparedfile::load(path);
@@ -606,7 +601,7 @@ void TestPreparedFile::saveReplacesExistingFile()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString path = dir.filePath(QStringLiteral("sayfa.noktavan"));
-    QVERIFY(writeFile(path, "eski içerik"));
+    QVERIFY(testfiles::writeAll(path, "eski içerik"));
 
     const std::vector<TfrxPreparedPage> pages{samplePage()};
     QCOMPARE(preparedfile::save(path, pages).error(), QString());
@@ -646,7 +641,7 @@ void TestPreparedFile::failedSaveChangesNothing()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString old = dir.filePath(QStringLiteral("eski.noktavan"));
-    QVERIFY(writeFile(old, preparedfile::toJson({unusualPage()})));
+    QVERIFY(testfiles::writeAll(old, preparedfile::toJson({unusualPage()})));
     std::vector<TfrxPreparedPage> pages{samplePage()};
     QString path = old;
 

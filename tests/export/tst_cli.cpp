@@ -2,6 +2,7 @@
 // rule, and every kind of failure with its exit code, message and (absent) output.
 
 #include "exporters.h"
+#include "files.h"
 #include "preparedfile.h"
 #include "testsupport.h"
 
@@ -17,26 +18,10 @@
 #include <csignal>
 #include <sys/resource.h>
 
+using namespace testfiles;
 using namespace testsupport;
 
 namespace {
-
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool writeAll(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.flush();
-}
-
-QStringList entries(const QString &dir)
-{
-    return QDir(dir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
-}
 
 const QStringList kIds = {"kare", "izometrik", "kare-eksen", "izometrik-eksen", "bos"};
 

@@ -2,6 +2,7 @@
 // several pages, and failures that must leave files alone.
 
 #include "exporters.h"
+#include "files.h"
 #include "testsupport.h"
 
 #include <sys/stat.h>
@@ -15,6 +16,7 @@
 Q_DECLARE_METATYPE(TfrxPreparedPage)
 Q_DECLARE_METATYPE(std::vector<TfrxPreparedPage>)
 
+using namespace testfiles;
 using namespace testsupport;
 
 namespace {
@@ -118,18 +120,6 @@ TfrxPreparedPage a5Landscape()
     page.Orientation = TPrinterOrientation::poLandscape;
     page.Objects.push_back(makeDot(QStringLiteral("Shape1"), 0, 0));
     return page;
-}
-
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool writeAll(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.flush();
 }
 
 } // namespace

@@ -44,6 +44,7 @@
 #include <map>
 #include <memory>
 
+using modaldriver::readMessage;
 using modaldriver::when;
 
 namespace {
@@ -111,15 +112,6 @@ void chooseFile(const QString &path, int tries = 100)
         static_cast<QDialog *>(dialog)->accept();   // QFileDialog's own accept, through the public base
         if (QApplication::activeModalWidget() == dialog && tries > 0)
             chooseFile(path, tries - 1);
-    });
-}
-
-// Accepts the next message box and keeps its text.
-void readMessage(QString *text)
-{
-    when<QMessageBox>([text](QMessageBox *box) {
-        *text = box->text();
-        box->accept();
     });
 }
 

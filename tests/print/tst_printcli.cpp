@@ -5,6 +5,7 @@
 #include "pdfmeasure.h"
 #include "preparedfile.h"
 #include "templates.h"
+#include "testsupport.h"
 
 #include <QGuiApplication>
 #include <QTemporaryDir>
@@ -13,15 +14,9 @@
 #include <memory>
 
 using namespace pdfmeasure;
+using testsupport::templatePage;
 
 namespace {
-
-TfrxPreparedPage templatePage(const char *component)
-{
-    std::unique_ptr<TfrxReport> report(templates::createReport(QString::fromLatin1(component)));
-    report->PrepareReport(true);
-    return report->PreparedPages().front();
-}
 
 Tool runCommand(const QStringList &arguments, const QString &dir)
 {
@@ -76,7 +71,7 @@ void TestPrintCli::printsCopies()
     QFETCH(int, sheets);
     QFETCH(bool, squarePitch);
 
-    const TfrxPreparedPage page = templatePage(component.toLatin1().constData());
+    const TfrxPreparedPage page = templatePage(component);
     if (fromFile) {
         const QString file = m_dir.filePath(QStringLiteral("sayfa.noktavan"));
         QCOMPARE(preparedfile::save(file, {page}).error(), QString());

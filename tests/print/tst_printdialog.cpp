@@ -19,6 +19,7 @@
 
 #include <memory>
 
+using modaldriver::MessageBoxCatcher;
 using namespace pdfmeasure;
 
 namespace {
@@ -32,28 +33,6 @@ struct Proposal
     QPrinter::PrintRange range = QPrinter::Selection;
     QPageSize::PageSizeId paper = QPageSize::Custom;
     QPageLayout::Orientation orientation = QPageLayout::Landscape;
-};
-
-// Closes any message box while the print command runs, keeping its text, so that a failure shows
-// up as a test failure instead of a hang.
-class MessageBoxCatcher : public QObject
-{
-public:
-    MessageBoxCatcher()
-    {
-        m_timer.setInterval(20);
-        QObject::connect(&m_timer, &QTimer::timeout, this, [this] {
-            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
-                texts << box->text();
-                box->reject();
-            }
-        });
-        m_timer.start();
-    }
-    QStringList texts;
-
-private:
-    QTimer m_timer;
 };
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "previewform.h"
 #include "printing.h"
 #include "templates.h"
+#include "testsupport.h"
 
 #include <QDialogButtonBox>
 #include <QMessageBox>
@@ -21,19 +22,13 @@
 #include <memory>
 
 using namespace pdfmeasure;
+using testsupport::templatePages;
 
 namespace {
 
 // A queue of this test's own, added and removed by it; the shared PDF queue is left as it is.
 const QString kQueue = QStringLiteral("NoktavanReddeden");
 const QString kRefused = QStringLiteral("Yazdırma sistemi işi kabul etmedi (yazıcı “%1”)").arg(kQueue);
-
-std::vector<TfrxPreparedPage> templatePages(const char *component)
-{
-    std::unique_ptr<TfrxReport> report(templates::createReport(QString::fromLatin1(component)));
-    report->PrepareReport(true);
-    return report->PreparedPages();
-}
 
 // Administration commands talk to the real server, like the job tool.
 QString admin(const QString &program, const QStringList &arguments)
@@ -176,10 +171,7 @@ void TestPrintRejected::previewSaysRefused()
         },
         [](QPrintDialog *dialog) { return dialog->isVisible(); });
     QString message;
-    modaldriver::when<QMessageBox>([&](QMessageBox *box) {
-        message = box->text();
-        box->accept();
-    });
+    modaldriver::readMessage(&message);
     form.print();
     QTRY_VERIFY(QApplication::activeModalWidget() == nullptr);
 

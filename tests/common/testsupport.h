@@ -19,15 +19,23 @@
 
 namespace testsupport {
 
-/// The page the preview shows for a template: its report component, prepared.
-inline TfrxPreparedPage templatePage(const QString &idOrComponent)
+/// The pages the preview shows for a template: its report component, prepared; none for an
+/// unknown template.
+inline std::vector<TfrxPreparedPage> templatePages(const QString &idOrComponent)
 {
     const templates::TemplateInfo *info = templates::find(idOrComponent);
     if (!info)
         return {};
     std::unique_ptr<TfrxReport> report(templates::createReport(QLatin1String(info->component)));
     report->PrepareReport(true);
-    return report->PreparedPages().front();
+    return report->PreparedPages();
+}
+
+/// The first of those pages.
+inline TfrxPreparedPage templatePage(const QString &idOrComponent)
+{
+    const std::vector<TfrxPreparedPage> pages = templatePages(idOrComponent);
+    return pages.empty() ? TfrxPreparedPage() : pages.front();
 }
 
 /// The drawing rule's params for the whole sheet at dpi, sheet corner at (0, 0).

@@ -3,6 +3,7 @@
 // Helpers shared by the printing tests: the CUPS queue's jobs and PDFs, rasterising a PDF page
 // with pdftoppm, and measuring the dots on it against where the drawing rule puts them.
 
+#include "files.h"
 #include "report.h"
 #include "units.h"
 
@@ -59,12 +60,12 @@ inline Tool run(const QString &program, const QStringList &arguments,
     return tool;
 }
 
-/// The environment for the queue's job tool: the test's own, but talking to the real server even
-/// when the test hides it from the program under test.
+/// The environment for the queue's job tool and administration commands: the test's own, but
+/// talking to the fixture's server even when the test hides it from the program under test.
 inline QProcessEnvironment jobToolEnvironment()
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.remove(QStringLiteral("CUPS_SERVER"));
+    env.insert(QStringLiteral("CUPS_SERVER"), qEnvironmentVariable("NOKTAVAN_CUPS_SERVER"));
     return env;
 }
 
@@ -102,11 +103,7 @@ inline QStringList waitForPdfs(int afterId, int count, QString *error, int timeo
 /// The folder the queue writes its PDFs to.
 inline QString pdfDir() { return qEnvironmentVariable("NOKTAVAN_PDF_DIR"); }
 
-/// Every file in a folder (names), empty for a missing folder.
-inline QStringList filesIn(const QString &dir)
-{
-    return QDir(dir).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
-}
+using testfiles::filesIn;
 
 /// The number of pages of a PDF (pdfinfo), or -1.
 inline int pageCount(const QString &pdf)
