@@ -34,8 +34,10 @@ endif()
 set(NOKTAVAN_SANITIZER_DIR ${CMAKE_CURRENT_LIST_DIR})
 
 # Runtime options for sanitized programs (tests, fuzzers, and the programs the tests start).
+# Not strict_string_checks: libxkbcommon-x11 (Qt's xcb platform) hands strndup a length-bounded
+# buffer without a terminating zero, which is correct but that option reports as an overflow.
 set(NOKTAVAN_ASAN_OPTIONS
-  "detect_leaks=1:detect_stack_use_after_return=1:strict_string_checks=1:check_initialization_order=1:abort_on_error=0")
+  "detect_leaks=1:detect_stack_use_after_return=1:check_initialization_order=1")
 set(NOKTAVAN_LSAN_OPTIONS
   "suppressions=${NOKTAVAN_SANITIZER_DIR}/lsan.supp:print_suppressions=0")
 set(NOKTAVAN_UBSAN_OPTIONS "print_stacktrace=1:halt_on_error=1")
