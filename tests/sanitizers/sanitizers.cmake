@@ -6,8 +6,8 @@
 #                      fuzzer's coverage instrumentation as well as both sanitizers.
 #
 # noktavan_sanitize_tests() gives every test of the tree the sanitizer options and the
-# suppressions of Qt's and the system libraries' own leaks (lsan.supp), stretches the
-# tests' own time limits, and turns off the tests that cannot run sanitized, each with its reason.
+# suppressions of Qt's and the system libraries' own leaks (lsan.supp). Every test runs
+# sanitized; none is left out.
 
 include_guard(GLOBAL)
 
