@@ -16,6 +16,8 @@ packages=(
   cups cups-client cups-bsd printer-driver-cups-pdf poppler-utils qpdf
   # benchmarks (the start-up one waits for the window through Xlib)
   hyperfine libx11-dev
+  # fuzzing (libFuzzer comes with clang's runtime) and readable sanitizer reports
+  clang libclang-rt-14-dev llvm
   # fonts, so captions have a sans face to fall back on
   fonts-dejavu-core fonts-liberation2 fonts-wine fontconfig
 )
