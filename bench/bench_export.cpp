@@ -31,7 +31,7 @@
 
 namespace {
 
-TfrxPreparedPage preparedPage()
+PreparedPage preparedPage()
 {
     std::unique_ptr<TfrxReport> report(templates::createReport(QStringLiteral("frxReport4")));
     report->PrepareReport(true);
@@ -50,20 +50,20 @@ struct Floor
 
 Floor floorFor(double dpi)
 {
-    const TfrxPreparedPage page = preparedPage();
+    const PreparedPage page = preparedPage();
     const double scale = units::scaleForDpi(dpi);
     const RenderParams params = RenderParams::forSheet(page, QPointF(0, 0), scale, scale);
     Floor floor;
     floor.sheet = exporters::sheetPixelSize(page, dpi);
     floor.pen = penWidth(1.0, scale);
-    for (const TfrxObject &object : page.Objects) {
+    for (const PageObject &object : page.Objects) {
         const DeviceBox b = deviceBox(viewOf(object), params);
         if (std::holds_alternative<TfrxShapeView>(object)) {
             floor.dots.push_back(QRect(QPoint(b.X, b.Y), QPoint(b.X1, b.Y1)));
         } else {
             const int start = (floor.pen - 1) / 2;
             const TfrxLineView &line = std::get<TfrxLineView>(object);
-            floor.strips.push_back(line.Frame.Typ & TfrxFrameType::ftLeft
+            floor.strips.push_back(line.Frame.Typ & FrameType::ftLeft
                                        ? QRect(b.X - start, b.Y, floor.pen, b.Y1 - b.Y + 1)
                                        : QRect(b.X, b.Y - start, b.X1 - b.X + 1, floor.pen));
         }
@@ -107,14 +107,14 @@ void BM_ImageReal(benchmark::State &state)
 void BM_Prepare(benchmark::State &state)
 {
     for (auto _ : state) {
-        TfrxPreparedPage page = preparedPage();
+        PreparedPage page = preparedPage();
         benchmark::DoNotOptimize(page.Objects.data());
     }
 }
 
 void BM_ImageDrawOnly(benchmark::State &state)
 {
-    const TfrxPreparedPage page = preparedPage();
+    const PreparedPage page = preparedPage();
     const double dpi = double(state.range(0));
     for (auto _ : state) {
         const QImage image = exporters::renderSheet(page, dpi, Qt::black);
@@ -208,7 +208,7 @@ void BM_PngBytes(benchmark::State &state)
 enum class Worst { DashedEllipses, DottedEllipses, DottedLines, LongTexts, CoveringShapes, ManyDots, HalfCovering };
 
 // One object of the kind, the n-th: positions vary so that no two are alike.
-TfrxObject worstObject(Worst kind, int n)
+PageObject worstObject(Worst kind, int n)
 {
     const double step = n % 700;
     switch (kind) {
@@ -217,13 +217,13 @@ TfrxObject worstObject(Worst kind, int n)
         // Boxes of the largest size reaching just over the sheet's top left corner: a little
         // of the outline crosses the sheet, the rest lies far off it.
         TfrxShapeView shape;
-        shape.Shape = TfrxShapeKind::skEllipse;
+        shape.Shape = ShapeKind::skEllipse;
         shape.Width = shape.Height = 100000;
         shape.Left = -50000 - 50000 / std::sqrt(2.0) + 20 + step / 20;
         shape.Top = -50000 - 50000 / std::sqrt(2.0) + 20 + (n % 7) * 5;
-        shape.Color = TColor::rgb(0xffffff);
+        shape.Color = PageColor::rgb(0xffffff);
         shape.Frame.Width = kind == Worst::DashedEllipses ? 1000 : 0;
-        shape.Frame.Style = kind == Worst::DashedEllipses ? TfrxFrameStyle::fsDashDotDot : TfrxFrameStyle::fsDot;
+        shape.Frame.Style = kind == Worst::DashedEllipses ? FrameStyle::fsDashDotDot : FrameStyle::fsDot;
         return shape;
     }
     case Worst::DottedLines: {
@@ -234,7 +234,7 @@ TfrxObject worstObject(Worst kind, int n)
         line.Top = -50000 + 500;
         line.Width = line.Height = 100000;
         line.Frame.Width = 0;
-        line.Frame.Style = TfrxFrameStyle::fsDot;
+        line.Frame.Style = FrameStyle::fsDot;
         return line;
     }
     case Worst::LongTexts: {
@@ -249,12 +249,12 @@ TfrxObject worstObject(Worst kind, int n)
     case Worst::CoveringShapes: {
         // Filled ellipses larger than the sheet, each covering all of it.
         TfrxShapeView shape;
-        shape.Shape = TfrxShapeKind::skEllipse;
+        shape.Shape = ShapeKind::skEllipse;
         shape.Left = shape.Top = -100000 / 2 + step;
         shape.Width = shape.Height = 100000;
-        shape.Color = TColor::rgb(0xffffff);
+        shape.Color = PageColor::rgb(0xffffff);
         shape.Frame.Width = 1000;
-        shape.Frame.Style = TfrxFrameStyle::fsDash;
+        shape.Frame.Style = FrameStyle::fsDash;
         return shape;
     }
     case Worst::ManyDots:
@@ -263,29 +263,29 @@ TfrxObject worstObject(Worst kind, int n)
         // Dashed ellipses of the largest size, each over the left or the right half of the
         // sheet in turn, so that none hides the whole sheet; the outlines lie off the sheet.
         TfrxShapeView shape;
-        shape.Shape = TfrxShapeKind::skEllipse;
+        shape.Shape = ShapeKind::skEllipse;
         shape.Width = shape.Height = 100000;
         shape.Left = (n % 2 ? 360 : -100000 + 360) + (n % 50);
         shape.Top = -50000 + 500;
-        shape.Color = TColor::rgb(0xffffff);
+        shape.Color = PageColor::rgb(0xffffff);
         shape.Frame.Width = 1000;
-        shape.Frame.Style = TfrxFrameStyle::fsDashDotDot;
+        shape.Frame.Style = FrameStyle::fsDashDotDot;
         return shape;
     }
     }
     return TfrxShapeView();
 }
 
-TfrxPreparedPage worstPage(Worst kind, int count)
+PreparedPage worstPage(Worst kind, int count)
 {
-    TfrxPreparedPage page = preparedPage();   // the floor page's paper and margins
+    PreparedPage page = preparedPage();   // the floor page's paper and margins
     page.Objects.clear();
     for (int n = 0; n < count; ++n)
         page.Objects.push_back(worstObject(kind, n));
     return page;
 }
 
-QByteArray compactFile(const TfrxPreparedPage &page)
+QByteArray compactFile(const PreparedPage &page)
 {
     return QJsonDocument::fromJson(preparedfile::toJson({page})).toJson(QJsonDocument::Compact);
 }
@@ -318,7 +318,7 @@ void BM_Worst(benchmark::State &state)
         state.SkipWithError("the reader refuses the worst file");
         return;
     }
-    const TfrxPreparedPage page = worstPage(kind, count);
+    const PreparedPage page = worstPage(kind, count);
     const double dpi = double(state.range(1));
     for (auto _ : state) {
         const QImage image = exporters::renderSheet(page, dpi, Qt::black);

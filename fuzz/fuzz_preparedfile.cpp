@@ -27,7 +27,7 @@ constexpr double kPrinterScale = 1200.0 / 96.0;
     std::abort();
 }
 
-void draw(const TfrxPreparedPage &page)
+void draw(const PreparedPage &page)
 {
     const QSizeF layout = sheetSize(page, 1.0, 1.0);
     const double scale = kSheetPixels / std::max(layout.width(), layout.height());
@@ -67,7 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (first.pages.empty())
         failWith("a file without pages was accepted");
 
-    for (const TfrxPreparedPage &page : first.pages)
+    for (const PreparedPage &page : first.pages)
         draw(page);
 
     const QByteArray written = preparedfile::toJson(first.pages);

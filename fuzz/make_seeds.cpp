@@ -11,7 +11,7 @@
 
 namespace {
 
-bool write(const QString &path, const TfrxPreparedPage &page)
+bool write(const QString &path, const PreparedPage &page)
 {
     QFile file(path);
     const QByteArray json = preparedfile::toJson({page});
@@ -22,13 +22,13 @@ bool write(const QString &path, const TfrxPreparedPage &page)
 }
 
 // Two objects of each look: class, size, frame and colours.
-TfrxPreparedPage sampled(const TfrxPreparedPage &page)
+PreparedPage sampled(const PreparedPage &page)
 {
-    TfrxPreparedPage sample = page;
+    PreparedPage sample = page;
     sample.Objects.clear();
     QHash<QString, int> seen;
-    for (const TfrxObject &object : page.Objects) {
-        const TfrxView &v = viewOf(object);
+    for (const PageObject &object : page.Objects) {
+        const ViewBase &v = viewOf(object);
         const QString look = QStringLiteral("%1 %2 %3 %4 %5 %6 %7")
                                  .arg(className(object))
                                  .arg(v.Width)
@@ -53,7 +53,7 @@ int main(int argc, char **argv)
     const QString seedDir = QString::fromLocal8Bit(argv[1]);
     const QString wholeDir = QString::fromLocal8Bit(argv[2]);
     for (const templates::TemplateInfo &info : templates::all()) {
-        const TfrxPreparedPage page = preparePage(templates::buildPage(QString::fromLatin1(info.component)));
+        const PreparedPage page = preparePage(templates::buildPage(QString::fromLatin1(info.component)));
         const QString name = QStringLiteral("/template-%1.noktavan").arg(QString::fromLatin1(info.id));
         if (!write(seedDir + name, sampled(page)) || !write(wholeDir + name, page))
             return 1;

@@ -116,7 +116,7 @@ void TForm1::chooseFont()
     }));
 }
 
-void TForm1::SetPreviewHost(TfrxPreviewHost *host)
+void TForm1::SetPreviewHost(PreviewHost *host)
 {
     for (TfrxReport *report : {frxReport1, frxReport2, frxReport3, frxReport4, frxReport5})
         report->setPreviewHost(host);

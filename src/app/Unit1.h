@@ -7,7 +7,7 @@
 #include <QSize>
 #include <QWidget>
 
-class TfrxPreviewHost;
+class PreviewHost;
 class TfrxReport;
 class TOpenDialog;
 class TTimer;
@@ -49,7 +49,7 @@ public:
     explicit TForm1(QWidget *parent = nullptr);
 
     /// The preview that every report of the window opens; not owned.
-    void SetPreviewHost(TfrxPreviewHost *host);
+    void SetPreviewHost(PreviewHost *host);
 
     /// "Göster!": shows the template of the selected choice.
     void SpeedButton3Click(QObject *Sender);

@@ -8,13 +8,13 @@ TBevel::TBevel(QWidget *parent)
     setAttribute(Qt::WA_TransparentForMouseEvents);
 }
 
-void TBevel::setShape(TBevelShape shape)
+void TBevel::setShape(BevelShape shape)
 {
     m_shape = shape;
     update();
 }
 
-void TBevel::setStyle(TBevelStyle style)
+void TBevel::setStyle(BevelStyle style)
 {
     m_style = style;
     update();

@@ -8,25 +8,25 @@
 class TBevel : public QWidget
 {
     Q_OBJECT
-    Q_PROPERTY(TBevelShape Shape READ Shape WRITE setShape)
-    Q_PROPERTY(TBevelStyle Style READ Style WRITE setStyle)
+    Q_PROPERTY(BevelShape Shape READ Shape WRITE setShape)
+    Q_PROPERTY(BevelStyle Style READ Style WRITE setStyle)
 public:
-    enum TBevelShape { bsBox, bsTopLine, bsBottomLine, bsSpacer };
-    Q_ENUM(TBevelShape)
-    enum TBevelStyle { bsLowered, bsRaised };
-    Q_ENUM(TBevelStyle)
+    enum BevelShape { bsBox, bsTopLine, bsBottomLine, bsSpacer };
+    Q_ENUM(BevelShape)
+    enum BevelStyle { bsLowered, bsRaised };
+    Q_ENUM(BevelStyle)
 
     explicit TBevel(QWidget *parent = nullptr);
 
-    TBevelShape Shape() const { return m_shape; }
-    void setShape(TBevelShape shape);
-    TBevelStyle Style() const { return m_style; }
-    void setStyle(TBevelStyle style);
+    BevelShape Shape() const { return m_shape; }
+    void setShape(BevelShape shape);
+    BevelStyle Style() const { return m_style; }
+    void setStyle(BevelStyle style);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    TBevelShape m_shape = bsBox;
-    TBevelStyle m_style = bsLowered;
+    BevelShape m_shape = bsBox;
+    BevelStyle m_style = bsLowered;
 };

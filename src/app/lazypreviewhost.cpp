@@ -1,4 +1,4 @@
-#include "lazypreviewhost.h"
+#include "lazypreviewformhost.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -8,7 +8,7 @@
 #include <stdexcept>
 
 // The module's one entry point (previewmodule.cpp).
-using CreatePreviewHost = TfrxPreviewHost *(*)(QWidget *parentWindow);
+using CreatePreviewHost = PreviewHost *(*)(QWidget *parentWindow);
 
 LazyPreviewHost::LazyPreviewHost(QWidget *parentWindow, QStringList folders)
     : m_parentWindow(parentWindow), m_folders(std::move(folders))

@@ -12,7 +12,7 @@
 /// Support, CUPS, the exporters) live in the module noktavan-preview.so, loaded at the first
 /// show, so that the program starts without them. The module's host then serves every show
 /// of the run and keeps its printer selection.
-class LazyPreviewHost : public TfrxPreviewHost
+class LazyPreviewHost : public PreviewHost
 {
 public:
     /// parentWindow: the window the preview belongs to (may be null); not owned.
@@ -37,5 +37,5 @@ private:
 
     QPointer<QWidget> m_parentWindow;
     QStringList m_folders;
-    std::unique_ptr<TfrxPreviewHost> m_host;
+    std::unique_ptr<PreviewHost> m_host;
 };

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-QString TColor::name() const
+QString PageColor::name() const
 {
     switch (m_kind) {
     case Kind::None: return QStringLiteral("clNone");
@@ -13,7 +13,7 @@ QString TColor::name() const
     return QStringLiteral("#%1").arg(m_rgb, 6, 16, QLatin1Char('0')).toUpper();
 }
 
-std::optional<TColor> TColor::fromName(const QString &name)
+std::optional<PageColor> PageColor::fromName(const QString &name)
 {
     if (name == QLatin1String("clNone"))
         return clNone;
@@ -28,12 +28,12 @@ std::optional<TColor> TColor::fromName(const QString &name)
             return c.isDigit() || (c.toLower() >= QLatin1Char('a') && c.toLower() <= QLatin1Char('f'));
         });
         if (ok && hexOnly)
-            return TColor::rgb(value);
+            return PageColor::rgb(value);
     }
     return std::nullopt;
 }
 
-QColor TColor::resolve(const QColor &windowText) const
+QColor PageColor::resolve(const QColor &windowText) const
 {
     switch (m_kind) {
     case Kind::None: return QColor();

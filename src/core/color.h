@@ -6,17 +6,17 @@
 
 /// A colour as the page model stores it: one of the named colours or a plain RGB value.
 /// clWindowText is resolved when a page is drawn, so it follows the desktop's colour scheme.
-class TColor
+class PageColor
 {
 public:
     enum class Kind { None, WindowText, Black, Rgb };
 
-    constexpr TColor() = default;
-    static constexpr TColor none() { return TColor(Kind::None, 0); }
-    static constexpr TColor windowText() { return TColor(Kind::WindowText, 0); }
-    static constexpr TColor black() { return TColor(Kind::Black, 0); }
+    constexpr PageColor() = default;
+    static constexpr PageColor none() { return PageColor(Kind::None, 0); }
+    static constexpr PageColor windowText() { return PageColor(Kind::WindowText, 0); }
+    static constexpr PageColor black() { return PageColor(Kind::Black, 0); }
     /// A plain colour from its red, green and blue parts (0xRRGGBB).
-    static constexpr TColor rgb(unsigned rrggbb) { return TColor(Kind::Rgb, rrggbb & 0xffffffu); }
+    static constexpr PageColor rgb(unsigned rrggbb) { return PageColor(Kind::Rgb, rrggbb & 0xffffffu); }
 
     constexpr Kind kind() const { return m_kind; }
     constexpr bool isNone() const { return m_kind == Kind::None; }
@@ -25,19 +25,19 @@ public:
     /// "clWindowText", "clBlack", "clNone" or "#RRGGBB".
     QString name() const;
     /// Parses what name() writes; nothing for anything else.
-    static std::optional<TColor> fromName(const QString &name);
+    static std::optional<PageColor> fromName(const QString &name);
 
     /// The colour to paint with; windowText is the resolved clWindowText. Invalid for none.
     QColor resolve(const QColor &windowText) const;
 
-    friend constexpr bool operator==(const TColor &, const TColor &) = default;
+    friend constexpr bool operator==(const PageColor &, const PageColor &) = default;
 
 private:
-    constexpr TColor(Kind kind, unsigned rgb) : m_kind(kind), m_rgb(rgb) {}
+    constexpr PageColor(Kind kind, unsigned rgb) : m_kind(kind), m_rgb(rgb) {}
     Kind m_kind = Kind::None;
     unsigned m_rgb = 0;
 };
 
-inline constexpr TColor clNone = TColor::none();
-inline constexpr TColor clWindowText = TColor::windowText();
-inline constexpr TColor clBlack = TColor::black();
+inline constexpr PageColor clNone = PageColor::none();
+inline constexpr PageColor clWindowText = PageColor::windowText();
+inline constexpr PageColor clBlack = PageColor::black();

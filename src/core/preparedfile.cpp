@@ -20,8 +20,8 @@ namespace preparedfile {
 
 namespace {
 
-constexpr std::array<TfrxFrameType, 4> kEdges{TfrxFrameType::ftLeft, TfrxFrameType::ftRight,
-                                              TfrxFrameType::ftTop, TfrxFrameType::ftBottom};
+constexpr std::array<FrameType, 4> kEdges{FrameType::ftLeft, FrameType::ftRight,
+                                              FrameType::ftTop, FrameType::ftBottom};
 constexpr std::array<int, 6> kPaperCodes{paper::kLetter, paper::kLegal, paper::kA3,
                                          paper::kA4, paper::kA5, paper::kCustom};
 
@@ -32,16 +32,16 @@ constexpr double kMaxSize = 100000.0;       // layout units
 constexpr double kMaxFrameWidth = 1000.0;   // layout units
 constexpr int kMaxBin = 65535;
 
-QString orientationName(TPrinterOrientation o)
+QString orientationName(PrinterOrientation o)
 {
-    return o == TPrinterOrientation::poLandscape ? QStringLiteral("poLandscape")
+    return o == PrinterOrientation::poLandscape ? QStringLiteral("poLandscape")
                                                  : QStringLiteral("poPortrait");
 }
 
 QJsonObject frameToJson(const TfrxFrame &frame)
 {
     QJsonArray typ;
-    for (TfrxFrameType edge : kEdges)
+    for (FrameType edge : kEdges)
         if (frame.Typ.testFlag(edge))
             typ.append(toName(edge));
     return QJsonObject{
@@ -52,9 +52,9 @@ QJsonObject frameToJson(const TfrxFrame &frame)
     };
 }
 
-QJsonObject objectToJson(const TfrxObject &object)
+QJsonObject objectToJson(const PageObject &object)
 {
-    const TfrxView &view = viewOf(object);
+    const ViewBase &view = viewOf(object);
     QJsonObject json{
         {QStringLiteral("class"), className(object)},
         {QStringLiteral("Name"), view.Name},
@@ -78,10 +78,10 @@ QJsonObject objectToJson(const TfrxObject &object)
     return json;
 }
 
-QJsonObject pageToJson(const TfrxPreparedPage &page)
+QJsonObject pageToJson(const PreparedPage &page)
 {
     QJsonArray objects;
-    for (const TfrxObject &object : page.Objects)
+    for (const PageObject &object : page.Objects)
         objects.append(objectToJson(object));
     return QJsonObject{
         {QStringLiteral("PaperWidth"), page.PaperWidth},
@@ -166,13 +166,13 @@ private:
     bool readBool(const QJsonObject &object, const QString &key, bool &out);
     bool readString(const QJsonObject &object, const QString &key, QString &out);
     bool readText(const QJsonObject &object, const QString &key, QString &out);
-    bool readColor(const QJsonObject &object, const QString &key, TColor &out);
+    bool readColor(const QJsonObject &object, const QString &key, PageColor &out);
     template<typename E>
     bool readEnum(const QJsonObject &object, const QString &key, E &out);
 
-    bool readPage(const QJsonValue &value, int pageNumber, TfrxPreparedPage &page);
-    bool readObject(const QJsonValue &value, int pageNumber, int objectNumber, TfrxObject &out);
-    bool readView(const QJsonObject &object, TfrxView &view);
+    bool readPage(const QJsonValue &value, int pageNumber, PreparedPage &page);
+    bool readObject(const QJsonValue &value, int pageNumber, int objectNumber, PageObject &out);
+    bool readView(const QJsonObject &object, ViewBase &view);
     bool readFrame(const QJsonObject &object, TfrxFrame &frame);
 
     QString m_error;
@@ -251,12 +251,12 @@ bool Reader::readText(const QJsonObject &object, const QString &key, QString &ou
     return true;
 }
 
-bool Reader::readColor(const QJsonObject &object, const QString &key, TColor &out)
+bool Reader::readColor(const QJsonObject &object, const QString &key, PageColor &out)
 {
     QString name;
     if (!readString(object, key, name))
         return false;
-    const std::optional<TColor> color = TColor::fromName(name);
+    const std::optional<PageColor> color = PageColor::fromName(name);
     if (!color)
         return fail(QStringLiteral("%1 alanında bilinmeyen renk %2 (clNone, clBlack, clWindowText "
                                    "ya da #RRGGBB olmalı).")
@@ -297,7 +297,7 @@ bool Reader::readFrame(const QJsonObject &object, TfrxFrame &frame)
         if (!edgeValue.isString())
             return fail(QStringLiteral("%1 listesinde yalnızca kenar adları olabilir.")
                             .arg(label(QStringLiteral("Typ"))));
-        TfrxFrameType edge;
+        FrameType edge;
         if (!fromName(edgeValue.toString(), edge))
             return fail(QStringLiteral("%1 listesinde bilinmeyen kenar %2 (ftLeft, ftRight, ftTop, "
                                        "ftBottom olabilir).")
@@ -315,7 +315,7 @@ bool Reader::readFrame(const QJsonObject &object, TfrxFrame &frame)
     return true;
 }
 
-bool Reader::readView(const QJsonObject &object, TfrxView &view)
+bool Reader::readView(const QJsonObject &object, ViewBase &view)
 {
     return readText(object, QStringLiteral("Name"), view.Name)
         && readNumber(object, QStringLiteral("Left"), -kMaxPosition, kMaxPosition, view.Left)
@@ -328,7 +328,7 @@ bool Reader::readView(const QJsonObject &object, TfrxView &view)
         && readFrame(object, view.Frame);
 }
 
-bool Reader::readObject(const QJsonValue &value, int pageNumber, int objectNumber, TfrxObject &out)
+bool Reader::readObject(const QJsonValue &value, int pageNumber, int objectNumber, PageObject &out)
 {
     m_where = QStringLiteral("%1. sayfa, %2. nesne").arg(pageNumber).arg(objectNumber);
     if (!value.isObject())
@@ -364,7 +364,7 @@ bool Reader::readObject(const QJsonValue &value, int pageNumber, int objectNumbe
     return true;
 }
 
-bool Reader::readPage(const QJsonValue &value, int pageNumber, TfrxPreparedPage &page)
+bool Reader::readPage(const QJsonValue &value, int pageNumber, PreparedPage &page)
 {
     m_where = QStringLiteral("%1. sayfa").arg(pageNumber);
     if (!value.isObject())
@@ -388,9 +388,9 @@ bool Reader::readPage(const QJsonValue &value, int pageNumber, TfrxPreparedPage 
     if (!readString(json, QStringLiteral("Orientation"), orientation))
         return false;
     if (orientation == QLatin1String("poPortrait"))
-        page.Orientation = TPrinterOrientation::poPortrait;
+        page.Orientation = PrinterOrientation::poPortrait;
     else if (orientation == QLatin1String("poLandscape"))
-        page.Orientation = TPrinterOrientation::poLandscape;
+        page.Orientation = PrinterOrientation::poLandscape;
     else
         return fail(QStringLiteral("\"Orientation\" alanında bilinmeyen değer %1 (poPortrait ya da "
                                    "poLandscape olmalı).")
@@ -400,8 +400,8 @@ bool Reader::readPage(const QJsonValue &value, int pageNumber, TfrxPreparedPage 
     // they must agree, or the paper would not be the page that was shown.
     const bool wide = page.PaperWidth > page.PaperHeight;
     const bool tall = page.PaperHeight > page.PaperWidth;
-    if ((wide && page.Orientation != TPrinterOrientation::poLandscape)
-        || (tall && page.Orientation != TPrinterOrientation::poPortrait))
+    if ((wide && page.Orientation != PrinterOrientation::poLandscape)
+        || (tall && page.Orientation != PrinterOrientation::poPortrait))
         return fail(QStringLiteral("\"Orientation\" (%1) kâğıdın boyutuna (%2 x %3 mm) uymuyor.")
                         .arg(orientation, number(page.PaperWidth), number(page.PaperHeight)));
     if (const QSizeF named = paper::portraitSize(page.PaperSize); named.isValid()) {
@@ -446,7 +446,7 @@ bool Reader::readPage(const QJsonValue &value, int pageNumber, TfrxPreparedPage 
     page.Objects.reserve(array.size());
     int objectNumber = 0;
     for (const QJsonValue &objectValue : array) {
-        TfrxObject object;
+        PageObject object;
         if (!readObject(objectValue, pageNumber, ++objectNumber, object))
             return false;
         page.Objects.push_back(std::move(object));
@@ -498,7 +498,7 @@ LoadResult Reader::read(const QJsonDocument &document)
     result.pages.reserve(pages.size());
     int pageNumber = 0;
     for (const QJsonValue &pageValue : pages) {
-        TfrxPreparedPage page;
+        PreparedPage page;
         if (!readPage(pageValue, ++pageNumber, page))
             return {{}, m_error};
         result.pages.push_back(std::move(page));
@@ -513,10 +513,10 @@ QString fileProblem(const QString &path, const QString &what)
 
 } // namespace
 
-QByteArray toJson(const std::vector<TfrxPreparedPage> &pages)
+QByteArray toJson(const std::vector<PreparedPage> &pages)
 {
     QJsonArray array;
-    for (const TfrxPreparedPage &page : pages)
+    for (const PreparedPage &page : pages)
         array.append(pageToJson(page));
     const QJsonObject root{
         {QStringLiteral("format"), QString::fromLatin1(kFormatName)},
@@ -574,7 +574,7 @@ LoadResult load(const QString &path)
     return result;
 }
 
-Result<QByteArray> encode(const std::vector<TfrxPreparedPage> &pages)
+Result<QByteArray> encode(const std::vector<PreparedPage> &pages)
 {
     QByteArray data = toJson(pages);
     if (data.size() > kMaxFileBytes)
@@ -585,7 +585,7 @@ Result<QByteArray> encode(const std::vector<TfrxPreparedPage> &pages)
     return data;
 }
 
-Status save(const QString &path, const std::vector<TfrxPreparedPage> &pages)
+Status save(const QString &path, const std::vector<PreparedPage> &pages)
 {
     const Result<QByteArray> data = encode(pages);
     if (!data)

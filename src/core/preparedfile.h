@@ -23,13 +23,13 @@ inline constexpr int kMaxTextLength = 65536;            ///< characters in one n
 
 struct LoadResult
 {
-    std::vector<TfrxPreparedPage> pages;   ///< empty unless ok()
+    std::vector<PreparedPage> pages;   ///< empty unless ok()
     QString error;                         ///< Turkish, says what is wrong and where; empty if ok
     bool ok() const { return error.isEmpty(); }
 };
 
 /// The file's bytes for these pages: compact JSON (indented files of older versions read the same).
-QByteArray toJson(const std::vector<TfrxPreparedPage> &pages);
+QByteArray toJson(const std::vector<PreparedPage> &pages);
 
 /// Reads pages from a file's bytes.
 LoadResult fromJson(const QByteArray &data);
@@ -40,10 +40,10 @@ LoadResult load(const QString &path);
 
 /// The file's bytes, checked: refused with a message when this program could not open them
 /// again (too large for kMaxFileBytes, too many pages or objects, values out of range).
-Result<QByteArray> encode(const std::vector<TfrxPreparedPage> &pages);
+Result<QByteArray> encode(const std::vector<PreparedPage> &pages);
 
 /// Writes the file atomically (atomicfile::writeFile): on failure the old file, if any, is left
 /// as it was. Nothing is written that load() would refuse.
-Status save(const QString &path, const std::vector<TfrxPreparedPage> &pages);
+Status save(const QString &path, const std::vector<PreparedPage> &pages);
 
 } // namespace preparedfile

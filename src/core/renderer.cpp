@@ -13,7 +13,7 @@
 #include <cmath>
 #include <vector>
 
-RenderParams RenderParams::forSheet(const TfrxPaperSettings &page, QPointF sheetCorner, double scaleX,
+RenderParams RenderParams::forSheet(const PaperSettings &page, QPointF sheetCorner, double scaleX,
                                     double scaleY)
 {
     RenderParams params;
@@ -24,7 +24,7 @@ RenderParams RenderParams::forSheet(const TfrxPaperSettings &page, QPointF sheet
     return params;
 }
 
-DeviceBox deviceBox(const TfrxView &view, const RenderParams &params)
+DeviceBox deviceBox(const ViewBase &view, const RenderParams &params)
 {
     return {
         units::toDevicePixel(params.origin.x(), view.Left, params.scaleX),
@@ -39,7 +39,7 @@ int penWidth(double frameWidth, double scaleX)
     return std::max(1, static_cast<int>(units::roundHalfEven(frameWidth * scaleX)));
 }
 
-QSizeF sheetSize(const TfrxPaperSettings &page, double scaleX, double scaleY)
+QSizeF sheetSize(const PaperSettings &page, double scaleX, double scaleY)
 {
     return {units::mmToLayout(page.PaperWidth) * scaleX, units::mmToLayout(page.PaperHeight) * scaleY};
 }
@@ -247,14 +247,14 @@ std::vector<Cubic> piecesOf(const QPainterPath &path)
     return pieces;
 }
 
-Qt::PenStyle qtPenStyle(TfrxFrameStyle style)
+Qt::PenStyle qtPenStyle(FrameStyle style)
 {
     switch (style) {
-    case TfrxFrameStyle::fsSolid: return Qt::SolidLine;
-    case TfrxFrameStyle::fsDash: return Qt::DashLine;
-    case TfrxFrameStyle::fsDot: return Qt::DotLine;
-    case TfrxFrameStyle::fsDashDot: return Qt::DashDotLine;
-    case TfrxFrameStyle::fsDashDotDot: return Qt::DashDotDotLine;
+    case FrameStyle::fsSolid: return Qt::SolidLine;
+    case FrameStyle::fsDash: return Qt::DashLine;
+    case FrameStyle::fsDot: return Qt::DotLine;
+    case FrameStyle::fsDashDot: return Qt::DashDotLine;
+    case FrameStyle::fsDashDotDot: return Qt::DashDotDotLine;
     }
     return Qt::SolidLine;
 }
@@ -269,7 +269,7 @@ struct Context
 
 // Strokes pieces with a patterned pen, only as far as they can reach the area.
 void strokePattern(QPainter &painter, const QRectF &area, const std::vector<Cubic> &pieces, const QColor &color,
-                   int w, TfrxFrameStyle style)
+                   int w, FrameStyle style)
 {
     DashedOutline outline(area, QPen(color, w, qtPenStyle(style)).dashPattern(), w);
     outline.addOutline(pieces);
@@ -285,7 +285,7 @@ void strokeEdge(Context &ctx, const TfrxFrame &frame, const QColor &color, int w
 {
     const QRect strip = vertical ? QRect(penStart(at, w), from, w, to - from + 1)
                                  : QRect(from, penStart(at, w), to - from + 1, w);
-    if (frame.Style == TfrxFrameStyle::fsSolid) {
+    if (frame.Style == FrameStyle::fsSolid) {
         ctx.painter.fillRect(strip, color);
         return;
     }
@@ -300,13 +300,13 @@ void strokeEdges(Context &ctx, const TfrxFrame &frame, const DeviceBox &b, int w
     const QColor color = frame.Color.resolve(ctx.windowText);
     if (!color.isValid() || !frame.Typ)
         return;
-    if (frame.Typ & TfrxFrameType::ftLeft)
+    if (frame.Typ & FrameType::ftLeft)
         strokeEdge(ctx, frame, color, w, true, b.X, b.Y, b.Y1);
-    if (frame.Typ & TfrxFrameType::ftRight)
+    if (frame.Typ & FrameType::ftRight)
         strokeEdge(ctx, frame, color, w, true, b.X1, b.Y, b.Y1);
-    if (frame.Typ & TfrxFrameType::ftTop)
+    if (frame.Typ & FrameType::ftTop)
         strokeEdge(ctx, frame, color, w, false, b.Y, b.X, b.X1);
-    if (frame.Typ & TfrxFrameType::ftBottom)
+    if (frame.Typ & FrameType::ftBottom)
         strokeEdge(ctx, frame, color, w, false, b.Y1, b.X, b.X1);
 }
 
@@ -330,11 +330,11 @@ void addReachable(QPainterPath &out, const Cubic &c, const QRectF &area, int dep
     addReachable(out, second, area, depth + 1);
 }
 
-void fillShape(QPainter &painter, TfrxShapeKind kind, const QRectF &r, const QColor &color, const QRectF &area)
+void fillShape(QPainter &painter, ShapeKind kind, const QRectF &r, const QColor &color, const QRectF &area)
 {
     if (r.isEmpty() || !color.isValid())
         return;
-    if (kind == TfrxShapeKind::skRectangle) {
+    if (kind == ShapeKind::skRectangle) {
         painter.fillRect(r, color);
         return;
     }
@@ -363,7 +363,7 @@ void fillShape(QPainter &painter, TfrxShapeKind kind, const QRectF &r, const QCo
 void paintShape(QPainter &painter, const TfrxShapeView &shape, const QRectF &box, int w, const QColor &fill,
                 const QColor &pen, const QRectF &area)
 {
-    if (shape.Frame.Style == TfrxFrameStyle::fsSolid || !pen.isValid()) {
+    if (shape.Frame.Style == FrameStyle::fsSolid || !pen.isValid()) {
         fillShape(painter, shape.Shape, box, pen.isValid() ? pen : fill, area);
         // An opaque fill of the outline's own colour adds nothing: one shape, half a PDF.
         if (pen.isValid() && !(fill == pen && fill.alpha() == 255))
@@ -373,7 +373,7 @@ void paintShape(QPainter &painter, const TfrxShapeView &shape, const QRectF &box
     fillShape(painter, shape.Shape, box, fill, area);
     const QRectF centre = box.adjusted(w / 2.0, w / 2.0, -w / 2.0, -w / 2.0);
     QPainterPath outline;
-    if (shape.Shape == TfrxShapeKind::skRectangle)
+    if (shape.Shape == ShapeKind::skRectangle)
         outline.addRect(centre);
     else
         outline.addEllipse(centre);
@@ -420,7 +420,7 @@ private:
         int w;
         QRgb fill;
         QRgb pen;
-        TfrxShapeKind kind;
+        ShapeKind kind;
         QImage image;
     };
     std::vector<Entry> m_entries;
@@ -471,17 +471,17 @@ bool meets(const QRectF &r, const QRectF &area)
 bool opaque(const QColor &c) { return c.isValid() && c.alpha() == 255; }
 
 // Whether the object paints every pixel of the area with an opaque colour, hiding all before it.
-bool coversArea(const TfrxObject &object, const QRectF &box, const QRectF &area, const QColor &windowText)
+bool coversArea(const PageObject &object, const QRectF &box, const QRectF &area, const QColor &windowText)
 {
     if (const auto *shape = std::get_if<TfrxShapeView>(&object)) {
         const QColor pen = shape->Frame.Color.resolve(windowText);
         const QColor fill = (shape->Color.isNone() ? shape->Frame.Color : shape->Color).resolve(windowText);
-        const bool solidInside = shape->Frame.Style == TfrxFrameStyle::fsSolid && pen.isValid()
+        const bool solidInside = shape->Frame.Style == FrameStyle::fsSolid && pen.isValid()
                                      ? opaque(pen) && (!fill.isValid() || opaque(fill))
                                      : opaque(fill);
         if (!solidInside)
             return false;
-        if (shape->Shape == TfrxShapeKind::skRectangle)
+        if (shape->Shape == ShapeKind::skRectangle)
             return box.contains(area);
         // Every corner inside the ellipse, by more than a pixel and the curve's drawn deviation.
         const double a = box.width() / 2, b = box.height() / 2;
@@ -502,13 +502,13 @@ bool coversArea(const TfrxObject &object, const QRectF &box, const QRectF &area,
 }
 
 // Where drawing starts: the last object that hides the whole area, or the first object.
-std::size_t firstVisible(const TfrxPreparedPage &page, const Context &ctx)
+std::size_t firstVisible(const PreparedPage &page, const Context &ctx)
 {
     if (ctx.painter.compositionMode() != QPainter::CompositionMode_SourceOver || ctx.painter.opacity() != 1.0
         || ctx.area.isEmpty())
         return 0;
     for (std::size_t i = page.Objects.size(); i-- > 0;) {
-        const TfrxView &view = viewOf(page.Objects[i]);
+        const ViewBase &view = viewOf(page.Objects[i]);
         if (!view.Visible || (ctx.params.printing && !view.Printable))
             continue;
         if (coversArea(page.Objects[i], QRectF(pixelRect(deviceBox(view, ctx.params))), ctx.area, ctx.windowText))
@@ -519,7 +519,7 @@ std::size_t firstVisible(const TfrxPreparedPage &page, const Context &ctx)
 
 } // namespace
 
-void drawPreparedPage(QPainter &painter, const TfrxPreparedPage &page, const RenderParams &params)
+void drawPreparedPage(QPainter &painter, const PreparedPage &page, const RenderParams &params)
 {
     Context ctx{painter, params, params.windowText.isValid() ? params.windowText : currentWindowTextColor(),
                 reachableArea(painter, params)};
@@ -531,8 +531,8 @@ void drawPreparedPage(QPainter &painter, const TfrxPreparedPage &page, const Ren
     painter.setBrush(Qt::NoBrush);
 
     for (std::size_t i = firstVisible(page, ctx); i < page.Objects.size(); ++i) {
-        const TfrxObject &object = page.Objects[i];
-        const TfrxView &view = viewOf(object);
+        const PageObject &object = page.Objects[i];
+        const ViewBase &view = viewOf(object);
         if (!view.Visible || (params.printing && !view.Printable))
             continue;
         const DeviceBox b = deviceBox(view, params);
@@ -545,8 +545,8 @@ void drawPreparedPage(QPainter &painter, const TfrxPreparedPage &page, const Ren
             const QColor pen = shape->Frame.Color.resolve(ctx.windowText);
             const QColor fill = (shape->Color.isNone() ? shape->Frame.Color : shape->Color).resolve(ctx.windowText);
             const bool opaque = (!pen.isValid() || pen.alpha() == 255) && (!fill.isValid() || fill.alpha() == 255);
-            const QImage *stamp = stamping && opaque && shape->Shape == TfrxShapeKind::skEllipse
-                                          && shape->Frame.Style == TfrxFrameStyle::fsSolid
+            const QImage *stamp = stamping && opaque && shape->Shape == ShapeKind::skEllipse
+                                          && shape->Frame.Style == FrameStyle::fsSolid
                                       ? stamps.stamp(*shape, box.size(), w, fill, pen)
                                       : nullptr;
             if (stamp && !stamp->isNull())
@@ -558,7 +558,7 @@ void drawPreparedPage(QPainter &painter, const TfrxPreparedPage &page, const Ren
                 const QColor color = line->Frame.Color.resolve(ctx.windowText);
                 if (color.isValid()) {
                     const QPointF from(b.X + 0.5, b.Y + 0.5), to(b.X1 + 0.5, b.Y1 + 0.5);
-                    if (line->Frame.Style == TfrxFrameStyle::fsSolid) {
+                    if (line->Frame.Style == FrameStyle::fsSolid) {
                         painter.setPen(QPen(color, w, Qt::SolidLine, Qt::FlatCap));
                         painter.drawLine(from, to);
                         painter.setPen(Qt::NoPen);

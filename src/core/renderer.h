@@ -23,7 +23,7 @@ struct RenderParams
     bool stampDots = true;   ///< on raster devices, draw repeated dots from a cached stamp
 
     /// Scale s in both directions, with the sheet's top-left corner at sheetCorner (device px).
-    static RenderParams forSheet(const TfrxPaperSettings &page, QPointF sheetCorner, double scaleX,
+    static RenderParams forSheet(const PaperSettings &page, QPointF sheetCorner, double scaleX,
                                  double scaleY);
 };
 
@@ -38,20 +38,20 @@ struct DeviceBox
 };
 
 /// origin + position x scale, rounded half to even, for the four edges of the view.
-DeviceBox deviceBox(const TfrxView &view, const RenderParams &params);
+DeviceBox deviceBox(const ViewBase &view, const RenderParams &params);
 
 /// Pen width in device pixels: frame width x scaleX, rounded half to even, at least 1.
 int penWidth(double frameWidth, double scaleX);
 
 /// The sheet's size in device pixels at the given scales (not rounded).
-QSizeF sheetSize(const TfrxPaperSettings &page, double scaleX, double scaleY);
+QSizeF sheetSize(const PaperSettings &page, double scaleX, double scaleY);
 
 /// The clWindowText colour now: the application palette's window text, black without one.
 QColor currentWindowTextColor();
 
 /// Draws the page's objects in stored order, each over the earlier ones. Nothing is clipped at
 /// the margins and the sheet itself is not painted.
-void drawPreparedPage(QPainter &painter, const TfrxPreparedPage &page, const RenderParams &params);
+void drawPreparedPage(QPainter &painter, const PreparedPage &page, const RenderParams &params);
 
 /// The start of a text that can show when it is drawn left-aligned and word-wrapped in a box of
 /// the given size (device pixels) with the given font; the rest lies outside the box.

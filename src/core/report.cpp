@@ -14,12 +14,12 @@ QSizeF paper::portraitSize(int code)
     }
 }
 
-TfrxPreparedPage preparePage(const TfrxReportPage &page)
+PreparedPage preparePage(const TfrxReportPage &page)
 {
-    TfrxPreparedPage prepared;
-    static_cast<TfrxPaperSettings &>(prepared) = page;
+    PreparedPage prepared;
+    static_cast<PaperSettings &>(prepared) = page;
     prepared.Objects.reserve(page.Objects.size());
-    for (const TfrxObject &object : page.Objects)
+    for (const PageObject &object : page.Objects)
         if (viewOf(object).Visible)
             prepared.Objects.push_back(object);
     return prepared;

@@ -7,7 +7,7 @@
 #include <QStringList>
 #include <vector>
 
-enum class TPrinterOrientation { poPortrait, poLandscape };
+enum class PrinterOrientation { poPortrait, poLandscape };
 
 /// Paper codes of the printing system (the DMPAPER numbers).
 namespace paper {
@@ -25,38 +25,38 @@ QSizeF portraitSize(int code);
 
 /// The paper a page is drawn on. Sizes and margins in millimetres; the width and height are those
 /// of the sheet as it lies (swapped for landscape).
-struct TfrxPaperSettings
+struct PaperSettings
 {
     double PaperWidth = 210.0;
     double PaperHeight = 297.0;
     int PaperSize = paper::kA4;
-    TPrinterOrientation Orientation = TPrinterOrientation::poPortrait;
+    PrinterOrientation Orientation = PrinterOrientation::poPortrait;
     double LeftMargin = 10.0;
     double RightMargin = 10.0;
     double TopMargin = 10.0;
     double BottomMargin = 10.0;
     int Bin = paper::kAutoBin;
 
-    friend bool operator==(const TfrxPaperSettings &, const TfrxPaperSettings &) = default;
+    friend bool operator==(const PaperSettings &, const PaperSettings &) = default;
 };
 
 /// The one page of a template, with its objects in stored (drawing) order.
-struct TfrxReportPage : TfrxPaperSettings
+struct TfrxReportPage : PaperSettings
 {
     QString Name = QStringLiteral("Page1");
-    std::vector<TfrxObject> Objects;
+    std::vector<PageObject> Objects;
 };
 
 /// A page ready to be drawn: the paper settings and a copy of every visible object, in order.
-struct TfrxPreparedPage : TfrxPaperSettings
+struct PreparedPage : PaperSettings
 {
-    std::vector<TfrxObject> Objects;
+    std::vector<PageObject> Objects;
 
-    friend bool operator==(const TfrxPreparedPage &, const TfrxPreparedPage &) = default;
+    friend bool operator==(const PreparedPage &, const PreparedPage &) = default;
 };
 
 /// The commands a preview window offers.
-enum class TfrxPreviewButton : unsigned {
+enum class PreviewButton : unsigned {
     pbPrint = 1 << 0,
     pbLoad = 1 << 1,
     pbSave = 1 << 2,
@@ -69,19 +69,19 @@ enum class TfrxPreviewButton : unsigned {
     pbEdit = 1 << 9,
     pbNavigator = 1 << 10,
 };
-Q_DECLARE_FLAGS(TfrxPreviewButtons, TfrxPreviewButton)
-Q_DECLARE_OPERATORS_FOR_FLAGS(TfrxPreviewButtons)
+Q_DECLARE_FLAGS(PreviewButtons, PreviewButton)
+Q_DECLARE_OPERATORS_FOR_FLAGS(PreviewButtons)
 
-inline constexpr TfrxPreviewButtons kAllPreviewButtons = TfrxPreviewButtons::fromInt(0x7ff);
+inline constexpr PreviewButtons kAllPreviewButtons = PreviewButtons::fromInt(0x7ff);
 
 class TfrxReport;
 
 /// Shows a report's prepared pages in a modal preview. The preview layer implements it; the
 /// report only knows this interface, so the page model stays free of widgets.
-class TfrxPreviewHost
+class PreviewHost
 {
 public:
-    virtual ~TfrxPreviewHost() = default;
+    virtual ~PreviewHost() = default;
     /// Opens the preview for the report, has the report prepared inside the preview's modal
     /// loop (report.PrepareReport(false)), and returns when the user has closed it.
     virtual void runPreview(TfrxReport &report) = 0;
@@ -93,19 +93,19 @@ class TfrxReport : public QObject
 {
     Q_OBJECT
 public:
-    struct TfrxPreviewOptions
+    struct PreviewSettings
     {
-        TfrxPreviewButtons Buttons = kAllPreviewButtons;
+        PreviewButtons Buttons = kAllPreviewButtons;
         double Zoom = 1.0;        ///< 1.0 is 100 %: one layout unit is one screen pixel
         bool Modal = true;
         bool Maximized = true;
     };
-    struct TfrxPrintOptions
+    struct PrintSettings
     {
         QString Printer = QStringLiteral("Varsayılan");   ///< keep the printer selected in this run
         bool ShowDialog = true;
     };
-    struct TfrxEngineOptions
+    struct EngineSettings
     {
         bool PrintIfEmpty = true;
         bool DoublePass = false;
@@ -114,9 +114,9 @@ public:
     explicit TfrxReport(TfrxReportPage page, QObject *parent = nullptr);
 
     bool DotMatrixReport = false;
-    TfrxPreviewOptions PreviewOptions;
-    TfrxPrintOptions PrintOptions;
-    TfrxEngineOptions EngineOptions;
+    PreviewSettings PreviewOptions;
+    PrintSettings PrintOptions;
+    EngineSettings EngineOptions;
     QStringList Datasets;
     QStringList Variables;
     QStringList Style;
@@ -134,18 +134,18 @@ public:
     void ShowReport(bool ClearLastReport = true);
 
     /// The pages of the last preparation (or of a file opened in the preview).
-    std::vector<TfrxPreparedPage> &PreparedPages() { return m_prepared; }
-    const std::vector<TfrxPreparedPage> &PreparedPages() const { return m_prepared; }
+    std::vector<PreparedPage> &PreparedPages() { return m_prepared; }
+    const std::vector<PreparedPage> &PreparedPages() const { return m_prepared; }
 
     /// The preview that ShowReport opens; not owned.
-    void setPreviewHost(TfrxPreviewHost *host) { m_previewHost = host; }
-    TfrxPreviewHost *previewHost() const { return m_previewHost; }
+    void setPreviewHost(PreviewHost *host) { m_previewHost = host; }
+    PreviewHost *previewHost() const { return m_previewHost; }
 
 private:
     const TfrxReportPage m_page;
-    std::vector<TfrxPreparedPage> m_prepared;
-    TfrxPreviewHost *m_previewHost = nullptr;
+    std::vector<PreparedPage> m_prepared;
+    PreviewHost *m_previewHost = nullptr;
 };
 
 /// The prepared page of a template page: its paper settings and its visible objects, in order.
-TfrxPreparedPage preparePage(const TfrxReportPage &page);
+PreparedPage preparePage(const TfrxReportPage &page);

@@ -8,26 +8,26 @@ namespace {
 template<typename E, std::size_t N>
 using NameTable = std::array<std::pair<E, const char *>, N>;
 
-constexpr NameTable<TfrxFrameType, 4> kFrameTypes{{
-    {TfrxFrameType::ftLeft, "ftLeft"},
-    {TfrxFrameType::ftRight, "ftRight"},
-    {TfrxFrameType::ftTop, "ftTop"},
-    {TfrxFrameType::ftBottom, "ftBottom"},
+constexpr NameTable<FrameType, 4> kFrameTypes{{
+    {FrameType::ftLeft, "ftLeft"},
+    {FrameType::ftRight, "ftRight"},
+    {FrameType::ftTop, "ftTop"},
+    {FrameType::ftBottom, "ftBottom"},
 }};
-constexpr NameTable<TfrxFrameStyle, 5> kFrameStyles{{
-    {TfrxFrameStyle::fsSolid, "fsSolid"},
-    {TfrxFrameStyle::fsDash, "fsDash"},
-    {TfrxFrameStyle::fsDot, "fsDot"},
-    {TfrxFrameStyle::fsDashDot, "fsDashDot"},
-    {TfrxFrameStyle::fsDashDotDot, "fsDashDotDot"},
+constexpr NameTable<FrameStyle, 5> kFrameStyles{{
+    {FrameStyle::fsSolid, "fsSolid"},
+    {FrameStyle::fsDash, "fsDash"},
+    {FrameStyle::fsDot, "fsDot"},
+    {FrameStyle::fsDashDot, "fsDashDot"},
+    {FrameStyle::fsDashDotDot, "fsDashDotDot"},
 }};
-constexpr NameTable<TfrxShapeKind, 2> kShapeKinds{{
-    {TfrxShapeKind::skRectangle, "skRectangle"},
-    {TfrxShapeKind::skEllipse, "skEllipse"},
+constexpr NameTable<ShapeKind, 2> kShapeKinds{{
+    {ShapeKind::skRectangle, "skRectangle"},
+    {ShapeKind::skEllipse, "skEllipse"},
 }};
-constexpr NameTable<TBrushStyle, 2> kBrushStyles{{
-    {TBrushStyle::bsSolid, "bsSolid"},
-    {TBrushStyle::bsClear, "bsClear"},
+constexpr NameTable<FillStyle, 2> kBrushStyles{{
+    {FillStyle::bsSolid, "bsSolid"},
+    {FillStyle::bsClear, "bsClear"},
 }};
 
 template<typename E, std::size_t N>
@@ -52,7 +52,7 @@ bool valueIn(const NameTable<E, N> &table, const QString &name, E &value)
 
 } // namespace
 
-QString className(const TfrxObject &object)
+QString className(const PageObject &object)
 {
     switch (object.index()) {
     case 0: return QStringLiteral("TfrxShapeView");
@@ -61,14 +61,14 @@ QString className(const TfrxObject &object)
     }
 }
 
-QString toName(TfrxFrameType value) { return nameIn(kFrameTypes, value); }
-QString toName(TfrxFrameStyle value) { return nameIn(kFrameStyles, value); }
-QString toName(TfrxShapeKind value) { return nameIn(kShapeKinds, value); }
-QString toName(TBrushStyle value) { return nameIn(kBrushStyles, value); }
-bool fromName(const QString &name, TfrxFrameType &value) { return valueIn(kFrameTypes, name, value); }
-bool fromName(const QString &name, TfrxFrameStyle &value) { return valueIn(kFrameStyles, name, value); }
-bool fromName(const QString &name, TfrxShapeKind &value) { return valueIn(kShapeKinds, name, value); }
-bool fromName(const QString &name, TBrushStyle &value) { return valueIn(kBrushStyles, name, value); }
+QString toName(FrameType value) { return nameIn(kFrameTypes, value); }
+QString toName(FrameStyle value) { return nameIn(kFrameStyles, value); }
+QString toName(ShapeKind value) { return nameIn(kShapeKinds, value); }
+QString toName(FillStyle value) { return nameIn(kBrushStyles, value); }
+bool fromName(const QString &name, FrameType &value) { return valueIn(kFrameTypes, name, value); }
+bool fromName(const QString &name, FrameStyle &value) { return valueIn(kFrameStyles, name, value); }
+bool fromName(const QString &name, ShapeKind &value) { return valueIn(kShapeKinds, name, value); }
+bool fromName(const QString &name, FillStyle &value) { return valueIn(kBrushStyles, name, value); }
 
 TfrxShapeView makeDot(const QString &name, double left, double top)
 {
@@ -79,7 +79,7 @@ TfrxShapeView makeDot(const QString &name, double left, double top)
     dot.Width = 5;
     dot.Height = 5;
     dot.Color = clWindowText;
-    dot.Shape = TfrxShapeKind::skEllipse;
+    dot.Shape = ShapeKind::skEllipse;
     return dot;
 }
 
@@ -91,7 +91,7 @@ TfrxShapeView makeBar(const QString &name, double left, double top, double width
     bar.Top = top;
     bar.Width = width;
     bar.Height = height;
-    bar.BrushStyle = TBrushStyle::bsClear;
+    bar.BrushStyle = FillStyle::bsClear;
     return bar;
 }
 
@@ -102,7 +102,7 @@ TfrxLineView makeVerticalLine(const QString &name, double left, double top, doub
     line.Left = left;
     line.Top = top;
     line.Height = height;
-    line.Frame.Typ = TfrxFrameType::ftLeft;
+    line.Frame.Typ = FrameType::ftLeft;
     return line;
 }
 
@@ -113,6 +113,6 @@ TfrxLineView makeHorizontalLine(const QString &name, double left, double top, do
     line.Left = left;
     line.Top = top;
     line.Width = width;
-    line.Frame.Typ = TfrxFrameType::ftTop;
+    line.Frame.Typ = FrameType::ftTop;
     return line;
 }

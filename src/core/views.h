@@ -7,28 +7,28 @@
 #include <variant>
 
 /// Edges along which a frame draws a border.
-enum class TfrxFrameType : unsigned { ftLeft = 1, ftRight = 2, ftTop = 4, ftBottom = 8 };
-Q_DECLARE_FLAGS(TfrxFrameTypes, TfrxFrameType)
-Q_DECLARE_OPERATORS_FOR_FLAGS(TfrxFrameTypes)
+enum class FrameType : unsigned { ftLeft = 1, ftRight = 2, ftTop = 4, ftBottom = 8 };
+Q_DECLARE_FLAGS(FrameTypes, FrameType)
+Q_DECLARE_OPERATORS_FOR_FLAGS(FrameTypes)
 
-enum class TfrxFrameStyle { fsSolid, fsDash, fsDot, fsDashDot, fsDashDotDot };
-enum class TfrxShapeKind { skRectangle, skEllipse };
-enum class TBrushStyle { bsSolid, bsClear };
+enum class FrameStyle { fsSolid, fsDash, fsDot, fsDashDot, fsDashDotDot };
+enum class ShapeKind { skRectangle, skEllipse };
+enum class FillStyle { bsSolid, bsClear };
 
 /// The frame of a view; for shapes and lines it is also the pen.
 struct TfrxFrame
 {
-    TfrxFrameTypes Typ;                               ///< edges with a border; empty by default
-    TColor Color = clBlack;
+    FrameTypes Typ;                               ///< edges with a border; empty by default
+    PageColor Color = clBlack;
     double Width = 1.0;                               ///< layout units
-    TfrxFrameStyle Style = TfrxFrameStyle::fsSolid;
+    FrameStyle Style = FrameStyle::fsSolid;
 
     friend bool operator==(const TfrxFrame &, const TfrxFrame &) = default;
 };
 
 /// What every view on a page has. Positions are in layout units from the page's origin,
 /// the top-left corner of the area inside the margins; x grows right, y down.
-struct TfrxView
+struct ViewBase
 {
     QString Name;
     double Left = 0.0;
@@ -37,23 +37,23 @@ struct TfrxView
     double Height = 0.0;
     bool Visible = true;
     bool Printable = true;
-    TColor Color = clNone;   ///< fill colour; none means not filled with its own colour
+    PageColor Color = clNone;   ///< fill colour; none means not filled with its own colour
     TfrxFrame Frame;
 
-    friend bool operator==(const TfrxView &, const TfrxView &) = default;
+    friend bool operator==(const ViewBase &, const ViewBase &) = default;
 };
 
 /// Rectangle or ellipse: a dot is a filled ellipse, a bar a rectangle.
-struct TfrxShapeView : TfrxView
+struct TfrxShapeView : ViewBase
 {
-    TfrxShapeKind Shape = TfrxShapeKind::skRectangle;
-    TBrushStyle BrushStyle = TBrushStyle::bsSolid;
+    ShapeKind Shape = ShapeKind::skRectangle;
+    FillStyle BrushStyle = FillStyle::bsSolid;
 
     friend bool operator==(const TfrxShapeView &, const TfrxShapeView &) = default;
 };
 
 /// A stroke of the frame pen along the edges in Frame.Typ, or corner to corner when Diagonal.
-struct TfrxLineView : TfrxView
+struct TfrxLineView : ViewBase
 {
     bool Diagonal = false;
 
@@ -61,7 +61,7 @@ struct TfrxLineView : TfrxView
 };
 
 /// A text box.
-struct TfrxMemoView : TfrxView
+struct TfrxMemoView : ViewBase
 {
     QString Memo;   ///< the text; lines separated by '\n'
 
@@ -69,30 +69,30 @@ struct TfrxMemoView : TfrxView
 };
 
 /// One object on a page, of any of the three view classes.
-using TfrxObject = std::variant<TfrxShapeView, TfrxLineView, TfrxMemoView>;
+using PageObject = std::variant<TfrxShapeView, TfrxLineView, TfrxMemoView>;
 
 /// The properties all views share.
-inline const TfrxView &viewOf(const TfrxObject &object)
+inline const ViewBase &viewOf(const PageObject &object)
 {
-    return std::visit([](const auto &v) -> const TfrxView & { return v; }, object);
+    return std::visit([](const auto &v) -> const ViewBase & { return v; }, object);
 }
-inline TfrxView &viewOf(TfrxObject &object)
+inline ViewBase &viewOf(PageObject &object)
 {
-    return std::visit([](auto &v) -> TfrxView & { return v; }, object);
+    return std::visit([](auto &v) -> ViewBase & { return v; }, object);
 }
 
 /// "TfrxShapeView", "TfrxLineView" or "TfrxMemoView".
-QString className(const TfrxObject &object);
+QString className(const PageObject &object);
 
 /// Names of the enumerations as files store them; parsing returns false for unknown names.
-QString toName(TfrxFrameType value);
-QString toName(TfrxFrameStyle value);
-QString toName(TfrxShapeKind value);
-QString toName(TBrushStyle value);
-bool fromName(const QString &name, TfrxFrameType &value);
-bool fromName(const QString &name, TfrxFrameStyle &value);
-bool fromName(const QString &name, TfrxShapeKind &value);
-bool fromName(const QString &name, TBrushStyle &value);
+QString toName(FrameType value);
+QString toName(FrameStyle value);
+QString toName(ShapeKind value);
+QString toName(FillStyle value);
+bool fromName(const QString &name, FrameType &value);
+bool fromName(const QString &name, FrameStyle &value);
+bool fromName(const QString &name, ShapeKind &value);
+bool fromName(const QString &name, FillStyle &value);
 
 /// The dot of the grid templates: a 5 x 5 ellipse filled with the window-text colour.
 TfrxShapeView makeDot(const QString &name, double left, double top);

@@ -38,7 +38,7 @@ enum class Colours { BlackAndWhite, Greys, Any };
 
 // Which image format holds every colour the page can draw exactly. Anti-aliased text brings in
 // blended colours, so a page with text needs full colour.
-Colours coloursOf(const TfrxPreparedPage &page, const QColor &windowText)
+Colours coloursOf(const PreparedPage &page, const QColor &windowText)
 {
     const auto classify = [](QRgb v) {
         if (v == 0xff000000u || v == 0xffffffffu)
@@ -50,16 +50,16 @@ Colours coloursOf(const TfrxPreparedPage &page, const QColor &windowText)
     // Classified without building a QColor per object: grid pages hold thousands of them.
     const Colours windowTextColours = windowText.isValid() ? classify(windowText.rgba()) : Colours::BlackAndWhite;
     Colours result = Colours::BlackAndWhite;
-    const auto see = [&](const TColor &colour) {
+    const auto see = [&](const PageColor &colour) {
         switch (colour.kind()) {
-        case TColor::Kind::None:
-        case TColor::Kind::Black: return;
-        case TColor::Kind::WindowText: result = std::max(result, windowTextColours); return;
-        case TColor::Kind::Rgb: result = std::max(result, classify(0xff000000u | colour.rgbValue())); return;
+        case PageColor::Kind::None:
+        case PageColor::Kind::Black: return;
+        case PageColor::Kind::WindowText: result = std::max(result, windowTextColours); return;
+        case PageColor::Kind::Rgb: result = std::max(result, classify(0xff000000u | colour.rgbValue())); return;
         }
     };
-    for (const TfrxObject &object : page.Objects) {
-        const TfrxView &view = viewOf(object);
+    for (const PageObject &object : page.Objects) {
+        const ViewBase &view = viewOf(object);
         if (!view.Visible)
             continue;
         see(view.Color);
@@ -75,13 +75,13 @@ QColor resolvedWindowText(const QColor &windowText)
     return windowText.isValid() ? windowText : currentWindowTextColor();
 }
 
-bool validPaper(const TfrxPaperSettings &page)
+bool validPaper(const PaperSettings &page)
 {
     return std::isfinite(page.PaperWidth) && std::isfinite(page.PaperHeight) && page.PaperWidth > 0
            && page.PaperHeight > 0;
 }
 
-QString paperError(std::size_t index, const TfrxPaperSettings &page)
+QString paperError(std::size_t index, const PaperSettings &page)
 {
     return QStringLiteral("Sayfa %1: kağıt boyutu geçersiz (%2 x %3 mm).")
         .arg(index + 1)
@@ -90,7 +90,7 @@ QString paperError(std::size_t index, const TfrxPaperSettings &page)
 }
 
 // The whole sheet at dpi with its corner at the device origin, as every file format has it.
-void drawSheet(QPainter &painter, const TfrxPreparedPage &page, double dpi, const QColor &windowText)
+void drawSheet(QPainter &painter, const PreparedPage &page, double dpi, const QColor &windowText)
 {
     const double scale = units::scaleForDpi(dpi);
     RenderParams params = RenderParams::forSheet(page, QPointF(0, 0), scale, scale);
@@ -98,7 +98,7 @@ void drawSheet(QPainter &painter, const TfrxPreparedPage &page, double dpi, cons
     drawPreparedPage(painter, page, params);
 }
 
-QString renderChecked(const TfrxPreparedPage &page, double dpi, const QColor &windowText, QImage &result)
+QString renderChecked(const PreparedPage &page, double dpi, const QColor &windowText, QImage &result)
 {
     const QSize size = sheetPixelSize(page, dpi);
     if (size.isEmpty())
@@ -136,7 +136,7 @@ QString renderChecked(const TfrxPreparedPage &page, double dpi, const QColor &wi
     return {};
 }
 
-QString encodePng(const TfrxPreparedPage &page, double dpi, const QColor &windowText, QIODevice &out)
+QString encodePng(const PreparedPage &page, double dpi, const QColor &windowText, QIODevice &out)
 {
     QImage image;
     if (QString error = renderChecked(page, dpi, windowText, image); !error.isEmpty())
@@ -149,7 +149,7 @@ QString encodePng(const TfrxPreparedPage &page, double dpi, const QColor &window
 }
 
 // The paper as it lies: a sheet wider than high is the landscape orientation of its size.
-QPageLayout pageLayoutOf(const TfrxPaperSettings &page)
+QPageLayout pageLayoutOf(const PaperSettings &page)
 {
     const bool landscape = page.PaperWidth > page.PaperHeight;
     const QSizeF portrait = landscape ? QSizeF(page.PaperHeight, page.PaperWidth)
@@ -159,7 +159,7 @@ QPageLayout pageLayoutOf(const TfrxPaperSettings &page)
                        QPageLayout::Millimeter);
 }
 
-QString encodePdf(const std::vector<TfrxPreparedPage> &pages, const QColor &windowText, const QString &title,
+QString encodePdf(const std::vector<PreparedPage> &pages, const QColor &windowText, const QString &title,
                   QByteArray &out)
 {
     const QString failed = QStringLiteral("PDF oluşturulamadı.");
@@ -188,7 +188,7 @@ QString encodePdf(const std::vector<TfrxPreparedPage> &pages, const QColor &wind
     return pdfupdate::setPrintScalingNone(out);
 }
 
-QString encodeSvg(const TfrxPreparedPage &page, const QColor &windowText, const QString &title, QIODevice &out)
+QString encodeSvg(const PreparedPage &page, const QColor &windowText, const QString &title, QIODevice &out)
 {
     const QSize size(qRound(page.PaperWidth * kSvgUnitsPerMm), qRound(page.PaperHeight * kSvgUnitsPerMm));
     if (size.isEmpty())
@@ -210,7 +210,7 @@ QString encodeSvg(const TfrxPreparedPage &page, const QColor &windowText, const 
 }
 
 // What every format needs of the pages and options, checked before any file is touched.
-QString checkPages(const std::vector<TfrxPreparedPage> &pages, Format format, const Options &options)
+QString checkPages(const std::vector<PreparedPage> &pages, Format format, const Options &options)
 {
     if (pages.empty())
         return QStringLiteral("Dışa aktarılacak sayfa yok.");
@@ -230,7 +230,7 @@ QString titleOf(const Options &options)
 }
 
 // One page of png or svg, written to out as it is made.
-QString encodePage(const std::vector<TfrxPreparedPage> &pages, std::size_t index, Format format,
+QString encodePage(const std::vector<PreparedPage> &pages, std::size_t index, Format format,
                    const Options &options, QIODevice &out)
 {
     const QColor windowText = resolvedWindowText(options.windowText);
@@ -242,7 +242,7 @@ QString encodePage(const std::vector<TfrxPreparedPage> &pages, std::size_t index
 }
 
 // The one file of pdf or json.
-QString encodeDocument(const std::vector<TfrxPreparedPage> &pages, Format format, const Options &options,
+QString encodeDocument(const std::vector<PreparedPage> &pages, Format format, const Options &options,
                        QByteArray &out)
 {
     if (format == Format::Pdf)
@@ -290,7 +290,7 @@ QString formatName(Format format)
     return {};
 }
 
-QSize sheetPixelSize(const TfrxPaperSettings &page, double dpi)
+QSize sheetPixelSize(const PaperSettings &page, double dpi)
 {
     const double scale = units::scaleForDpi(dpi);
     const QSizeF size = sheetSize(page, scale, scale);
@@ -299,14 +299,14 @@ QSize sheetPixelSize(const TfrxPaperSettings &page, double dpi)
     return QSize(int(std::lround(size.width())), int(std::lround(size.height())));
 }
 
-QImage renderSheet(const TfrxPreparedPage &page, double dpi, const QColor &windowText)
+QImage renderSheet(const PreparedPage &page, double dpi, const QColor &windowText)
 {
     QImage image;
     renderChecked(page, dpi, resolvedWindowText(windowText), image);
     return image;
 }
 
-QString encodePages(const std::vector<TfrxPreparedPage> &pages, Format format, const Options &options,
+QString encodePages(const std::vector<PreparedPage> &pages, Format format, const Options &options,
                     std::vector<QByteArray> &files)
 {
     files.clear();
@@ -346,7 +346,7 @@ QStringList outputPaths(const QString &path, Format format, int pageCount)
     return paths;
 }
 
-Status exportPages(const std::vector<TfrxPreparedPage> &pages, Format format, const QString &path,
+Status exportPages(const std::vector<PreparedPage> &pages, Format format, const QString &path,
                    const Options &options)
 {
     if (path.isEmpty())

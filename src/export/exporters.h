@@ -37,17 +37,17 @@ struct Options
 };
 
 /// The sheet's size in whole pixels at dpi: sheet mm x 3.77953 x dpi / 96, each rounded.
-QSize sheetPixelSize(const TfrxPaperSettings &page, double dpi);
+QSize sheetPixelSize(const PaperSettings &page, double dpi);
 
 /// The whole sheet, white paper, drawn at dpi / 96 with origin at the sheet corner plus the margins.
 /// The image is in the smallest format that holds every colour exactly: Format_Mono (index 0 white,
 /// 1 black) when only black and white are drawn, Format_Grayscale8 when only greys, else
 /// Format_RGB32. A null image when it cannot be allocated.
-QImage renderSheet(const TfrxPreparedPage &page, double dpi, const QColor &windowText = {});
+QImage renderSheet(const PreparedPage &page, double dpi, const QColor &windowText = {});
 
 /// The files' bytes for the pages: one for pdf (all pages in one document) and json, one per page
 /// for png and svg. Returns "" or a Turkish error message (then files is empty).
-QString encodePages(const std::vector<TfrxPreparedPage> &pages, Format format, const Options &options,
+QString encodePages(const std::vector<PreparedPage> &pages, Format format, const Options &options,
                     std::vector<QByteArray> &files);
 
 /// The files exportPages writes: path itself for one file; for several pages of png or svg one
@@ -60,7 +60,7 @@ QStringList outputPaths(const QString &path, Format format, int pageCount);
 /// file is written in full before any takes its place (atomicfile::FileSet): a failure, a full
 /// disk included, leaves no partial file and no stray new file, and existing files keep their old
 /// contents.
-Status exportPages(const std::vector<TfrxPreparedPage> &pages, Format format, const QString &path,
+Status exportPages(const std::vector<PreparedPage> &pages, Format format, const QString &path,
                    const Options &options = {});
 
 } // namespace exporters

@@ -61,7 +61,7 @@ PageSetupDialog::PageSetupDialog(const papersettings::PaperChoice &initial, QWid
     m_portrait->setObjectName(QStringLiteral("portraitButton"));
     m_landscape = new QRadioButton(QStringLiteral("Y&atay"), orientationGroup);
     m_landscape->setObjectName(QStringLiteral("landscapeButton"));
-    (initial.orientation == TPrinterOrientation::poLandscape ? m_landscape : m_portrait)->setChecked(true);
+    (initial.orientation == PrinterOrientation::poLandscape ? m_landscape : m_portrait)->setChecked(true);
     auto *orientationRow = new QHBoxLayout(orientationGroup);
     orientationRow->addWidget(m_portrait);
     orientationRow->addWidget(m_landscape);
@@ -119,7 +119,7 @@ papersettings::PaperChoice PageSetupDialog::choice() const
     papersettings::PaperChoice choice;
     choice.paperSize = m_paper->currentData().toInt();
     choice.customSize = QSizeF(m_width->value(), m_height->value());
-    choice.orientation = m_landscape->isChecked() ? TPrinterOrientation::poLandscape : TPrinterOrientation::poPortrait;
+    choice.orientation = m_landscape->isChecked() ? PrinterOrientation::poLandscape : PrinterOrientation::poPortrait;
     // A box shows its value rounded to its decimals; an untouched box gives back the exact value.
     auto exact = [](const QDoubleSpinBox *box, double initial) {
         return box->value() == QString::number(initial, 'f', box->decimals()).toDouble() ? initial : box->value();

@@ -30,7 +30,7 @@ PreviewPageView::PreviewPageView(QWidget *parent)
     updateCursor();
 }
 
-void PreviewPageView::setPages(const std::vector<TfrxPreparedPage> *pages)
+void PreviewPageView::setPages(const std::vector<PreparedPage> *pages)
 {
     m_pages = pages;
     pagesChanged();
@@ -40,7 +40,7 @@ void PreviewPageView::pagesChanged()
 {
     std::vector<QSizeF> sheets;
     if (m_pages)
-        for (const TfrxPreparedPage &page : *m_pages)
+        for (const PreparedPage &page : *m_pages)
             sheets.push_back(sheetSize(page, 1.0, 1.0));
     m_layout.setSheets(std::move(sheets));
     m_highlight.reset();
@@ -158,7 +158,7 @@ void PreviewPageView::showHighlight(int page, const QRectF &box)
     if (page < 0 || page >= m_layout.pageCount() || !m_pages)
         return;
     m_highlight = std::make_pair(page, box);
-    const TfrxPreparedPage &p = (*m_pages)[page];
+    const PreparedPage &p = (*m_pages)[page];
     const QPointF origin(units::mmToLayout(p.LeftMargin), units::mmToLayout(p.TopMargin));
     const QPointF topLeft = m_layout.fromSheet(page, origin + box.topLeft());
     const QPointF bottomRight = m_layout.fromSheet(page, origin + box.bottomRight());
@@ -193,7 +193,7 @@ void PreviewPageView::paintEvent(QPaintEvent *event)
             continue;
         painter.fillRect(sheet.translated(kShadow, kShadow), kShadowColor);
         painter.fillRect(sheet, Qt::white);
-        const TfrxPreparedPage &page = (*m_pages)[i];
+        const PreparedPage &page = (*m_pages)[i];
         RenderParams params = RenderParams::forSheet(page, sheet.topLeft(), zoom(), zoom());
         params.exposed = exposed & sheet;
         // What lies past the sheet's edge is not on paper either.
@@ -203,7 +203,7 @@ void PreviewPageView::paintEvent(QPaintEvent *event)
         painter.restore();
         if (m_highlight && m_highlight->first == i) {
             const QRectF &b = m_highlight->second;
-            TfrxView box;
+            ViewBase box;
             box.Left = b.left();
             box.Top = b.top();
             box.Width = b.width();

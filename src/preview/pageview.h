@@ -22,7 +22,7 @@ public:
 
     /// The pages to show; not owned, must outlive the view or be replaced. Call pagesChanged()
     /// after changing them.
-    void setPages(const std::vector<TfrxPreparedPage> *pages);
+    void setPages(const std::vector<PreparedPage> *pages);
     void pagesChanged();
     int pageCount() const { return m_layout.pageCount(); }
 
@@ -73,7 +73,7 @@ private:
     void updateCurrentPage();
     void updateCursor();
 
-    const std::vector<TfrxPreparedPage> *m_pages = nullptr;
+    const std::vector<PreparedPage> *m_pages = nullptr;
     PreviewLayout m_layout;
     Fit m_fit = Fit::None;
     Tool m_tool = Tool::Hand;

@@ -31,11 +31,11 @@ QSizeF portraitSize(int paperSize)
     return paper::portraitSize(paperSize);
 }
 
-PaperChoice choiceOf(const TfrxPaperSettings &page)
+PaperChoice choiceOf(const PaperSettings &page)
 {
     PaperChoice choice;
     choice.orientation = page.Orientation;
-    const bool landscape = page.Orientation == TPrinterOrientation::poLandscape;
+    const bool landscape = page.Orientation == PrinterOrientation::poLandscape;
     const QSizeF asLaid(page.PaperWidth, page.PaperHeight);
     choice.customSize = landscape ? asLaid.transposed() : asLaid;
     choice.paperSize = portraitSize(page.PaperSize).isValid() ? page.PaperSize : paper::kCustom;
@@ -50,7 +50,7 @@ namespace {
 QSizeF sizeAsLaid(const PaperChoice &choice)
 {
     const QSizeF portrait = choice.paperSize == paper::kCustom ? choice.customSize : portraitSize(choice.paperSize);
-    return choice.orientation == TPrinterOrientation::poLandscape ? portrait.transposed() : portrait;
+    return choice.orientation == PrinterOrientation::poLandscape ? portrait.transposed() : portrait;
 }
 
 QString mm(double value) { return QLocale(QLocale::Turkish, QLocale::Turkey).toString(value, 'g', 6) + QStringLiteral(" mm"); }
@@ -76,7 +76,7 @@ QString validate(const PaperChoice &choice)
     return {};
 }
 
-void apply(TfrxPaperSettings &page, const PaperChoice &choice)
+void apply(PaperSettings &page, const PaperChoice &choice)
 {
     const QSizeF size = sizeAsLaid(choice);
     page.PaperWidth = size.width();
@@ -89,7 +89,7 @@ void apply(TfrxPaperSettings &page, const PaperChoice &choice)
     page.BottomMargin = choice.bottomMargin;
 }
 
-QPageSize pageSize(const TfrxPaperSettings &page)
+QPageSize pageSize(const PaperSettings &page)
 {
     switch (page.PaperSize) {
     case paper::kA4: return QPageSize(QPageSize::A4);
@@ -100,14 +100,14 @@ QPageSize pageSize(const TfrxPaperSettings &page)
     default: break;
     }
     QSizeF portrait(page.PaperWidth, page.PaperHeight);
-    if (page.Orientation == TPrinterOrientation::poLandscape)
+    if (page.Orientation == PrinterOrientation::poLandscape)
         portrait.transpose();
     return QPageSize(portrait, QPageSize::Millimeter, QString(), QPageSize::ExactMatch);
 }
 
-QPageLayout pageLayout(const TfrxPaperSettings &page)
+QPageLayout pageLayout(const PaperSettings &page)
 {
-    const auto orientation = page.Orientation == TPrinterOrientation::poLandscape ? QPageLayout::Landscape
+    const auto orientation = page.Orientation == PrinterOrientation::poLandscape ? QPageLayout::Landscape
                                                                                    : QPageLayout::Portrait;
     return QPageLayout(pageSize(page), orientation, QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
 }

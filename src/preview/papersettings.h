@@ -16,7 +16,7 @@ struct PaperChoice
 {
     int paperSize = paper::kA4;                 ///< one of the paper codes
     QSizeF customSize{210.0, 297.0};           ///< portrait width x height, for paper::kCustom
-    TPrinterOrientation orientation = TPrinterOrientation::poPortrait;
+    PrinterOrientation orientation = PrinterOrientation::poPortrait;
     double leftMargin = 10.0;
     double rightMargin = 10.0;
     double topMargin = 10.0;
@@ -34,16 +34,16 @@ QString paperName(int paperSize);
 QSizeF portraitSize(int paperSize);
 
 /// The choice that describes a page's current paper settings.
-PaperChoice choiceOf(const TfrxPaperSettings &page);
+PaperChoice choiceOf(const PaperSettings &page);
 /// Empty if the choice is usable, else a Turkish message saying what is wrong.
 QString validate(const PaperChoice &choice);
 /// The page's paper settings changed to the choice: size (swapped for landscape), code,
 /// orientation and margins; the paper source stays.
-void apply(TfrxPaperSettings &page, const PaperChoice &choice);
+void apply(PaperSettings &page, const PaperChoice &choice);
 
 /// Qt's page size for a page's paper (its own code, or its size for custom and unknown codes).
-QPageSize pageSize(const TfrxPaperSettings &page);
+QPageSize pageSize(const PaperSettings &page);
 /// The page's paper with no margins, for a printer in full-page mode.
-QPageLayout pageLayout(const TfrxPaperSettings &page);
+QPageLayout pageLayout(const PaperSettings &page);
 
 } // namespace papersettings

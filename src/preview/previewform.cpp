@@ -72,7 +72,7 @@ TfrxPreviewForm::TfrxPreviewForm(TfrxReport &report, QWidget *parent)
 
     m_view = new PreviewPageView(this);
     m_view->setObjectName(QStringLiteral("pageView"));
-    m_view->setWheelZoomEnabled(m_buttons.testFlag(TfrxPreviewButton::pbZoom));
+    m_view->setWheelZoomEnabled(m_buttons.testFlag(PreviewButton::pbZoom));
     setCentralWidget(m_view);
     m_view->setZoom(report.PreviewOptions.Zoom);
     connect(m_view, &PreviewPageView::zoomChanged, this, &TfrxPreviewForm::zoomChanged);
@@ -86,9 +86,9 @@ TfrxPreviewForm::TfrxPreviewForm(TfrxReport &report, QWidget *parent)
     statusBar()->addPermanentWidget(m_zoomLabel);
 
     buildToolbar();
-    if (m_buttons.testFlag(TfrxPreviewButton::pbFind))
+    if (m_buttons.testFlag(PreviewButton::pbFind))
         buildFindBar();
-    if (m_buttons.testFlag(TfrxPreviewButton::pbOutline))
+    if (m_buttons.testFlag(PreviewButton::pbOutline))
         buildOutline();
 
     m_view->setPages(&pages());
@@ -118,7 +118,7 @@ QAction *TfrxPreviewForm::makeAction(const QString &name, const QString &iconNam
     return action;
 }
 
-QAction *TfrxPreviewForm::addCommand(TfrxPreviewButton button, const QString &name, const QString &iconName,
+QAction *TfrxPreviewForm::addCommand(PreviewButton button, const QString &name, const QString &iconName,
                                      const QString &text, const QString &tip, const QKeySequence &key)
 {
     if (!m_buttons.testFlag(button))
@@ -129,7 +129,7 @@ QAction *TfrxPreviewForm::addCommand(TfrxPreviewButton button, const QString &na
     return action;
 }
 
-QAction *TfrxPreviewForm::commandAction(TfrxPreviewButton button) const
+QAction *TfrxPreviewForm::commandAction(PreviewButton button) const
 {
     const auto it = m_commands.find(button);
     return it == m_commands.end() ? nullptr : it->second;
@@ -137,7 +137,7 @@ QAction *TfrxPreviewForm::commandAction(TfrxPreviewButton button) const
 
 void TfrxPreviewForm::buildToolbar()
 {
-    using B = TfrxPreviewButton;
+    using B = PreviewButton;
     m_toolBar = addToolBar(QStringLiteral("Önizleme komutları"));
     m_toolBar->setObjectName(QStringLiteral("toolBar"));
     m_toolBar->setMovable(false);
@@ -320,11 +320,11 @@ void TfrxPreviewForm::buildOutline()
     toggle->setIcon(icon(QStringLiteral("outline")));
     toggle->setText(QStringLiteral("Ana hat"));
     toggle->setToolTip(QStringLiteral("Sayfaların ana hattını göster ya da gizle"));
-    m_commands[TfrxPreviewButton::pbOutline] = toggle;
+    m_commands[PreviewButton::pbOutline] = toggle;
     // Next to find, where the other page tools are.
-    QAction *before = commandAction(TfrxPreviewButton::pbPageSetup);
+    QAction *before = commandAction(PreviewButton::pbPageSetup);
     if (!before)
-        before = commandAction(TfrxPreviewButton::pbTools);
+        before = commandAction(PreviewButton::pbTools);
     m_toolBar->insertAction(before, toggle);
 }
 
@@ -348,8 +348,8 @@ void TfrxPreviewForm::updateState()
 {
     const int count = static_cast<int>(pages().size());
     const int current = m_view->currentPage();
-    for (auto button : {TfrxPreviewButton::pbPrint, TfrxPreviewButton::pbSave, TfrxPreviewButton::pbExport,
-                        TfrxPreviewButton::pbFind, TfrxPreviewButton::pbPageSetup})
+    for (auto button : {PreviewButton::pbPrint, PreviewButton::pbSave, PreviewButton::pbExport,
+                        PreviewButton::pbFind, PreviewButton::pbPageSetup})
         if (QAction *a = commandAction(button))
             a->setEnabled(count > 0);
     if (m_pageBox) {
@@ -643,7 +643,7 @@ void TfrxPreviewForm::pageSetup()
     if (dialog.exec() != QDialog::Accepted)
         return;
     const papersettings::PaperChoice choice = dialog.choice();
-    for (TfrxPreparedPage &page : pages())
+    for (PreparedPage &page : pages())
         papersettings::apply(page, choice);
     m_view->pagesChanged();
     goToPage(current);
@@ -678,7 +678,7 @@ void TfrxPreviewForm::findNext()
         return;
     }
     m_lastHit = hit;
-    const TfrxView &view = viewOf(pages()[hit->page].Objects[hit->object]);
+    const ViewBase &view = viewOf(pages()[hit->page].Objects[hit->object]);
     m_view->showHighlight(hit->page, QRectF(view.Left, view.Top, view.Width, view.Height));
     m_findStatus->setText(QStringLiteral("Bulundu: sayfa %1.").arg(hit->page + 1));
     updateState();

@@ -42,7 +42,7 @@ public:
     void setPrinterName(const QString &name) { m_printerName = name; }
 
     /// The command's action; nullptr when Buttons does not offer it.
-    QAction *commandAction(TfrxPreviewButton button) const;
+    QAction *commandAction(PreviewButton button) const;
 
     /// The commands, as the toolbar and the keys run them.
     void print();
@@ -67,7 +67,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    QAction *addCommand(TfrxPreviewButton button, const QString &name, const QString &icon, const QString &text,
+    QAction *addCommand(PreviewButton button, const QString &name, const QString &icon, const QString &text,
                         const QString &tip, const QKeySequence &key = {});
     QAction *makeAction(const QString &name, const QString &icon, const QString &text, const QString &tip,
                        const QList<QKeySequence> &keys = {});
@@ -82,10 +82,10 @@ private:
     template <class T>
     T waitForPrintService(const QString &status, std::function<T()> work);
     QString proposedBaseName() const;
-    std::vector<TfrxPreparedPage> &pages() const { return m_report.PreparedPages(); }
+    std::vector<PreparedPage> &pages() const { return m_report.PreparedPages(); }
 
     TfrxReport &m_report;
-    TfrxPreviewButtons m_buttons;
+    PreviewButtons m_buttons;
     QString m_printerName;
     bool m_printing = false;   ///< a print job is being handed to the print service
     QString m_folder;
@@ -93,7 +93,7 @@ private:
 
     PreviewPageView *m_view = nullptr;
     QToolBar *m_toolBar = nullptr;
-    std::map<TfrxPreviewButton, QAction *> m_commands;
+    std::map<PreviewButton, QAction *> m_commands;
     QAction *m_zoomIn = nullptr;
     QAction *m_zoomOut = nullptr;
     QComboBox *m_zoomBox = nullptr;

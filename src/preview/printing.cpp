@@ -44,7 +44,7 @@ QString installedName(const QString &name, const QStringList &installed)
     return {};
 }
 
-Status checkRange(const std::vector<TfrxPreparedPage> &pages, int first, int last, int copies)
+Status checkRange(const std::vector<PreparedPage> &pages, int first, int last, int copies)
 {
     if (pages.empty())
         return fail(QStringLiteral("Yazdırılacak sayfa yok."));
@@ -60,15 +60,15 @@ Status checkRange(const std::vector<TfrxPreparedPage> &pages, int first, int las
 
 // Pages first .. last, `repeat` times over, as one PDF from the PDF exporter, without the objects
 // that are not printable (the renderer's printing mode leaves out the same ones).
-Result<QByteArray> renderPdf(const std::vector<TfrxPreparedPage> &pages, int first, int last, int repeat,
+Result<QByteArray> renderPdf(const std::vector<PreparedPage> &pages, int first, int last, int repeat,
                              const QString &title)
 {
-    std::vector<TfrxPreparedPage> sheets;
+    std::vector<PreparedPage> sheets;
     sheets.reserve(std::size_t(last - first + 1) * std::size_t(repeat));
     for (int copy = 0; copy < repeat; ++copy) {
         for (int i = first; i <= last; ++i) {
-            TfrxPreparedPage sheet = pages[std::size_t(i)];
-            std::erase_if(sheet.Objects, [](const TfrxObject &object) { return !viewOf(object).Printable; });
+            PreparedPage sheet = pages[std::size_t(i)];
+            std::erase_if(sheet.Objects, [](const PageObject &object) { return !viewOf(object).Printable; });
             sheets.push_back(std::move(sheet));
         }
     }
@@ -246,14 +246,14 @@ QString dialogPrinter(const QString &runPrinter, const QString &defaultName, con
     return installed.front();
 }
 
-void setUpForPage(QPrinter &printer, const TfrxPreparedPage &page)
+void setUpForPage(QPrinter &printer, const PreparedPage &page)
 {
     printer.setFullPage(true);
     printer.setPageLayout(papersettings::pageLayout(page));
     printer.setPaperSource(paperSource(page.Bin));
 }
 
-Result<Job> makeJob(const std::vector<TfrxPreparedPage> &pages, int first, int last, int copies,
+Result<Job> makeJob(const std::vector<PreparedPage> &pages, int first, int last, int copies,
                     const QString &printerName, const QString &title)
 {
     if (Status checked = checkRange(pages, first, last, copies); !checked)
@@ -335,7 +335,7 @@ Result<Submitted> submit(const Job &job)
     return Submitted{printer, jobId, paused};
 }
 
-Status printToFile(const QString &path, const std::vector<TfrxPreparedPage> &pages, int first, int last,
+Status printToFile(const QString &path, const std::vector<PreparedPage> &pages, int first, int last,
                    int copies, const QString &title)
 {
     if (Status checked = checkRange(pages, first, last, copies); !checked)
@@ -348,7 +348,7 @@ Status printToFile(const QString &path, const std::vector<TfrxPreparedPage> &pag
     return atomicfile::writeFile(path, pdf.value());
 }
 
-Result<Submitted> printPages(const std::vector<TfrxPreparedPage> &pages, const QString &printerName, int copies,
+Result<Submitted> printPages(const std::vector<PreparedPage> &pages, const QString &printerName, int copies,
                              const QString &title)
 {
     Result<Job> job = makeJob(pages, 0, static_cast<int>(pages.size()) - 1, copies, printerName, title);

@@ -68,7 +68,7 @@ QString dialogPrinter(const QString &runPrinter, const QString &defaultName, con
 
 /// Sets up a printer for a page: its paper, orientation and paper source, full-page mode
 /// (device origin at the paper's corner) and no margins. For the print dialog and print-to-file.
-void setUpForPage(QPrinter &printer, const TfrxPreparedPage &page);
+void setUpForPage(QPrinter &printer, const PreparedPage &page);
 
 /// A print job ready to hand over: everything a worker thread needs, copied.
 struct Job
@@ -92,7 +92,7 @@ struct Submitted
 /// Builds a job of pages first .. last (indices, both included), `copies` times over (1 to 999,
 /// collated), titled `title` ("Noktavan" when empty), on the calling thread (it draws).
 /// Objects that are not printable are left out.
-Result<Job> makeJob(const std::vector<TfrxPreparedPage> &pages, int first, int last, int copies,
+Result<Job> makeJob(const std::vector<PreparedPage> &pages, int first, int last, int copies,
                     const QString &printerName, const QString &title);
 
 /// Hands a job to the print service: checks the printer, creates the job, sends the PDF. Prints
@@ -102,13 +102,13 @@ Result<Submitted> submit(const Job &job);
 
 /// Writes pages first .. last, `copies` times over, as one PDF to the file the print dialog chose
 /// ("print to file"), atomically.
-Status printToFile(const QString &path, const std::vector<TfrxPreparedPage> &pages, int first, int last,
+Status printToFile(const QString &path, const std::vector<PreparedPage> &pages, int first, int last,
                    int copies, const QString &title);
 
 /// Prints all pages without a dialog on the named printer (empty or "Varsayılan": the system's
 /// default), `copies` times (1 to 999), as a job titled `title` ("Noktavan" when empty), on the
 /// calling thread: makeJob, then submit.
-Result<Submitted> printPages(const std::vector<TfrxPreparedPage> &pages, const QString &printerName = QString(),
+Result<Submitted> printPages(const std::vector<PreparedPage> &pages, const QString &printerName = QString(),
                              int copies = 1, const QString &title = QString());
 
 } // namespace printing

@@ -10,7 +10,7 @@ bool contains(const QString &text, const QString &needle)
     return turkish.toLower(text).contains(turkish.toLower(needle));
 }
 
-std::optional<Hit> findNext(const std::vector<TfrxPreparedPage> &pages, const QString &needle,
+std::optional<Hit> findNext(const std::vector<PreparedPage> &pages, const QString &needle,
                             std::optional<Hit> after)
 {
     if (needle.isEmpty())

@@ -24,7 +24,7 @@ bool contains(const QString &text, const QString &needle);
 /// The first text box after `after` (or from the start when nothing is given) whose text holds
 /// the needle, wrapping round to the first page once; nothing if no text box holds it or the
 /// needle is empty. With a single hit, searching after it finds it again.
-std::optional<Hit> findNext(const std::vector<TfrxPreparedPage> &pages, const QString &needle,
+std::optional<Hit> findNext(const std::vector<PreparedPage> &pages, const QString &needle,
                             std::optional<Hit> after = std::nullopt);
 
 } // namespace textsearch

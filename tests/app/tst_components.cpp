@@ -85,7 +85,7 @@ private slots:
         QFETCH(QPoint, pixel);
         QFETCH(int, role);
         TBevel bevel;
-        bevel.setStyle(TBevel::TBevelStyle(style));
+        bevel.setStyle(TBevel::BevelStyle(style));
         bevel.resize(size);
         QImage image(size, QImage::Format_RGB32);
         image.fill(Qt::green);

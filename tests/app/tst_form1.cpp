@@ -4,7 +4,7 @@
 #include "application.h"
 #include "bevel.h"
 #include "components.h"
-#include "fakepreviewhost.h"
+#include "fakepreviewformhost.h"
 #include "modaldriver.h"
 #include "speedbutton.h"
 #include "statusbar.h"
@@ -151,8 +151,8 @@ private slots:
         QVERIFY(report);
         const TfrxReportPage expected = templates::buildPage(name);
         QCOMPARE(report->Page1().Objects.size(), expected.Objects.size());
-        QCOMPARE(static_cast<const TfrxPaperSettings &>(report->Page1()),
-                 static_cast<const TfrxPaperSettings &>(expected));
+        QCOMPARE(static_cast<const PaperSettings &>(report->Page1()),
+                 static_cast<const PaperSettings &>(expected));
     }
 
     void windowProperties()

@@ -9,7 +9,7 @@
 
 // Stands in for the preview window: records which report was shown, prepares it as the
 // preview would, runs whileOpen as if the user looked at the page, and can fail on demand.
-class FakePreviewHost : public TfrxPreviewHost
+class FakePreviewHost : public PreviewHost
 {
 public:
     QStringList shown;

@@ -139,15 +139,15 @@ inline QImage rasterise(const QString &pdf, int page, QString *error)
 /// Where the drawing rule puts the centres of a page's dots (its ellipses), in pixels at 300 dpi
 /// from the paper's corner: origin = margin x 3.77953 x 300/96, centre = origin + (Left + Width/2)
 /// x 300/96, likewise down. Pixel (c, r) covers [c, c+1) x [r, r+1).
-inline std::vector<QPointF> expectedDotCentres(const TfrxPreparedPage &page)
+inline std::vector<QPointF> expectedDotCentres(const PreparedPage &page)
 {
     const double s = kDpi / units::kLayoutUnitsPerInch;
     const double ox = units::mmToLayout(page.LeftMargin) * s;
     const double oy = units::mmToLayout(page.TopMargin) * s;
     std::vector<QPointF> centres;
-    for (const TfrxObject &object : page.Objects) {
+    for (const PageObject &object : page.Objects) {
         const auto *shape = std::get_if<TfrxShapeView>(&object);
-        if (!shape || shape->Shape != TfrxShapeKind::skEllipse || !shape->Visible || !shape->Printable)
+        if (!shape || shape->Shape != ShapeKind::skEllipse || !shape->Visible || !shape->Printable)
             continue;
         centres.emplace_back(ox + (shape->Left + shape->Width / 2) * s, oy + (shape->Top + shape->Height / 2) * s);
     }
@@ -277,7 +277,7 @@ inline QPointF measuredPitch(const std::vector<Blob> &blobs)
 /// Checks page `pageNumber` (from 1) of a printed PDF: A4 at 300 dpi, and exactly the dots of
 /// `page` where the rule puts them, within one pixel; with squarePitch also the pitch of 7.9375 mm
 /// along the first row and column. Empty on success, else what is wrong.
-inline QString checkPrintedPage(const QString &pdf, int pageNumber, const TfrxPreparedPage &page, bool squarePitch)
+inline QString checkPrintedPage(const QString &pdf, int pageNumber, const PreparedPage &page, bool squarePitch)
 {
     QString error;
     const QImage grey = rasterise(pdf, pageNumber, &error);

@@ -21,7 +21,7 @@ namespace testsupport {
 
 /// The pages the preview shows for a template: its report component, prepared; none for an
 /// unknown template.
-inline std::vector<TfrxPreparedPage> templatePages(const QString &idOrComponent)
+inline std::vector<PreparedPage> templatePages(const QString &idOrComponent)
 {
     const templates::TemplateInfo *info = templates::find(idOrComponent);
     if (!info)
@@ -32,14 +32,14 @@ inline std::vector<TfrxPreparedPage> templatePages(const QString &idOrComponent)
 }
 
 /// The first of those pages.
-inline TfrxPreparedPage templatePage(const QString &idOrComponent)
+inline PreparedPage templatePage(const QString &idOrComponent)
 {
-    const std::vector<TfrxPreparedPage> pages = templatePages(idOrComponent);
-    return pages.empty() ? TfrxPreparedPage() : pages.front();
+    const std::vector<PreparedPage> pages = templatePages(idOrComponent);
+    return pages.empty() ? PreparedPage() : pages.front();
 }
 
 /// The drawing rule's params for the whole sheet at dpi, sheet corner at (0, 0).
-inline RenderParams sheetParams(const TfrxPreparedPage &page, double dpi, const QColor &windowText = Qt::black)
+inline RenderParams sheetParams(const PreparedPage &page, double dpi, const QColor &windowText = Qt::black)
 {
     const double scale = units::scaleForDpi(dpi);
     RenderParams params = RenderParams::forSheet(page, QPointF(0, 0), scale, scale);
@@ -48,7 +48,7 @@ inline RenderParams sheetParams(const TfrxPreparedPage &page, double dpi, const 
 }
 
 /// The sheet as the rule draws it, without stamps, on a white RGB32 image of the sheet's size.
-inline QImage referenceSheet(const TfrxPreparedPage &page, double dpi, const QColor &windowText = Qt::black)
+inline QImage referenceSheet(const PreparedPage &page, double dpi, const QColor &windowText = Qt::black)
 {
     const double scale = units::scaleForDpi(dpi);
     const QSizeF size = sheetSize(page, scale, scale);

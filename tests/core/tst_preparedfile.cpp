@@ -22,16 +22,16 @@
 namespace {
 
 // One page with a dot, a line and a text box that between them use every field.
-TfrxPreparedPage samplePage()
+PreparedPage samplePage()
 {
-    TfrxPreparedPage page;
+    PreparedPage page;
     page.LeftMargin = 10.00125;
     page.RightMargin = 7.62;
 
     TfrxShapeView dot = makeDot(QStringLiteral("Shape1"), 30, 60);
     TfrxLineView line = makeVerticalLine(QStringLiteral("Line1"), 365, -5, 1030);
-    line.Frame.Typ |= TfrxFrameType::ftBottom;
-    line.Frame.Color = TColor::rgb(0x12ab34);
+    line.Frame.Typ |= FrameType::ftBottom;
+    line.Frame.Color = PageColor::rgb(0x12ab34);
     TfrxMemoView memo;
     memo.Name = QStringLiteral("Memo1");
     memo.Left = 10;
@@ -44,13 +44,13 @@ TfrxPreparedPage samplePage()
 }
 
 // A page unlike the templates: other paper, hidden and unprintable objects, every frame option.
-TfrxPreparedPage unusualPage()
+PreparedPage unusualPage()
 {
-    TfrxPreparedPage page;
+    PreparedPage page;
     page.PaperWidth = 420;
     page.PaperHeight = 297;
     page.PaperSize = paper::kA3;
-    page.Orientation = TPrinterOrientation::poLandscape;
+    page.Orientation = PrinterOrientation::poLandscape;
     page.LeftMargin = 0;
     page.RightMargin = 0;
     page.TopMargin = 25.4;
@@ -59,19 +59,19 @@ TfrxPreparedPage unusualPage()
 
     TfrxShapeView bar = makeBar(QStringLiteral("Çubuk"), -40.5, 0, 740, 5);
     bar.Visible = false;
-    bar.Frame = {TfrxFrameType::ftLeft | TfrxFrameType::ftRight | TfrxFrameType::ftTop | TfrxFrameType::ftBottom,
-                 TColor::rgb(0xff0000), 0, TfrxFrameStyle::fsDashDotDot};
+    bar.Frame = {FrameType::ftLeft | FrameType::ftRight | FrameType::ftTop | FrameType::ftBottom,
+                 PageColor::rgb(0xff0000), 0, FrameStyle::fsDashDotDot};
     TfrxLineView diagonal;
     diagonal.Name = QString();
     diagonal.Width = 100;
     diagonal.Height = 50;
     diagonal.Diagonal = true;
     diagonal.Printable = false;
-    diagonal.Frame.Style = TfrxFrameStyle::fsDash;
+    diagonal.Frame.Style = FrameStyle::fsDash;
     diagonal.Frame.Width = 1000;
     TfrxMemoView memo;
     memo.Name = QStringLiteral("Memo\"1\"");
-    memo.Color = TColor::rgb(0x000000);
+    memo.Color = PageColor::rgb(0x000000);
     memo.Frame.Color = clWindowText;
     memo.Memo = QStringLiteral("tırnak \" ters bölü \\ sekme \t\nemoji 🙂, boş satır:\n\n");
     page.Objects = {bar, diagonal, memo};
@@ -181,7 +181,7 @@ void TestPreparedFile::templatePageRoundTrips_data()
 void TestPreparedFile::templatePageRoundTrips()
 {
     QFETCH(QString, component);
-    const std::vector<TfrxPreparedPage> pages{preparePage(templates::buildPage(component))};
+    const std::vector<PreparedPage> pages{preparePage(templates::buildPage(component))};
     QVERIFY(!pages.front().Objects.empty());
 
     QTemporaryDir dir;
@@ -195,7 +195,7 @@ void TestPreparedFile::templatePageRoundTrips()
 
 void TestPreparedFile::severalPagesRoundTrip()
 {
-    const std::vector<TfrxPreparedPage> pages{preparePage(templates::buildPage(QStringLiteral("frxReport4"))),
+    const std::vector<PreparedPage> pages{preparePage(templates::buildPage(QStringLiteral("frxReport4"))),
                                               unusualPage(), samplePage()};
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
@@ -227,10 +227,10 @@ void TestPreparedFile::awkwardNumbersRoundTrip()
 {
     QFETCH(double, value);
     const double magnitude = std::abs(value);
-    TfrxPreparedPage page = samplePage();
+    PreparedPage page = samplePage();
     page.LeftMargin = magnitude / 1000;
     page.BottomMargin = 10 + magnitude / 10000;
-    TfrxView &view = viewOf(page.Objects.at(1));
+    ViewBase &view = viewOf(page.Objects.at(1));
     view.Left = value;
     view.Top = -value;
     view.Width = magnitude;
@@ -238,7 +238,7 @@ void TestPreparedFile::awkwardNumbersRoundTrip()
 
     const preparedfile::LoadResult loaded = preparedfile::fromJson(preparedfile::toJson({page}));
     QCOMPARE(loaded.error, QString());
-    const TfrxView &read = viewOf(loaded.pages.at(0).Objects.at(1));
+    const ViewBase &read = viewOf(loaded.pages.at(0).Objects.at(1));
     QCOMPARE(read.Left, value);   // QCOMPARE on doubles is fuzzy; the model comparison below is exact
     QVERIFY(read.Left == view.Left && read.Top == view.Top && read.Width == view.Width
             && read.Frame.Width == view.Frame.Width);
@@ -306,10 +306,10 @@ void TestPreparedFile::readsHandWrittenFile()
     QCOMPARE(loaded.error, QString());
     QCOMPARE(loaded.pages.size(), std::size_t(1));
 
-    TfrxPreparedPage expected;
+    PreparedPage expected;
     expected.PaperWidth = 297;
     expected.PaperHeight = 210;
-    expected.Orientation = TPrinterOrientation::poLandscape;
+    expected.Orientation = PrinterOrientation::poLandscape;
     expected.LeftMargin = 10.00125;
     expected.RightMargin = 7.62;
     expected.TopMargin = 10.00125;
@@ -317,8 +317,8 @@ void TestPreparedFile::readsHandWrittenFile()
     TfrxLineView line = makeVerticalLine(QStringLiteral("Line1"), 365, -5, 1030);
     line.Printable = false;
     line.Diagonal = true;
-    line.Frame = {TfrxFrameType::ftLeft | TfrxFrameType::ftBottom, TColor::rgb(0x12ab34), 0.5,
-                  TfrxFrameStyle::fsDashDot};
+    line.Frame = {FrameType::ftLeft | FrameType::ftBottom, PageColor::rgb(0x12ab34), 0.5,
+                  FrameStyle::fsDashDot};
     TfrxMemoView memo;
     memo.Name = QStringLiteral("Memo1");
     memo.Left = 10;
@@ -326,8 +326,8 @@ void TestPreparedFile::readsHandWrittenFile()
     memo.Width = 255;
     memo.Height = 25;
     memo.Visible = false;
-    memo.Color = TColor::rgb(0xffffff);
-    memo.Frame = {TfrxFrameType::ftTop, clWindowText, 2, TfrxFrameStyle::fsDot};
+    memo.Color = PageColor::rgb(0xffffff);
+    memo.Frame = {FrameType::ftTop, clWindowText, 2, FrameStyle::fsDot};
     memo.Memo = QStringLiteral("Kareli kâğıt\nİkinci satır: \"ğüşıöç\"");
     expected.Objects = {makeDot(QStringLiteral("Shape1"), 30, 60), line, memo};
     QVERIFY(loaded.pages.front() == expected);
@@ -473,7 +473,7 @@ void TestPreparedFile::rejectsMalformedInput()
 void TestPreparedFile::limitsPagesAndObjects()
 {
     const QByteArray head = R"({"format": "noktavan-prepared-report", "version": 1, "pages": [)";
-    const QByteArray emptyPage = QJsonDocument(parsed(preparedfile::toJson({TfrxPreparedPage()}))
+    const QByteArray emptyPage = QJsonDocument(parsed(preparedfile::toJson({PreparedPage()}))
                                                    .value(QStringLiteral("pages")).toArray().at(0).toObject())
                                      .toJson(QJsonDocument::Compact);
     const auto pages = [&](int count) {
@@ -505,7 +505,7 @@ void TestPreparedFile::limitsPagesAndObjects()
 // Files written before the format went compact are indented; they read the same.
 void TestPreparedFile::indentedFilesStillOpen()
 {
-    const std::vector<TfrxPreparedPage> pages{samplePage(), unusualPage()};
+    const std::vector<PreparedPage> pages{samplePage(), unusualPage()};
     const QByteArray indented = QJsonDocument(parsed(preparedfile::toJson(pages))).toJson(QJsonDocument::Indented);
     QVERIFY(indented.contains("\n    \"format\": \"noktavan-prepared-report\""));
     const preparedfile::LoadResult loaded = preparedfile::fromJson(indented);
@@ -518,9 +518,9 @@ void TestPreparedFile::indentedFilesStillOpen()
 // open again, and one page more is refused by saving itself, with a message and no file.
 void TestPreparedFile::everyFileItSavesOpens()
 {
-    TfrxPreparedPage densest;
+    PreparedPage densest;
     for (const templates::TemplateInfo &info : templates::all()) {
-        TfrxPreparedPage page = preparePage(templates::buildPage(QString::fromLatin1(info.component)));
+        PreparedPage page = preparePage(templates::buildPage(QString::fromLatin1(info.component)));
         if (page.Objects.size() > densest.Objects.size())
             densest = std::move(page);
     }
@@ -536,7 +536,7 @@ void TestPreparedFile::everyFileItSavesOpens()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString path = dir.filePath(QStringLiteral("en çok.noktavan"));
-    std::vector<TfrxPreparedPage> pages(std::size_t(most), densest);
+    std::vector<PreparedPage> pages(std::size_t(most), densest);
     const Status saved = preparedfile::save(path, pages);
     QCOMPARE(saved.error(), QString());
     const preparedfile::LoadResult loaded = preparedfile::load(path);
@@ -603,7 +603,7 @@ void TestPreparedFile::saveReplacesExistingFile()
     const QString path = dir.filePath(QStringLiteral("sayfa.noktavan"));
     QVERIFY(testfiles::writeAll(path, "eski içerik"));
 
-    const std::vector<TfrxPreparedPage> pages{samplePage()};
+    const std::vector<PreparedPage> pages{samplePage()};
     QCOMPARE(preparedfile::save(path, pages).error(), QString());
     QCOMPARE(readAll(path), preparedfile::toJson(pages));
     QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
@@ -642,7 +642,7 @@ void TestPreparedFile::failedSaveChangesNothing()
     QVERIFY(dir.isValid());
     const QString old = dir.filePath(QStringLiteral("eski.noktavan"));
     QVERIFY(testfiles::writeAll(old, preparedfile::toJson({unusualPage()})));
-    std::vector<TfrxPreparedPage> pages{samplePage()};
+    std::vector<PreparedPage> pages{samplePage()};
     QString path = old;
 
     if (kind == QLatin1String("missing folder")) {

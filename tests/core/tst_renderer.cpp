@@ -10,7 +10,7 @@
 #include <QPicture>
 #include <QTest>
 
-Q_DECLARE_METATYPE(TfrxObject)
+Q_DECLARE_METATYPE(PageObject)
 
 namespace {
 
@@ -18,19 +18,19 @@ const QRgb kWhite = qRgb(255, 255, 255);
 const QRgb kBlack = qRgb(0, 0, 0);
 const QRgb kRed = qRgb(255, 0, 0);
 
-TfrxPreparedPage prepared(const QString &component)
+PreparedPage prepared(const QString &component)
 {
     return preparePage(templates::buildPage(component));
 }
 
-TfrxPreparedPage pageOf(std::vector<TfrxObject> objects)
+PreparedPage pageOf(std::vector<PageObject> objects)
 {
-    TfrxPreparedPage page;
+    PreparedPage page;
     page.Objects = std::move(objects);
     return page;
 }
 
-RenderParams paramsAt(const TfrxPreparedPage &page, double scale, QColor windowText = Qt::black)
+RenderParams paramsAt(const PreparedPage &page, double scale, QColor windowText = Qt::black)
 {
     RenderParams p = RenderParams::forSheet(page, QPointF(0, 0), scale, scale);
     p.windowText = windowText;
@@ -38,7 +38,7 @@ RenderParams paramsAt(const TfrxPreparedPage &page, double scale, QColor windowT
 }
 
 // The page drawn on white paper; size is the whole sheet unless given.
-QImage draw(const TfrxPreparedPage &page, const RenderParams &params, QSize size = {})
+QImage draw(const PreparedPage &page, const RenderParams &params, QSize size = {})
 {
     if (size.isEmpty())
         size = sheetSize(page, params.scaleX, params.scaleY).toSize();
@@ -97,10 +97,10 @@ qint64 differing(const QImage &a, const QImage &b)
 }
 
 // A white-filled shape or a line with a patterned black frame.
-TfrxObject patterned(bool ellipse, bool line, double left, double top, double width, double height,
-                     double frameWidth, TfrxFrameStyle style)
+PageObject patterned(bool ellipse, bool line, double left, double top, double width, double height,
+                     double frameWidth, FrameStyle style)
 {
-    TfrxView view;
+    ViewBase view;
     view.Left = left;
     view.Top = top;
     view.Width = width;
@@ -109,22 +109,22 @@ TfrxObject patterned(bool ellipse, bool line, double left, double top, double wi
     view.Frame.Style = style;
     if (line) {
         TfrxLineView l;
-        static_cast<TfrxView &>(l) = view;
+        static_cast<ViewBase &>(l) = view;
         l.Diagonal = true;
         return l;
     }
     TfrxShapeView shape;
-    static_cast<TfrxView &>(shape) = view;
-    shape.Shape = ellipse ? TfrxShapeKind::skEllipse : TfrxShapeKind::skRectangle;
-    shape.Color = TColor::rgb(0xffffff);
+    static_cast<ViewBase &>(shape) = view;
+    shape.Shape = ellipse ? ShapeKind::skEllipse : ShapeKind::skRectangle;
+    shape.Color = PageColor::rgb(0xffffff);
     return shape;
 }
 
 // The slow way: the whole outline sampled densely from its start, every dash of the pattern
 // laid along it by the sampled length, all of them stroked.
-QImage slowOutline(const TfrxObject &object, const RenderParams &params, QSize size)
+QImage slowOutline(const PageObject &object, const RenderParams &params, QSize size)
 {
-    const TfrxView &view = viewOf(object);
+    const ViewBase &view = viewOf(object);
     const DeviceBox b = deviceBox(view, params);
     const int w = penWidth(view.Frame.Width, params.scaleX);
     QPainterPath outline;
@@ -134,7 +134,7 @@ QImage slowOutline(const TfrxObject &object, const RenderParams &params, QSize s
     } else {
         const QRectF box(QPoint(b.X, b.Y), QPoint(b.X1, b.Y1) + QPoint(1, 1));
         const QRectF centre = box.adjusted(w / 2.0, w / 2.0, -w / 2.0, -w / 2.0);
-        if (std::get<TfrxShapeView>(object).Shape == TfrxShapeKind::skEllipse)
+        if (std::get<TfrxShapeView>(object).Shape == ShapeKind::skEllipse)
             outline.addEllipse(centre);
         else
             outline.addRect(centre);
@@ -158,11 +158,11 @@ QImage slowOutline(const TfrxObject &object, const RenderParams &params, QSize s
     }
     QList<qreal> pattern;
     switch (view.Frame.Style) {
-    case TfrxFrameStyle::fsSolid: pattern = {1e300, 0}; break;
-    case TfrxFrameStyle::fsDash: pattern = {4, 2}; break;
-    case TfrxFrameStyle::fsDot: pattern = {1, 2}; break;
-    case TfrxFrameStyle::fsDashDot: pattern = {4, 2, 1, 2}; break;
-    case TfrxFrameStyle::fsDashDotDot: pattern = {4, 2, 1, 2, 1, 2}; break;
+    case FrameStyle::fsSolid: pattern = {1e300, 0}; break;
+    case FrameStyle::fsDash: pattern = {4, 2}; break;
+    case FrameStyle::fsDot: pattern = {1, 2}; break;
+    case FrameStyle::fsDashDot: pattern = {4, 2, 1, 2}; break;
+    case FrameStyle::fsDashDotDot: pattern = {4, 2, 1, 2, 1, 2}; break;
     }
     QPainterPath dashes;
     const QRectF near = QRectF(QPointF(0, 0), QSizeF(size)).adjusted(-2 * w - 2, -2 * w - 2, 2 * w + 2, 2 * w + 2);
@@ -263,8 +263,8 @@ void TestRenderer::deviceBoxes()
     QFETCH(double, width);
     QFETCH(double, height);
     QFETCH(QRect, expected);
-    const TfrxPreparedPage page = prepared(QStringLiteral("frxReport1"));
-    TfrxView view;
+    const PreparedPage page = prepared(QStringLiteral("frxReport1"));
+    ViewBase view;
     view.Left = left;
     view.Top = top;
     view.Width = width;
@@ -308,12 +308,12 @@ void TestRenderer::everyDotCoversItsBox()
 {
     QFETCH(QString, component);
     QFETCH(double, scale);
-    TfrxPreparedPage page = prepared(component);
+    PreparedPage page = prepared(component);
     // Lines would touch dots; keep the dots only.
-    std::erase_if(page.Objects, [](const TfrxObject &o) { return !std::holds_alternative<TfrxShapeView>(o); });
+    std::erase_if(page.Objects, [](const PageObject &o) { return !std::holds_alternative<TfrxShapeView>(o); });
     const RenderParams params = paramsAt(page, scale);
     const QImage image = draw(page, params);
-    for (const TfrxObject &o : page.Objects) {
+    for (const PageObject &o : page.Objects) {
         const QRect box = boxRect(deviceBox(viewOf(o), params));
         const int margin = int(std::ceil(3 * scale));
         QCOMPARE(inkBounds(image, box.adjusted(-margin, -margin, margin, margin)), box);
@@ -343,13 +343,13 @@ void TestRenderer::dotIsItsInscribedEllipse()
     QFETCH(double, scale);
     // A dot filled red, so the black outline shows: it is the outer pen-width pixels of the
     // ellipse inscribed in the pixel box, the fill the ellipse inset by the pen.
-    const TfrxPreparedPage page = pageOf({makeDot(QStringLiteral("Shape1"), 0, 0), makeDot(QStringLiteral("Shape2"), 30.4, 0)});
+    const PreparedPage page = pageOf({makeDot(QStringLiteral("Shape1"), 0, 0), makeDot(QStringLiteral("Shape2"), 30.4, 0)});
     for (bool stamp : {true, false}) {
         RenderParams params = paramsAt(page, scale, QColor(kRed));
         params.stampDots = stamp;
         const QImage image = draw(page, params, QSize(int(80 * scale), int(60 * scale)));
         const int w = penWidth(1, scale);
-        for (const TfrxObject &o : page.Objects) {
+        for (const PageObject &o : page.Objects) {
             const QRect box = boxRect(deviceBox(viewOf(o), params));
             const QRectF outer(box.x(), box.y(), box.width(), box.height());
             const QRectF inner = outer.adjusted(w, w, -w, -w);
@@ -395,7 +395,7 @@ void TestRenderer::stampsMatchDirectDrawing()
     QFETCH(QString, component);
     QFETCH(double, scale);
     QFETCH(QPointF, shift);
-    const TfrxPreparedPage page = prepared(component);
+    const PreparedPage page = prepared(component);
     RenderParams params = RenderParams::forSheet(page, shift, scale, scale);
     params.windowText = QColor(40, 90, 200);
     const QSize size = sheetSize(page, scale, scale).toSize().boundedTo(QSize(1600, 1600));
@@ -415,11 +415,11 @@ void TestRenderer::manySizesAndLargeShapesDrawLikeDirect()
         shape.Height = height;
         return shape;
     };
-    std::vector<TfrxObject> objects;
+    std::vector<PageObject> objects;
     for (int i = 0; i < 40; ++i)
         objects.push_back(dot(i + 1, 10 + (i % 8) * 40, 10 + (i / 8) * 60, 3 + i * 0.75, 4 + i));
     objects.push_back(dot(41, 300, 300, 400, 350));
-    const TfrxPreparedPage page = pageOf(std::move(objects));
+    const PreparedPage page = pageOf(std::move(objects));
     RenderParams params = paramsAt(page, 1.0);
     params.origin = QPointF(0, 0);
     const QImage stamped = draw(page, params, QSize(800, 800));
@@ -430,7 +430,7 @@ void TestRenderer::manySizesAndLargeShapesDrawLikeDirect()
 
 void TestRenderer::barsAreSolidAndReachIntoTheMargin()
 {
-    const TfrxPreparedPage page = prepared(QStringLiteral("frxReport3"));
+    const PreparedPage page = prepared(QStringLiteral("frxReport3"));
     for (double scale : {1.0, 3.125}) {
         const RenderParams params = paramsAt(page, scale, QColor(kRed));
         const QImage image = draw(page, params);
@@ -472,7 +472,7 @@ void TestRenderer::linesFollowTheirEdge()
     QFETCH(QRect, expected);
     const TfrxLineView line = vertical ? makeVerticalLine(QStringLiteral("Line1"), 10, 20, 30)
                                        : makeHorizontalLine(QStringLiteral("Line1"), 10, 20, 30);
-    const TfrxPreparedPage page = pageOf({line});
+    const PreparedPage page = pageOf({line});
     const QImage image = draw(page, paramsAt(page, scale), QSize(int(100 * scale), int(100 * scale)));
     const QRect ink = inkBounds(image, image.rect());
     QCOMPARE(ink, expected);
@@ -483,7 +483,7 @@ void TestRenderer::linesFollowTheirEdge()
 
 void TestRenderer::blankPageDrawsNothing()
 {
-    const TfrxPreparedPage page = prepared(QStringLiteral("frxReport5"));
+    const PreparedPage page = prepared(QStringLiteral("frxReport5"));
     for (double scale : {1.0, 6.25}) {
         const QImage image = draw(page, paramsAt(page, scale), QSize(int(300 * scale), int(100 * scale)));
         QVERIFY(!inkBounds(image, image.rect()).isValid());
@@ -498,9 +498,9 @@ void TestRenderer::textBoxFillBordersAndText()
     memo.Top = 10;
     memo.Width = 100;
     memo.Height = 40;
-    memo.Color = TColor::rgb(0xff0000);
-    memo.Frame.Typ = TfrxFrameType::ftLeft | TfrxFrameType::ftBottom;
-    TfrxPreparedPage page = pageOf({memo});
+    memo.Color = PageColor::rgb(0xff0000);
+    memo.Frame.Typ = FrameType::ftLeft | FrameType::ftBottom;
+    PreparedPage page = pageOf({memo});
     const RenderParams params = paramsAt(page, 1.0);
     const QRect box = boxRect(deviceBox(memo, params));
     QImage image = draw(page, params, QSize(200, 120));
@@ -564,8 +564,8 @@ void TestRenderer::laterObjectsDrawOverEarlier()
     over.Top = 10;
     over.Width = 20;
     over.Height = 20;
-    over.Color = TColor::rgb(0xff0000);
-    const TfrxPreparedPage page = pageOf({under, over});
+    over.Color = PageColor::rgb(0xff0000);
+    const PreparedPage page = pageOf({under, over});
     const RenderParams params = paramsAt(page, 1.0);
     const QImage image = draw(page, params, QSize(100, 100));
     const QRect overlap = boxRect(deviceBox(under, params)) & boxRect(deviceBox(over, params));
@@ -575,7 +575,7 @@ void TestRenderer::laterObjectsDrawOverEarlier()
 
 void TestRenderer::windowTextFollowsThePalette()
 {
-    const TfrxPreparedPage page = pageOf({makeDot(QStringLiteral("Shape1"), 0, 0)});
+    const PreparedPage page = pageOf({makeDot(QStringLiteral("Shape1"), 0, 0)});
     RenderParams params = paramsAt(page, 6.25);
     params.windowText = QColor();   // look it up while drawing
     const QPalette saved = QGuiApplication::palette();
@@ -592,7 +592,7 @@ void TestRenderer::windowTextFollowsThePalette()
 
 void TestRenderer::exposedAreaDrawsTheSamePixels()
 {
-    const TfrxPreparedPage page = prepared(QStringLiteral("frxReport3"));
+    const PreparedPage page = prepared(QStringLiteral("frxReport3"));
     RenderParams params = paramsAt(page, 2.0);
     const QImage full = draw(page, params);
     const QRect exposed(300, 500, 400, 300);
@@ -612,7 +612,7 @@ void TestRenderer::printingLeavesOutNonPrintable()
 {
     TfrxShapeView screenOnly = makeDot(QStringLiteral("Shape1"), 0, 0);
     screenOnly.Printable = false;
-    const TfrxPreparedPage page = pageOf({screenOnly});
+    const PreparedPage page = pageOf({screenOnly});
     RenderParams params = paramsAt(page, 1.0);
     QVERIFY(inkBounds(draw(page, params, QSize(100, 100)), QRect(0, 0, 100, 100)).isValid());
     params.printing = true;
@@ -621,13 +621,13 @@ void TestRenderer::printingLeavesOutNonPrintable()
 
 void TestRenderer::partlyVisibleOutlinesMatchTheWholeStroke_data()
 {
-    QTest::addColumn<TfrxObject>("object");
+    QTest::addColumn<PageObject>("object");
     QTest::addColumn<double>("scale");
     QTest::addColumn<QPointF>("origin");   // the page origin on the image
     QTest::addColumn<double>("tolerance"); // share of the ink that may differ
-    const auto dashDotDot = TfrxFrameStyle::fsDashDotDot;
-    const auto dot = TfrxFrameStyle::fsDot;
-    const auto dash = TfrxFrameStyle::fsDash;
+    const auto dashDotDot = FrameStyle::fsDashDotDot;
+    const auto dot = FrameStyle::fsDot;
+    const auto dash = FrameStyle::fsDash;
     // The sheet near the ellipse's right end: the outline's pixels, not its fill, are compared.
     QTest::newRow("ellipse 3000, dashes, 100 %") << patterned(true, false, -2900, -1300, 3000, 3000, 3, dash)
                                                  << 1.0 << QPointF(10, 10) << 0.02;
@@ -650,11 +650,11 @@ void TestRenderer::partlyVisibleOutlinesMatchTheWholeStroke_data()
 // outline from its start; curves may differ in a few edge pixels, being flattened differently.
 void TestRenderer::partlyVisibleOutlinesMatchTheWholeStroke()
 {
-    QFETCH(TfrxObject, object);
+    QFETCH(PageObject, object);
     QFETCH(double, scale);
     QFETCH(QPointF, origin);
     QFETCH(double, tolerance);
-    TfrxPreparedPage page = pageOf({object});
+    PreparedPage page = pageOf({object});
     RenderParams params = paramsAt(page, scale);
     params.origin = origin;
     const QSize size(400, 300);
@@ -668,22 +668,22 @@ void TestRenderer::partlyVisibleOutlinesMatchTheWholeStroke()
 
 void TestRenderer::outlinesDoNotDependOnTheArea_data()
 {
-    QTest::addColumn<TfrxObject>("object");
+    QTest::addColumn<PageObject>("object");
     QTest::addColumn<double>("scale");
     QTest::newRow("ellipse 100000, dots, 600 dpi")
-        << patterned(true, false, -99950, -50000, 100000, 100000, 0, TfrxFrameStyle::fsDot) << 6.25;
+        << patterned(true, false, -99950, -50000, 100000, 100000, 0, FrameStyle::fsDot) << 6.25;
     QTest::newRow("ellipse 100000, dash-dot, 100 %")
-        << patterned(true, false, -99600, -49000, 100000, 100000, 2, TfrxFrameStyle::fsDashDot) << 1.0;
+        << patterned(true, false, -99600, -49000, 100000, 100000, 2, FrameStyle::fsDashDot) << 1.0;
     QTest::newRow("line 100000, dash-dot-dot, 300 %")
-        << patterned(false, true, -50000, -50000, 100000, 100000, 1, TfrxFrameStyle::fsDashDotDot) << 3.0;
+        << patterned(false, true, -50000, -50000, 100000, 100000, 1, FrameStyle::fsDashDotDot) << 3.0;
 }
 
 // A repaint of part of the sheet gives the pixels of the whole drawing: the dashes stay put.
 void TestRenderer::outlinesDoNotDependOnTheArea()
 {
-    QFETCH(TfrxObject, object);
+    QFETCH(PageObject, object);
     QFETCH(double, scale);
-    const TfrxPreparedPage page = pageOf({object});
+    const PreparedPage page = pageOf({object});
     RenderParams params = paramsAt(page, scale);
     const QSize size(600, 600);
     const QImage full = draw(page, params, size);
@@ -710,8 +710,8 @@ void TestRenderer::hugeFilledEllipseMatchesTheWholeFill()
         TfrxShapeView shape = makeDot(QStringLiteral("Shape1"), -99800 / scale, -50000 / scale);
         shape.Width = shape.Height = 100000 / scale;
         shape.Frame.Width = 3;
-        shape.Color = TColor::rgb(0xff0000);
-        const TfrxPreparedPage page = pageOf({shape});
+        shape.Color = PageColor::rgb(0xff0000);
+        const PreparedPage page = pageOf({shape});
         RenderParams params = paramsAt(page, scale);
         params.origin = QPointF(0, 0);
         const QImage image = draw(page, params, QSize(400, 300));
@@ -744,17 +744,17 @@ void TestRenderer::aCoveringObjectHidesWhatIsUnder()
     under.Top = 0;
     under.Width = 300;
     under.Height = 300;
-    under.Color = TColor::rgb(0xff0000);
-    TfrxObject cover = patterned(true, false, -2000, -2000, 5000, 5000, 1, TfrxFrameStyle::fsDash);
-    TfrxObject dotOver = makeDot(QStringLiteral("Shape2"), 20, 20);
-    const TfrxPreparedPage page = pageOf({under, cover, dotOver});
+    under.Color = PageColor::rgb(0xff0000);
+    PageObject cover = patterned(true, false, -2000, -2000, 5000, 5000, 1, FrameStyle::fsDash);
+    PageObject dotOver = makeDot(QStringLiteral("Shape2"), 20, 20);
+    const PreparedPage page = pageOf({under, cover, dotOver});
     RenderParams params = paramsAt(page, 1.0);
     params.origin = QPointF(0, 0);
     const QImage image = draw(page, params, QSize(200, 200));
     QCOMPARE(image.pixel(100, 100), kWhite);
     QCOMPARE(image.pixel(boxRect(deviceBox(viewOf(dotOver), params)).center()), kBlack);
     // A smaller image than the memo: the ellipse does not cover a larger one, and the red shows.
-    const QImage larger = draw(pageOf({under, patterned(true, false, 0, 0, 200, 200, 1, TfrxFrameStyle::fsDash)}),
+    const QImage larger = draw(pageOf({under, patterned(true, false, 0, 0, 200, 200, 1, FrameStyle::fsDash)}),
                                params, QSize(300, 300));
     QCOMPARE(larger.pixel(290, 290), kRed);
 }
@@ -772,13 +772,13 @@ void TestRenderer::oneShapeWhereOutlineAndFillAgree()
     };
     TfrxShapeView dot = makeDot(QStringLiteral("Shape1"), 0, 0);
     const uint one = paths(dot);
-    dot.Color = TColor::rgb(0xff0000);
+    dot.Color = PageColor::rgb(0xff0000);
     QVERIFY(paths(dot) > one);
     // The same pixels on a raster device, stamped or not.
     dot.Color = clBlack;
     dot.Frame.Color = clBlack;
     TfrxShapeView twoColours = dot;
-    twoColours.Color = TColor::rgb(0x000001);
+    twoColours.Color = PageColor::rgb(0x000001);
     for (double scale : {1.0, 6.25, 12.5}) {
         RenderParams params = paramsAt(pageOf({dot}), scale);
         params.stampDots = false;

@@ -8,7 +8,7 @@
 namespace {
 
 // Stands in for the preview window: records what it saw and prepares like the real one does.
-class RecordingHost : public TfrxPreviewHost
+class RecordingHost : public PreviewHost
 {
 public:
     void runPreview(TfrxReport &report) override
@@ -57,8 +57,8 @@ void TestReport::prepareCopiesPageAndVisibleObjects()
     TfrxReport report(page);
     QVERIFY(report.PrepareReport(true));
     QCOMPARE(report.PreparedPages().size(), std::size_t(1));
-    const TfrxPreparedPage &prepared = report.PreparedPages().front();
-    QCOMPARE(static_cast<const TfrxPaperSettings &>(prepared), static_cast<const TfrxPaperSettings &>(page));
+    const PreparedPage &prepared = report.PreparedPages().front();
+    QCOMPARE(static_cast<const PaperSettings &>(prepared), static_cast<const PaperSettings &>(page));
     // Visible objects in stored order, with all their properties; the hidden one is left out, the
     // one that is only not printable stays (the printer leaves it out when drawing).
     QCOMPARE(prepared.Objects.size(), std::size_t(3));
@@ -87,7 +87,7 @@ void TestReport::preparingNeverChangesTheTemplate()
     const TfrxReportPage original = templates::buildPage(QStringLiteral("frxReport3"));
     TfrxReport report(original);
     report.PrepareReport(true);
-    TfrxPreparedPage &prepared = report.PreparedPages().front();
+    PreparedPage &prepared = report.PreparedPages().front();
     prepared.LeftMargin = 30;
     viewOf(prepared.Objects.front()).Left = 99;
     prepared.Objects.pop_back();

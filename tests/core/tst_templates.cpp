@@ -14,9 +14,9 @@ struct Counts
 Counts countKinds(const TfrxReportPage &page)
 {
     Counts c;
-    for (const TfrxObject &o : page.Objects) {
+    for (const PageObject &o : page.Objects) {
         if (const auto *s = std::get_if<TfrxShapeView>(&o)) {
-            if (s->Shape == TfrxShapeKind::skEllipse && *s == makeDot(s->Name, s->Left, s->Top))
+            if (s->Shape == ShapeKind::skEllipse && *s == makeDot(s->Name, s->Left, s->Top))
                 ++c.dots;
             else if (*s == makeBar(s->Name, s->Left, s->Top, s->Width, s->Height))
                 ++c.bars;
@@ -34,8 +34,8 @@ using Pos = std::pair<int, int>;
 QSet<Pos> dotPositions(const TfrxReportPage &page)
 {
     QSet<Pos> set;
-    for (const TfrxObject &o : page.Objects)
-        if (const auto *s = std::get_if<TfrxShapeView>(&o); s && s->Shape == TfrxShapeKind::skEllipse)
+    for (const PageObject &o : page.Objects)
+        if (const auto *s = std::get_if<TfrxShapeView>(&o); s && s->Shape == ShapeKind::skEllipse)
             set.insert({int(s->Left), int(s->Top)});
     return set;
 }
@@ -123,20 +123,20 @@ void TestTemplates::contents()
     QCOMPARE(page.PaperWidth, 210.0);
     QCOMPARE(page.PaperHeight, 297.0);
     QCOMPARE(page.PaperSize, 9);
-    QCOMPARE(page.Orientation, TPrinterOrientation::poPortrait);
+    QCOMPARE(page.Orientation, PrinterOrientation::poPortrait);
     QCOMPARE(page.Bin, 7);
     QCOMPARE(page.LeftMargin, margins[0]);
     QCOMPARE(page.RightMargin, margins[1]);
     QCOMPARE(page.TopMargin, margins[2]);
     QCOMPARE(page.BottomMargin, margins[3]);
 
-    for (const TfrxObject &o : page.Objects) {
-        const TfrxView &v = viewOf(o);
+    for (const PageObject &o : page.Objects) {
+        const ViewBase &v = viewOf(o);
         QVERIFY(v.Visible);
         QVERIFY(v.Printable);
         QCOMPARE(v.Frame.Color, clBlack);
         QCOMPARE(v.Frame.Width, 1.0);
-        QCOMPARE(v.Frame.Style, TfrxFrameStyle::fsSolid);
+        QCOMPARE(v.Frame.Style, FrameStyle::fsSolid);
     }
 }
 
@@ -153,11 +153,11 @@ void TestTemplates::squareGrid()
     int i = 0;
     for (int r = 0; r < 35; ++r)
         for (int c = 0; c < 24; ++c, ++i) {
-            const TfrxView &v = viewOf(page.Objects[i]);
+            const ViewBase &v = viewOf(page.Objects[i]);
             QCOMPARE(QPair(v.Left, v.Top), QPair(30.0 * c, 30.0 * r));
         }
     for (int r = 0; r < 35; ++r, ++i) {
-        const TfrxView &v = viewOf(page.Objects[i]);
+        const ViewBase &v = viewOf(page.Objects[i]);
         QCOMPARE(QPair(v.Left, v.Top), QPair(720.0, 30.0 * r));
     }
     for (int n = 0; n < 875; ++n)
@@ -166,7 +166,7 @@ void TestTemplates::squareGrid()
     QCOMPARE(dot.Width, 5.0);
     QCOMPARE(dot.Height, 5.0);
     QCOMPARE(dot.Color, clWindowText);
-    QCOMPARE(dot.BrushStyle, TBrushStyle::bsSolid);
+    QCOMPARE(dot.BrushStyle, FillStyle::bsSolid);
 }
 
 void TestTemplates::squareGridWithAxes()
@@ -177,12 +177,12 @@ void TestTemplates::squareGridWithAxes()
     for (int i = 0; i < 840; ++i)
         QCOMPARE(page.Objects[i], plain.Objects[i]);
 
-    struct Line { const char *name; double left, top, width, height; TfrxFrameType edge; };
+    struct Line { const char *name; double left, top, width, height; FrameType edge; };
     const Line lines[] = {
-        {"Line1", 365, -5, 0, 1030, TfrxFrameType::ftLeft},
-        {"Line4", 360, 0, 0, 1030, TfrxFrameType::ftLeft},
-        {"Line2", 0, 480, 725, 0, TfrxFrameType::ftTop},
-        {"Line3", 0, 485, 725, 0, TfrxFrameType::ftTop},
+        {"Line1", 365, -5, 0, 1030, FrameType::ftLeft},
+        {"Line4", 360, 0, 0, 1030, FrameType::ftLeft},
+        {"Line2", 0, 480, 725, 0, FrameType::ftTop},
+        {"Line3", 0, 485, 725, 0, FrameType::ftTop},
     };
     for (int k = 0; k < 4; ++k) {
         const auto *line = std::get_if<TfrxLineView>(&page.Objects[840 + k]);
@@ -192,7 +192,7 @@ void TestTemplates::squareGridWithAxes()
         QCOMPARE(line->Top, lines[k].top);
         QCOMPARE(line->Width, lines[k].width);
         QCOMPARE(line->Height, lines[k].height);
-        QCOMPARE(line->Frame.Typ, TfrxFrameTypes(lines[k].edge));
+        QCOMPARE(line->Frame.Typ, FrameTypes(lines[k].edge));
         QVERIFY(!line->Diagonal);
     }
     for (int r = 0; r < 35; ++r) {
@@ -203,9 +203,9 @@ void TestTemplates::squareGridWithAxes()
     const auto &hbar = std::get<TfrxShapeView>(page.Objects[880]);
     QCOMPARE(vbar, makeBar(QStringLiteral("Shape1051"), 360, -5, 5, 1050));
     QCOMPARE(hbar, makeBar(QStringLiteral("Shape1052"), 0, 480, 740, 5));
-    QCOMPARE(vbar.Shape, TfrxShapeKind::skRectangle);
+    QCOMPARE(vbar.Shape, ShapeKind::skRectangle);
     QCOMPARE(vbar.Color, clNone);
-    QCOMPARE(vbar.BrushStyle, TBrushStyle::bsClear);
+    QCOMPARE(vbar.BrushStyle, FillStyle::bsClear);
 
     // The horizontal axis is on row 16 (Top 480), not on the middle row 17; the axes cross at the
     // dot at 360, 480, which lies in both bars.
@@ -343,8 +343,8 @@ void TestTemplates::dotsNeverOverlap()
     QFETCH(QString, component);
     const TfrxReportPage page = templates::buildPage(component);
     std::vector<Pos> dots;
-    for (const TfrxObject &o : page.Objects)
-        if (const auto *s = std::get_if<TfrxShapeView>(&o); s && s->Shape == TfrxShapeKind::skEllipse)
+    for (const PageObject &o : page.Objects)
+        if (const auto *s = std::get_if<TfrxShapeView>(&o); s && s->Shape == ShapeKind::skEllipse)
             dots.push_back({int(s->Left), int(s->Top)});
     // Positions are unique and no two 5 x 5 boxes meet: neighbours are at least 15 apart
     // across or 20 down.
@@ -362,7 +362,7 @@ void TestTemplates::namesUnique()
     QFETCH(QString, component);
     const TfrxReportPage page = templates::buildPage(component);
     QSet<QString> names;
-    for (const TfrxObject &o : page.Objects) {
+    for (const PageObject &o : page.Objects) {
         const QString &name = viewOf(o).Name;
         QVERIFY(name.startsWith(std::holds_alternative<TfrxLineView>(o) ? QLatin1String("Line")
                                 : std::holds_alternative<TfrxMemoView>(o) ? QLatin1String("Memo")

@@ -26,18 +26,18 @@ namespace {
 const QStringList kIds = {"kare", "izometrik", "kare-eksen", "izometrik-eksen", "bos"};
 
 // The dot objects of a page (all its ellipses).
-std::vector<const TfrxShapeView *> dotsOf(const TfrxPreparedPage &page)
+std::vector<const TfrxShapeView *> dotsOf(const PreparedPage &page)
 {
     std::vector<const TfrxShapeView *> dots;
-    for (const TfrxObject &object : page.Objects)
-        if (const auto *shape = std::get_if<TfrxShapeView>(&object); shape && shape->Shape == TfrxShapeKind::skEllipse)
+    for (const PageObject &object : page.Objects)
+        if (const auto *shape = std::get_if<TfrxShapeView>(&object); shape && shape->Shape == ShapeKind::skEllipse)
             dots.push_back(shape);
     return dots;
 }
 
-const TfrxView *objectNamed(const TfrxPreparedPage &page, const QString &name)
+const ViewBase *objectNamed(const PreparedPage &page, const QString &name)
 {
-    for (const TfrxObject &object : page.Objects)
+    for (const PageObject &object : page.Objects)
         if (viewOf(object).Name == name)
             return &viewOf(object);
     return nullptr;
@@ -227,8 +227,8 @@ void TestCli::jsonListsTemplateObjects()
     const preparedfile::LoadResult loaded = preparedfile::fromJson(readAll(path));
     QVERIFY2(loaded.ok(), qPrintable(loaded.error));
     QCOMPARE(loaded.pages.size(), std::size_t(1));
-    const TfrxPreparedPage expected = templatePage(id);
-    const TfrxPreparedPage &page = loaded.pages.front();
+    const PreparedPage expected = templatePage(id);
+    const PreparedPage &page = loaded.pages.front();
     QCOMPARE(page.Objects.size(), expected.Objects.size());
     for (std::size_t i = 0; i < page.Objects.size(); ++i)
         QCOMPARE(viewOf(page.Objects[i]).Name, viewOf(expected.Objects[i]).Name);
@@ -257,7 +257,7 @@ void TestCli::pngKareDotBoxes()
     QCOMPARE(run.out, QByteArray());
     const QImage image = QImage(path).convertToFormat(QImage::Format_RGB32);
     QCOMPARE(image.size(), QSize(794, 1123));
-    const TfrxPreparedPage page = templatePage("kare");
+    const PreparedPage page = templatePage("kare");
     const RenderParams params = sheetParams(page, 96);
     const auto dots = dotsOf(page);
     QCOMPARE(dots.size(), std::size_t(875));
@@ -286,7 +286,7 @@ void TestCli::pngKare600FollowsRule()
     QCOMPARE(runExport({"kare", "-o", path, "--dpi", "600"}).exitCode, 0);
     const QImage image = QImage(path).convertToFormat(QImage::Format_RGB32);
     QCOMPARE(image.size(), QSize(4961, 7016));
-    const TfrxPreparedPage page = templatePage("kare");
+    const PreparedPage page = templatePage("kare");
     const RenderParams params = sheetParams(page, 600);
     QCOMPARE(params.scaleX, 6.25);
     for (const TfrxShapeView *dot : dotsOf(page)) {
@@ -301,7 +301,7 @@ void TestCli::pngAxesBarsSolidAndReachIntoMargin()
     const QString path = m_dir.filePath("ke.png");
     QCOMPARE(runExport({"kare-eksen", "-o", path}).exitCode, 0);
     const QImage image = QImage(path).convertToFormat(QImage::Format_RGB32);
-    const TfrxPreparedPage page = templatePage("kare-eksen");
+    const PreparedPage page = templatePage("kare-eksen");
     const RenderParams params = sheetParams(page, 96);
     const int marginRow = qRound(params.origin.y());
     QCOMPARE(marginRow, 38);
@@ -389,7 +389,7 @@ void TestCli::pdfTrueScaleA4NoPrintScaling()
     const QImage raster(prefix + ".pgm");
     // Qt writes A4 as 595 x 842 pt; pdftoppm rounds 842 pt at 300 dpi (3508.3 px) up.
     QCOMPARE(raster.size(), QSize(2480, 3509));
-    const TfrxPreparedPage page = templatePage("kare");
+    const PreparedPage page = templatePage("kare");
     const double perLayoutUnit = 300.0 / 96.0;
     const double marginX = units::mmToLayout(page.LeftMargin);
     const double marginY = units::mmToLayout(page.TopMargin);
@@ -453,7 +453,7 @@ void TestCli::svgTrueSizeAndDots()
     }
     QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
     QCOMPARE(rects, 0);
-    const TfrxPreparedPage page = templatePage("kare");
+    const PreparedPage page = templatePage("kare");
     const auto dots = dotsOf(page);
     // Each dot, outline and fill of one colour: one shape, the whole box.
     QCOMPARE(paths.size(), qsizetype(dots.size()));

@@ -13,23 +13,23 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-Q_DECLARE_METATYPE(TfrxPreparedPage)
-Q_DECLARE_METATYPE(std::vector<TfrxPreparedPage>)
+Q_DECLARE_METATYPE(PreparedPage)
+Q_DECLARE_METATYPE(std::vector<PreparedPage>)
 
 using namespace testfiles;
 using namespace testsupport;
 
 namespace {
 
-TfrxPreparedPage blankA4()
+PreparedPage blankA4()
 {
-    TfrxPreparedPage page;
+    PreparedPage page;
     page.LeftMargin = page.RightMargin = page.TopMargin = page.BottomMargin = 10;
     return page;
 }
 
 TfrxLineView styledLine(const QString &name, double left, double top, double width, double height,
-                        TfrxFrameStyle style, TColor colour, bool diagonal = false)
+                        FrameStyle style, PageColor colour, bool diagonal = false)
 {
     TfrxLineView line = height == 0 ? makeHorizontalLine(name, left, top, width)
                                     : makeVerticalLine(name, left, top, height);
@@ -43,63 +43,63 @@ TfrxLineView styledLine(const QString &name, double left, double top, double wid
 
 // Only black and white, through every drawing path: stamped dots, dashed shape outlines, dashed and
 // diagonal lines, white-filled rectangles with black frames.
-TfrxPreparedPage blackAndWhitePage()
+PreparedPage blackAndWhitePage()
 {
-    TfrxPreparedPage page = blankA4();
+    PreparedPage page = blankA4();
     for (int i = 0; i < 10; ++i)
         page.Objects.push_back(makeDot(QStringLiteral("Dot%1").arg(i), 13.3 * i, 7.7 * i));
     TfrxShapeView dashed = makeDot(QStringLiteral("Dashed"), 200, 10);
     dashed.Width = dashed.Height = 40;
-    dashed.Frame.Style = TfrxFrameStyle::fsDash;
+    dashed.Frame.Style = FrameStyle::fsDash;
     dashed.Frame.Width = 3;
-    dashed.Color = TColor::rgb(0xffffff);
+    dashed.Color = PageColor::rgb(0xffffff);
     page.Objects.push_back(dashed);
     TfrxShapeView box = makeBar(QStringLiteral("Box"), 300, 10, 60, 30);
-    box.Color = TColor::rgb(0xffffff);
+    box.Color = PageColor::rgb(0xffffff);
     box.Frame.Width = 4;
     page.Objects.push_back(box);
-    const TfrxFrameStyle styles[] = {TfrxFrameStyle::fsDash, TfrxFrameStyle::fsDot, TfrxFrameStyle::fsDashDot,
-                                     TfrxFrameStyle::fsDashDotDot};
+    const FrameStyle styles[] = {FrameStyle::fsDash, FrameStyle::fsDot, FrameStyle::fsDashDot,
+                                     FrameStyle::fsDashDotDot};
     for (int i = 0; i < 4; ++i) {
         page.Objects.push_back(styledLine(QStringLiteral("H%1").arg(i), 0, 100 + 10 * i, 300, 0, styles[i], clBlack));
         page.Objects.push_back(styledLine(QStringLiteral("V%1").arg(i), 400 + 10 * i, 100, 0, 200, styles[i], clBlack));
     }
-    page.Objects.push_back(styledLine(QStringLiteral("Diag"), 0, 200, 300, 150, TfrxFrameStyle::fsSolid, clBlack, true));
+    page.Objects.push_back(styledLine(QStringLiteral("Diag"), 0, 200, 300, 150, FrameStyle::fsSolid, clBlack, true));
     return page;
 }
 
 // Every grey from 0 to 255 as dot fill, dot outline, bar and dashed line.
-TfrxPreparedPage greyPage()
+PreparedPage greyPage()
 {
-    TfrxPreparedPage page = blankA4();
+    PreparedPage page = blankA4();
     for (int v = 0; v < 256; ++v) {
         const double x = (v % 16) * 12;
         const double y = (v / 16) * 12;
         TfrxShapeView dot = makeDot(QStringLiteral("D%1").arg(v), x, y);
-        dot.Color = TColor::rgb(0x010101u * unsigned(v));
-        dot.Frame.Color = TColor::rgb(0x010101u * unsigned(255 - v));
+        dot.Color = PageColor::rgb(0x010101u * unsigned(v));
+        dot.Frame.Color = PageColor::rgb(0x010101u * unsigned(255 - v));
         page.Objects.push_back(dot);
         TfrxShapeView bar = makeBar(QStringLiteral("B%1").arg(v), 200 + x, y, 5, 5);
-        bar.Frame.Color = TColor::rgb(0x010101u * unsigned(v));
+        bar.Frame.Color = PageColor::rgb(0x010101u * unsigned(v));
         page.Objects.push_back(bar);
-        page.Objects.push_back(styledLine(QStringLiteral("L%1").arg(v), 400 + x, y, 0, 8, TfrxFrameStyle::fsDash,
-                                          TColor::rgb(0x010101u * unsigned(v))));
+        page.Objects.push_back(styledLine(QStringLiteral("L%1").arg(v), 400 + x, y, 0, 8, FrameStyle::fsDash,
+                                          PageColor::rgb(0x010101u * unsigned(v))));
     }
     return page;
 }
 
-TfrxPreparedPage colourPage()
+PreparedPage colourPage()
 {
-    TfrxPreparedPage page = blackAndWhitePage();
+    PreparedPage page = blackAndWhitePage();
     TfrxShapeView dot = makeDot(QStringLiteral("Red"), 50, 300);
-    dot.Color = TColor::rgb(0xff0000);
+    dot.Color = PageColor::rgb(0xff0000);
     page.Objects.push_back(dot);
     return page;
 }
 
-TfrxPreparedPage textPage()
+PreparedPage textPage()
 {
-    TfrxPreparedPage page = blankA4();
+    PreparedPage page = blankA4();
     TfrxMemoView memo;
     memo.Name = QStringLiteral("Memo1");
     memo.Left = 10;
@@ -111,13 +111,13 @@ TfrxPreparedPage textPage()
     return page;
 }
 
-TfrxPreparedPage a5Landscape()
+PreparedPage a5Landscape()
 {
-    TfrxPreparedPage page = blankA4();
+    PreparedPage page = blankA4();
     page.PaperWidth = 210;
     page.PaperHeight = 148;
     page.PaperSize = paper::kA5;
-    page.Orientation = TPrinterOrientation::poLandscape;
+    page.Orientation = PrinterOrientation::poLandscape;
     page.Objects.push_back(makeDot(QStringLiteral("Shape1"), 0, 0));
     return page;
 }
@@ -228,7 +228,7 @@ void TestExporters::outputPaths()
 
 void TestExporters::sheetPixelSize_data()
 {
-    QTest::addColumn<TfrxPreparedPage>("page");
+    QTest::addColumn<PreparedPage>("page");
     QTest::addColumn<double>("dpi");
     QTest::addColumn<QSize>("expected");
     QTest::newRow("A4 96") << blankA4() << 96.0 << QSize(794, 1123);
@@ -239,7 +239,7 @@ void TestExporters::sheetPixelSize_data()
 
 void TestExporters::sheetPixelSize()
 {
-    QFETCH(TfrxPreparedPage, page);
+    QFETCH(PreparedPage, page);
     QFETCH(double, dpi);
     QFETCH(QSize, expected);
     QCOMPARE(exporters::sheetPixelSize(page, dpi), expected);
@@ -247,7 +247,7 @@ void TestExporters::sheetPixelSize()
 
 void TestExporters::renderSheetFollowsRule_data()
 {
-    QTest::addColumn<TfrxPreparedPage>("page");
+    QTest::addColumn<PreparedPage>("page");
     QTest::addColumn<double>("dpi");
     QTest::addColumn<QColor>("windowText");
     QTest::addColumn<int>("format");
@@ -277,7 +277,7 @@ void TestExporters::renderSheetFollowsRule_data()
 // The fast image formats must not change a single pixel of what the rule draws.
 void TestExporters::renderSheetFollowsRule()
 {
-    QFETCH(TfrxPreparedPage, page);
+    QFETCH(PreparedPage, page);
     QFETCH(double, dpi);
     QFETCH(QColor, windowText);
     QFETCH(int, format);
@@ -292,13 +292,13 @@ void TestExporters::renderSheetFollowsRule()
 // frame, the outline shows as a 6 pixel black ring where the middle row and column cross it.
 void TestExporters::outlineRingAt600Dpi()
 {
-    const TfrxPreparedPage page = templatePage("kare");
+    const PreparedPage page = templatePage("kare");
     const QImage image = exporters::renderSheet(page, 600, Qt::red).convertToFormat(QImage::Format_RGB32);
     const RenderParams params = sheetParams(page, 600);
     QCOMPARE(penWidth(1.0, params.scaleX), 6);
     const QRgb black = qRgb(0, 0, 0);
     const QRgb red = qRgb(255, 0, 0);
-    for (const TfrxObject &object : page.Objects) {
+    for (const PageObject &object : page.Objects) {
         const DeviceBox b = deviceBox(viewOf(object), params);
         QVERIFY(b.X1 - b.X >= 30 && b.X1 - b.X <= 32);   // 5 x 6.25 = 31.25
         const int midRow = (b.Y + b.Y1) / 2;
@@ -337,18 +337,18 @@ void TestExporters::blankPageIsWhite()
 
 void TestExporters::encodeRefuses_data()
 {
-    QTest::addColumn<std::vector<TfrxPreparedPage>>("pages");
+    QTest::addColumn<std::vector<PreparedPage>>("pages");
     QTest::addColumn<int>("format");
     QTest::addColumn<double>("dpi");
     QTest::addColumn<QString>("messagePart");
-    const std::vector<TfrxPreparedPage> kare{templatePage("kare")};
-    TfrxPreparedPage zero = blankA4();
+    const std::vector<PreparedPage> kare{templatePage("kare")};
+    PreparedPage zero = blankA4();
     zero.PaperWidth = 0;
-    TfrxPreparedPage huge = templatePage("kare");
+    PreparedPage huge = templatePage("kare");
     huge.PaperWidth = huge.PaperHeight = 1000;
     huge.Objects.push_back(colourPage().Objects.back());
     const int png = int(exporters::Format::Png);
-    QTest::newRow("no pages") << std::vector<TfrxPreparedPage>{} << int(exporters::Format::Pdf) << 96.0 << "sayfa yok";
+    QTest::newRow("no pages") << std::vector<PreparedPage>{} << int(exporters::Format::Pdf) << 96.0 << "sayfa yok";
     QTest::newRow("dpi 0") << kare << png << 0.0 << "2400";
     QTest::newRow("dpi 2401") << kare << png << 2401.0 << "2400";
     QTest::newRow("dpi nan") << kare << png << qQNaN() << "2400";
@@ -360,7 +360,7 @@ void TestExporters::encodeRefuses_data()
 
 void TestExporters::encodeRefuses()
 {
-    QFETCH(std::vector<TfrxPreparedPage>, pages);
+    QFETCH(std::vector<PreparedPage>, pages);
     QFETCH(int, format);
     QFETCH(double, dpi);
     QFETCH(QString, messagePart);
@@ -384,7 +384,7 @@ void TestExporters::severalPagesOneFileEach()
     QFETCH(int, format);
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    const std::vector<TfrxPreparedPage> pages{templatePage("kare"), a5Landscape()};
+    const std::vector<PreparedPage> pages{templatePage("kare"), a5Landscape()};
     const auto f = exporters::Format(format);
     const QString path = dir.filePath("sayfa." + exporters::formatName(f));
     QCOMPARE(exporters::exportPages(pages, f, path).error(), QString());

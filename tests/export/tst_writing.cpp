@@ -110,9 +110,9 @@ ChildResult inChild(const std::function<void()> &setup, const std::function<Stat
 }
 
 // The template pages, prepared, for a multi-page source file.
-std::vector<TfrxPreparedPage> pagesOf(const QStringList &ids)
+std::vector<PreparedPage> pagesOf(const QStringList &ids)
 {
-    std::vector<TfrxPreparedPage> pages;
+    std::vector<PreparedPage> pages;
     for (const QString &id : ids)
         pages.push_back(templatePage(id));
     return pages;
@@ -158,7 +158,7 @@ void TestWriting::initTestCase()
     QVERIFY(m_sources.isValid());
     m_twoPages = m_sources.filePath("iki.noktavan");
     QCOMPARE(preparedfile::save(m_twoPages, pagesOf({"bos", "kare"})).error(), QString());
-    std::vector<TfrxPreparedPage> hundred(100, templatePage("bos"));
+    std::vector<PreparedPage> hundred(100, templatePage("bos"));
     hundred[49] = templatePage("kare");
     m_hundredPages = m_sources.filePath("yuz.noktavan");
     QCOMPARE(preparedfile::save(m_hundredPages, hundred).error(), QString());
@@ -238,7 +238,7 @@ void TestWriting::fullDisk()
     }
     const auto write = [&](const std::function<void()> &setup) -> ChildResult {
         if (writer == "save") {
-            const std::vector<TfrxPreparedPage> pages = pagesOf(arguments);
+            const std::vector<PreparedPage> pages = pagesOf(arguments);
             return inChild(setup, [&] { return preparedfile::save(given, pages); });
         }
         const Run run = runExport(arguments, dir.path(), setup);
@@ -320,7 +320,7 @@ void TestWriting::noPermission()
 
     ChildResult result;
     if (writer == "save") {
-        const std::vector<TfrxPreparedPage> pages = pagesOf({"kare"});
+        const std::vector<PreparedPage> pages = pagesOf({"kare"});
         result = inChild(dropRoot, [&] { return preparedfile::save(path, pages); });
     } else {
         const QStringList source = format == "svg" ? QStringList{"--from", m_twoPages} : QStringList{"kare"};

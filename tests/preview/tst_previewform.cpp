@@ -7,7 +7,7 @@
 #include "exporters.h"
 #include "filedialogicons.h"
 #include "previewform.h"
-#include "previewhost.h"
+#include "previewformhost.h"
 #include "renderer.h"
 #include "templates.h"
 #include "units.h"
@@ -55,9 +55,9 @@ std::unique_ptr<TfrxReport> makeReport(const char *component = "frxReport1")
 }
 
 // A page with a text box of the given text at (10, 20 + 30 n).
-TfrxPreparedPage textPage(const QString &text, int paperSize = paper::kA4)
+PreparedPage textPage(const QString &text, int paperSize = paper::kA4)
 {
-    TfrxPreparedPage page = preparePage(templates::buildPage(QStringLiteral("frxReport1")));
+    PreparedPage page = preparePage(templates::buildPage(QStringLiteral("frxReport1")));
     page.PaperSize = paperSize;
     TfrxMemoView memo;
     memo.Name = QStringLiteral("Memo1");
@@ -70,7 +70,7 @@ TfrxPreparedPage textPage(const QString &text, int paperSize = paper::kA4)
     return page;
 }
 
-std::vector<TfrxPreparedPage> threePages()
+std::vector<PreparedPage> threePages()
 {
     return {textPage(QStringLiteral("birinci sayfa")), textPage(QStringLiteral("ikinci sayfa: Koordinat")),
             textPage(QStringLiteral("üçüncü sayfa"))};
@@ -88,7 +88,7 @@ struct OpenForm
         form->pagesChanged();
         form->show();
     }
-    void setPages(std::vector<TfrxPreparedPage> pages)
+    void setPages(std::vector<PreparedPage> pages)
     {
         report->PreparedPages() = std::move(pages);
         form->pagesChanged();
@@ -221,7 +221,7 @@ void TestPreviewForm::cleanup()
 
 void TestPreviewForm::showOperationRunsModalPreview()
 {
-    PreviewHost host;
+    PreviewFormHost host;
     auto report = makeReport();
     report->setPreviewHost(&host);
 
@@ -245,8 +245,8 @@ void TestPreviewForm::showOperationRunsModalPreview()
     int pagesShown = 0;
     when<TfrxPreviewForm>(
         [&](TfrxPreviewForm *form) {
-            for (unsigned bit = 1; bit <= unsigned(TfrxPreviewButton::pbNavigator); bit <<= 1)
-                offered += form->commandAction(TfrxPreviewButton(bit)) != nullptr;
+            for (unsigned bit = 1; bit <= unsigned(PreviewButton::pbNavigator); bit <<= 1)
+                offered += form->commandAction(PreviewButton(bit)) != nullptr;
             offered += form->findChild<QAction *>(QStringLiteral("close")) != nullptr;
             pagesShown = form->pageView()->pageCount();
             form->close();
@@ -270,7 +270,7 @@ void TestPreviewForm::showOperationRunsModalPreview()
 
 void TestPreviewForm::showTwiceLeavesOnePage()
 {
-    PreviewHost host;
+    PreviewFormHost host;
     auto report = makeReport("frxReport3");
     report->setPreviewHost(&host);
     for (int show = 0; show < 2; ++show) {
@@ -290,7 +290,7 @@ void TestPreviewForm::showTwiceLeavesOnePage()
 
 void TestPreviewForm::escapeEndsShowOperation()
 {
-    PreviewHost host;
+    PreviewFormHost host;
     auto report = makeReport("frxReport5");
     report->setPreviewHost(&host);
     bool sent = false;
@@ -306,7 +306,7 @@ void TestPreviewForm::escapeEndsShowOperation()
 
 void TestPreviewForm::hostKeepsConfirmedPrinter()
 {
-    PreviewHost host;
+    PreviewFormHost host;
     QCOMPARE(host.selectedPrinter(), QString());   // the system's default at first
     host.setSelectedPrinter(QStringLiteral("Birinci"));
     auto report = makeReport();
@@ -332,12 +332,12 @@ void TestPreviewForm::hostKeepsConfirmedPrinter()
 void TestPreviewForm::onlyOfferedCommands()
 {
     auto report = makeReport();
-    report->PreviewOptions.Buttons = TfrxPreviewButton::pbPrint | TfrxPreviewButton::pbNavigator;
+    report->PreviewOptions.Buttons = PreviewButton::pbPrint | PreviewButton::pbNavigator;
     report->PrepareReport(true);
     TfrxPreviewForm form(*report);
     form.pagesChanged();
-    for (unsigned bit = 1; bit <= unsigned(TfrxPreviewButton::pbNavigator); bit <<= 1) {
-        const auto button = TfrxPreviewButton(bit);
+    for (unsigned bit = 1; bit <= unsigned(PreviewButton::pbNavigator); bit <<= 1) {
+        const auto button = PreviewButton(bit);
         QCOMPARE(form.commandAction(button) != nullptr, report->PreviewOptions.Buttons.testFlag(button));
     }
     QVERIFY(!form.findChild<QComboBox *>(QStringLiteral("pbZoom")));
@@ -534,7 +534,7 @@ void TestPreviewForm::badFileLeavesShownPages()
     file.close();
 
     OpenForm f;
-    const std::vector<TfrxPreparedPage> before = f.report->PreparedPages();
+    const std::vector<PreparedPage> before = f.report->PreparedPages();
     const QString title = f.form->windowTitle();
     QString message;
     chooseFile(path);
@@ -571,7 +571,7 @@ void TestPreviewForm::saveFailureIsReported()
     // Nobody, not even root, can create a file in /proc.
     const QString path = QStringLiteral("/proc/noktavan-kayit.noktavan");
     OpenForm f;
-    const std::vector<TfrxPreparedPage> before = f.report->PreparedPages();
+    const std::vector<PreparedPage> before = f.report->PreparedPages();
     QString message;
     chooseFile(path);
     readMessage(&message);
@@ -626,7 +626,7 @@ void TestPreviewForm::openDialogListsProcWithoutFreezing()
     kmsg.close();
 
     OpenForm f;
-    const std::vector<TfrxPreparedPage> before = f.report->PreparedPages();
+    const std::vector<PreparedPage> before = f.report->PreparedPages();
     QString typeShown;
     when<QFileDialog>([&typeShown](QFileDialog *dialog) {
         auto *model = dialog->findChild<QFileSystemModel *>();
@@ -655,7 +655,7 @@ void TestPreviewForm::printWithoutPrinterSaysSo()
     if (!QPrinterInfo::availablePrinterNames().isEmpty())
         QSKIP("a printer is installed here; run with CUPS_SERVER=/nonexistent.sock");
     OpenForm f;
-    const std::vector<TfrxPreparedPage> before = f.report->PreparedPages();
+    const std::vector<PreparedPage> before = f.report->PreparedPages();
     const QStringList filesBefore = QDir::current().entryList(QDir::Files);
     const QStringList tempFilesBefore = QDir(m_dir.path()).entryList(QDir::Files);
     QString message;
@@ -743,7 +743,7 @@ void TestPreviewForm::pageSetupChangesPreparedPageOnly()
     when<PageSetupDialog>([&](PageSetupDialog *dialog) {
         const papersettings::PaperChoice initial = dialog->choice();
         startedFromPage = initial.paperSize == paper::kA4 && initial.leftMargin == 10.00125
-                          && initial.rightMargin == 7.62 && initial.orientation == TPrinterOrientation::poPortrait;
+                          && initial.rightMargin == 7.62 && initial.orientation == PrinterOrientation::poPortrait;
         auto *paperBox = dialog->findChild<QComboBox *>(QStringLiteral("paperBox"));
         paperBox->setCurrentIndex(paperBox->findData(paper::kA5));
         dialog->findChild<QRadioButton *>(QStringLiteral("landscapeButton"))->setChecked(true);
@@ -753,9 +753,9 @@ void TestPreviewForm::pageSetupChangesPreparedPageOnly()
     });
     f.action("pbPageSetup")->trigger();
     QVERIFY(startedFromPage);
-    const TfrxPreparedPage &page = f.report->PreparedPages().front();
+    const PreparedPage &page = f.report->PreparedPages().front();
     QCOMPARE(page.PaperSize, paper::kA5);
-    QCOMPARE(page.Orientation, TPrinterOrientation::poLandscape);
+    QCOMPARE(page.Orientation, PrinterOrientation::poLandscape);
     QCOMPARE(page.PaperWidth, 210.0);   // A5 lying on its side
     QCOMPARE(page.PaperHeight, 148.0);
     QCOMPARE(page.LeftMargin, 15.0);
@@ -764,7 +764,7 @@ void TestPreviewForm::pageSetupChangesPreparedPageOnly()
     QCOMPARE(page.Bin, paper::kAutoBin);
     QCOMPARE(page.Objects.size(), std::size_t(875));
     // The template stays as it was.
-    QCOMPARE(static_cast<const TfrxPaperSettings &>(f.report->Page1()), static_cast<const TfrxPaperSettings &>(templateBefore));
+    QCOMPARE(static_cast<const PaperSettings &>(f.report->Page1()), static_cast<const PaperSettings &>(templateBefore));
     // The sheet is redrawn at its new size: 793.70 x 559.17 layout units at 100 %.
     const QRect sheetAfter = f.form->pageView()->layout().sheetRect(0);
     QVERIFY(sheetAfter != sheetBefore);
@@ -775,13 +775,13 @@ void TestPreviewForm::pageSetupChangesPreparedPageOnly()
         dialog->reject();
     });
     f.action("pbPageSetup")->trigger();
-    QCOMPARE(f.report->PreparedPages().front().Orientation, TPrinterOrientation::poLandscape);
+    QCOMPARE(f.report->PreparedPages().front().Orientation, PrinterOrientation::poLandscape);
 }
 
 void TestPreviewForm::pageSetupRefusesBadMargins()
 {
     OpenForm f;
-    const std::vector<TfrxPreparedPage> before = f.report->PreparedPages();
+    const std::vector<PreparedPage> before = f.report->PreparedPages();
     QString message;
     bool stillOpen = false;
     when<PageSetupDialog>([&](PageSetupDialog *dialog) {
@@ -805,7 +805,7 @@ void TestPreviewForm::editChangesNothing()
     QVERIFY(edit);
     QVERIFY(!edit->isEnabled());
     QVERIFY(edit->toolTip().contains(QStringLiteral("düzenleyici yok")));
-    const std::vector<TfrxPreparedPage> before = f.report->PreparedPages();
+    const std::vector<PreparedPage> before = f.report->PreparedPages();
     QSignalSpy triggered(edit, &QAction::triggered);
     edit->trigger();
     QCOMPARE(triggered.count(), 0);

@@ -10,9 +10,9 @@
 namespace {
 const QSizeF kA4(210.0 * units::kLayoutUnitsPerMm, 297.0 * units::kLayoutUnitsPerMm);   // 793.70 x 1122.52
 
-TfrxPreparedPage pageWithTexts(std::initializer_list<QString> texts)
+PreparedPage pageWithTexts(std::initializer_list<QString> texts)
 {
-    TfrxPreparedPage page;
+    PreparedPage page;
     page.Objects.push_back(makeDot(QStringLiteral("Shape1"), 0, 0));
     int n = 0;
     for (const QString &text : texts) {
@@ -219,7 +219,7 @@ void TestPreviewModel::find_data()
 
 void TestPreviewModel::find()
 {
-    const std::vector<TfrxPreparedPage> pages{pageWithTexts({"Nokta kâğıdı", "Izgara"}),
+    const std::vector<PreparedPage> pages{pageWithTexts({"Nokta kâğıdı", "Izgara"}),
                                               pageWithTexts({"Koordinat ekseni"})};
     QFETCH(QString, needle);
     QFETCH(int, page);
@@ -232,7 +232,7 @@ void TestPreviewModel::find()
 
 void TestPreviewModel::findWrapsAndRepeatsSingleHit()
 {
-    const std::vector<TfrxPreparedPage> pages{pageWithTexts({"kare 1", "başka"}), pageWithTexts({"kare 2"}),
+    const std::vector<PreparedPage> pages{pageWithTexts({"kare 1", "başka"}), pageWithTexts({"kare 2"}),
                                               pageWithTexts({"tek"})};
     auto hit = textsearch::findNext(pages, QStringLiteral("kare"));
     QCOMPARE(*hit, (textsearch::Hit{0, 1}));
@@ -266,13 +266,13 @@ void TestPreviewModel::paperApply()
     QFETCH(bool, landscape);
     QFETCH(QSizeF, custom);
     QFETCH(QSizeF, asLaid);
-    TfrxPaperSettings page;
+    PaperSettings page;
     page.Bin = 4;
     papersettings::PaperChoice choice;
     choice.paperSize = code;
     if (custom.isValid())
         choice.customSize = custom;
-    choice.orientation = landscape ? TPrinterOrientation::poLandscape : TPrinterOrientation::poPortrait;
+    choice.orientation = landscape ? PrinterOrientation::poLandscape : PrinterOrientation::poPortrait;
     choice.leftMargin = 5;
     choice.topMargin = 7;
     QVERIFY(papersettings::validate(choice).isEmpty());
@@ -332,15 +332,15 @@ void TestPreviewModel::paperValidate()
 
 void TestPreviewModel::choiceOfCustomLandscape()
 {
-    TfrxPaperSettings page;
+    PaperSettings page;
     page.PaperSize = 70;   // a code the dialog does not list: shown as custom with its own size
     page.PaperWidth = 250;
     page.PaperHeight = 180;
-    page.Orientation = TPrinterOrientation::poLandscape;
+    page.Orientation = PrinterOrientation::poLandscape;
     const papersettings::PaperChoice choice = papersettings::choiceOf(page);
     QCOMPARE(choice.paperSize, paper::kCustom);
     QCOMPARE(choice.customSize, QSizeF(180, 250));
-    TfrxPaperSettings again;
+    PaperSettings again;
     papersettings::apply(again, choice);
     QCOMPARE(QSizeF(again.PaperWidth, again.PaperHeight), QSizeF(250, 180));
 }

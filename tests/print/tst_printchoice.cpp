@@ -104,7 +104,7 @@ void TestPrintChoice::jobHoldsTheChosenPages()
     QFETCH(QStringList, sizes);
     std::unique_ptr<TfrxReport> report(templates::createReport(QStringLiteral("frxReport1")));
     QVERIFY(report->PrepareReport(true));
-    std::vector<TfrxPreparedPage> pages(3, report->PreparedPages().front());
+    std::vector<PreparedPage> pages(3, report->PreparedPages().front());
     pages[1].PaperWidth = 148;
     pages[1].PaperHeight = 210;
     pages[2].PaperWidth = 297;

@@ -71,7 +71,7 @@ void TestPrintCli::printsCopies()
     QFETCH(int, sheets);
     QFETCH(bool, squarePitch);
 
-    const TfrxPreparedPage page = templatePage(component);
+    const PreparedPage page = templatePage(component);
     if (fromFile) {
         const QString file = m_dir.filePath(QStringLiteral("sayfa.noktavan"));
         QCOMPARE(preparedfile::save(file, {page}).error(), QString());
@@ -102,7 +102,7 @@ void TestPrintCli::printsCopies()
 // Two pages, two copies: one job whose sheets come out collated (1, 2, 1, 2), each with its own dots.
 void TestPrintCli::printsCopiesCollated()
 {
-    const std::vector<TfrxPreparedPage> pages{templatePage("frxReport1"), templatePage("frxReport2")};
+    const std::vector<PreparedPage> pages{templatePage("frxReport1"), templatePage("frxReport2")};
     const QString file = m_dir.filePath(QStringLiteral("iki-sayfa.noktavan"));
     QCOMPARE(preparedfile::save(file, pages).error(), QString());
     QString error;

@@ -132,7 +132,7 @@ void TestPrintRejected::commandRefused()
 // Refused, then printed on the PDF queue, then refused again, all in one process.
 void TestPrintRejected::printPagesRefusedThenPrints()
 {
-    const std::vector<TfrxPreparedPage> pages = templatePages("frxReport1");
+    const std::vector<PreparedPage> pages = templatePages("frxReport1");
     Result<printing::Submitted> printed = printing::printPages(pages, kQueue, 2);
     QVERIFY2(!printed && printed.error().startsWith(kRefused), qPrintable(printed.error()));
 

@@ -77,7 +77,7 @@ QString templateList()
 
 struct Source
 {
-    std::vector<TfrxPreparedPage> pages;
+    std::vector<PreparedPage> pages;
     QString title;
     QString error;
 };

@@ -9,11 +9,11 @@
 /// Runs a report's show operation in a modal preview window (TfrxPreviewForm).
 /// One host serves every report of a window and holds the run's printer selection: at first the
 /// system's default printer, later the printer last confirmed in a preview's print dialog.
-class PreviewHost : public TfrxPreviewHost
+class PreviewFormHost : public PreviewHost
 {
 public:
     /// parentWindow: the window the preview belongs to (may be null); not owned.
-    explicit PreviewHost(QWidget *parentWindow = nullptr);
+    explicit PreviewFormHost(QWidget *parentWindow = nullptr);
 
     /// Opens the preview maximised and modal, prepares the report inside the preview's modal loop
     /// once the window is on screen, and returns when the preview is closed and destroyed.

@@ -1,16 +1,16 @@
-#include "previewhost.h"
+#include "previewformhost.h"
 
 #include "previewform.h"
 
 #include <QEventLoop>
 #include <QTimer>
 
-PreviewHost::PreviewHost(QWidget *parentWindow)
+PreviewFormHost::PreviewFormHost(QWidget *parentWindow)
     : m_parentWindow(parentWindow)
 {
 }
 
-void PreviewHost::runPreview(TfrxReport &report)
+void PreviewFormHost::runPreview(TfrxReport &report)
 {
     TfrxPreviewForm form(report, m_parentWindow);
     form.setPrinterName(m_selectedPrinter);
