@@ -117,7 +117,7 @@ stays_fixed() {
 # Watches the title of the main window until it has changed $1 times. Every change must turn
 # the title left by exactly one character, and changes must come about a second apart.
 watch_title() {
-  local changes=$1 what=$2 seen=0 previous current start last t gap expected
+  local changes=$1 what=$2 seen=0 previous current start last t gap expected wm_name
   previous=$(title "$win") || fail "$what: cannot read the main window's title"
   is_turned_caption "$previous" || fail "$what: title '$previous' is not '$CAPTION' turned"
   start=$(now_ms)
@@ -131,8 +131,10 @@ watch_title() {
       expected=$(rotated "$previous" 1)
       [[ $current == "$expected" ]] ||
         fail "$what: title went from '$previous' to '$current', expected '$expected'"
-      [[ $(text_property "$win" WM_NAME) == "$current" ]] ||
-        fail "$what: WM_NAME '$(text_property "$win" WM_NAME)' differs from _NET_WM_NAME '$current'"
+      # The two names are read one after the other; a tick may fall between the reads.
+      wm_name=$(text_property "$win" WM_NAME)
+      [[ $wm_name == "$current" || $wm_name == "$(rotated "$current" 1)" ]] ||
+        fail "$what: WM_NAME '$wm_name' differs from _NET_WM_NAME '$current'"
       if [[ -n $last ]]; then
         gap=$((t - last))
         ((gap >= 600 && gap <= 1500)) ||
