@@ -223,15 +223,15 @@ struct XrefEntry
     bool inUse = false;
 };
 
-QString structureError(const char *what)
+Failure structureError(const char *what)
 {
-    return QStringLiteral("PDF dosyasının yapısı beklenen gibi değil (%1); yazdırma ölçeği ayarlanamadı.")
-        .arg(QString::fromUtf8(what));
+    return fail(QStringLiteral("PDF dosyasının yapısı beklenen gibi değil (%1); yazdırma ölçeği ayarlanamadı.")
+                    .arg(QString::fromUtf8(what)));
 }
 
 } // namespace
 
-QString setPrintScalingNone(QByteArray &pdf)
+Status setPrintScalingNone(QByteArray &pdf)
 {
     // The last startxref, near the end as the file's last section has it.
     const qsizetype startxrefAt = pdf.lastIndexOf("startxref");
