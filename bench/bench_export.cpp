@@ -148,11 +148,14 @@ void BM_PdfReal(benchmark::State &state)
     options.windowText = Qt::black;
     qint64 size = 0;
     for (auto _ : state) {
-        std::vector<QByteArray> files;
-        if (!exporters::encodePages({preparedPage()}, exporters::Format::Pdf, options, files).isEmpty())
+        const Result<std::vector<QByteArray>> files =
+            exporters::encodePages({preparedPage()}, exporters::Format::Pdf, options);
+        if (!files) {
             state.SkipWithError("PDF failed");
-        benchmark::DoNotOptimize(files.front().constData());
-        size = files.front().size();
+            break;
+        }
+        benchmark::DoNotOptimize(files->front().constData());
+        size = files->front().size();
     }
     state.counters["bytes"] = double(size);
 }
@@ -195,10 +198,13 @@ void BM_PngBytes(benchmark::State &state)
     options.dpi = double(state.range(0));
     options.windowText = Qt::black;
     for (auto _ : state) {
-        std::vector<QByteArray> files;
-        if (!exporters::encodePages({preparedPage()}, exporters::Format::Png, options, files).isEmpty())
+        const Result<std::vector<QByteArray>> files =
+            exporters::encodePages({preparedPage()}, exporters::Format::Png, options);
+        if (!files) {
             state.SkipWithError("PNG failed");
-        benchmark::DoNotOptimize(files.front().constData());
+            break;
+        }
+        benchmark::DoNotOptimize(files->front().constData());
     }
 }
 
@@ -303,8 +309,8 @@ int worstCount(Worst kind)
         count -= count / 100 + 1;
         file = compactFile(worstPage(kind, count));
     }
-    const preparedfile::LoadResult read = preparedfile::fromJson(file);
-    return read.ok() && int(read.pages.front().Objects.size()) == count ? count : -1;
+    const Result<std::vector<PreparedPage>> read = preparedfile::fromJson(file);
+    return read.ok() && int(read->front().Objects.size()) == count ? count : -1;
 }
 
 // Arguments: the kind, dpi, and the object count (0: as many as fit, or NOKTAVAN_BENCH_OBJECTS

@@ -58,25 +58,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char *>(data),
                                                      qsizetype(size));
-    const preparedfile::LoadResult first = preparedfile::fromJson(bytes);
-    if (!first.ok()) {
-        if (!first.pages.empty())
-            failWith("a refused file still gave pages");
+    const Result<std::vector<PreparedPage>> first = preparedfile::fromJson(bytes);
+    if (!first) {
+        if (first.error().isEmpty())
+            failWith("a refused file has no message");
         return -1;   // keeps refused inputs out of the corpus
     }
-    if (first.pages.empty())
+    if (first->empty())
         failWith("a file without pages was accepted");
 
-    for (const PreparedPage &page : first.pages)
+    for (const PreparedPage &page : *first)
         draw(page);
 
-    const QByteArray written = preparedfile::toJson(first.pages);
-    const preparedfile::LoadResult second = preparedfile::fromJson(written);
-    if (!second.ok())
-        failWith("the written file is refused on reading:", second.error.toUtf8() + "\n" + written);
-    if (second.pages != first.pages)
+    const QByteArray written = preparedfile::toJson(*first);
+    const Result<std::vector<PreparedPage>> second = preparedfile::fromJson(written);
+    if (!second)
+        failWith("the written file is refused on reading:", second.error().toUtf8() + "\n" + written);
+    if (*second != *first)
         failWith("the pages read back differ from the pages written:", written);
-    if (preparedfile::toJson(second.pages) != written)
+    if (preparedfile::toJson(*second) != written)
         failWith("writing the pages read back gives other bytes:", written);
     return 0;
 }

@@ -1,6 +1,7 @@
 #include "preparedfile.h"
 
 #include "atomicfile.h"
+#include "preparedfilereader.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,12 +10,10 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonParseError>
-#include <QJsonValue>
 #include <QLocale>
 
 #include <algorithm>
 #include <array>
-#include <cmath>
 
 namespace preparedfile {
 
@@ -22,15 +21,6 @@ namespace {
 
 constexpr std::array<FrameType, 4> kEdges{FrameType::ftLeft, FrameType::ftRight,
                                               FrameType::ftTop, FrameType::ftBottom};
-constexpr std::array<int, 6> kPaperCodes{paper::kLetter, paper::kLegal, paper::kA3,
-                                         paper::kA4, paper::kA5, paper::kCustom};
-
-constexpr double kMinPaperMm = 10.0;
-constexpr double kMaxPaperMm = 2000.0;
-constexpr double kMaxPosition = 100000.0;   // layout units, either sign
-constexpr double kMaxSize = 100000.0;       // layout units
-constexpr double kMaxFrameWidth = 1000.0;   // layout units
-constexpr int kMaxBin = 65535;
 
 QString orientationName(PrinterOrientation o)
 {
@@ -97,29 +87,10 @@ QJsonObject pageToJson(const PreparedPage &page)
     };
 }
 
-QString number(double value)
-{
-    QLocale turkish(QLocale::Turkish, QLocale::Turkey);
-    turkish.setNumberOptions(QLocale::OmitGroupSeparator);
-    return turkish.toString(value, 'g', QLocale::FloatingPointShortest);
-}
-
 QString sizeInMb(qint64 bytes)
 {
     QLocale turkish(QLocale::Turkish, QLocale::Turkey);
     return turkish.toString(double(bytes) / (1024.0 * 1024.0), 'f', 1);
-}
-
-// Untrusted strings go into messages cut short, so a huge name cannot flood a dialog.
-QString shortened(const QString &text)
-{
-    constexpr qsizetype kShown = 40;
-    return text.size() <= kShown ? text : text.left(kShown) + QStringLiteral("…");
-}
-
-QString quoted(const QString &text)
-{
-    return QLatin1Char('"') + shortened(text) + QLatin1Char('"');
 }
 
 QString parseErrorText(QJsonParseError::ParseError error)
@@ -144,368 +115,6 @@ QString parseErrorText(QJsonParseError::ParseError error)
     return QStringLiteral("bilinmeyen hata");
 }
 
-/// Turns the JSON tree into pages, stopping at the first fault. Every message is prefixed with
-/// where the fault is ("2. sayfa, 15. nesne (Shape15)") and names the field, with the frame's
-/// fields as "Frame.Width" and so on.
-class Reader
-{
-public:
-    LoadResult read(const QJsonDocument &document);
-
-private:
-    bool fail(const QString &what)
-    {
-        m_error = m_where.isEmpty() ? what : m_where + QStringLiteral(": ") + what;
-        return false;
-    }
-    QString label(const QString &key) const { return QLatin1Char('"') + m_prefix + key + QLatin1Char('"'); }
-
-    bool field(const QJsonObject &object, const QString &key, QJsonValue &value);
-    bool readNumber(const QJsonObject &object, const QString &key, double min, double max, double &out);
-    bool readInteger(const QJsonObject &object, const QString &key, double &out);
-    bool readBool(const QJsonObject &object, const QString &key, bool &out);
-    bool readString(const QJsonObject &object, const QString &key, QString &out);
-    bool readText(const QJsonObject &object, const QString &key, QString &out);
-    bool readColor(const QJsonObject &object, const QString &key, PageColor &out);
-    template<typename E>
-    bool readEnum(const QJsonObject &object, const QString &key, E &out);
-
-    bool readPage(const QJsonValue &value, int pageNumber, PreparedPage &page);
-    bool readObject(const QJsonValue &value, int pageNumber, int objectNumber, PageObject &out);
-    bool readView(const QJsonObject &object, ViewBase &view);
-    bool readFrame(const QJsonObject &object, TfrxFrame &frame);
-
-    QString m_error;
-    QString m_where;    // "2. sayfa" or "2. sayfa, 15. nesne (Shape15)"; empty at the top level
-    QString m_prefix;   // "Frame." while reading the frame
-};
-
-bool Reader::field(const QJsonObject &object, const QString &key, QJsonValue &value)
-{
-    const auto it = object.constFind(key);
-    if (it == object.constEnd())
-        return fail(QStringLiteral("%1 alanı eksik.").arg(label(key)));
-    value = it.value();
-    return true;
-}
-
-bool Reader::readNumber(const QJsonObject &object, const QString &key, double min, double max, double &out)
-{
-    QJsonValue value;
-    if (!field(object, key, value))
-        return false;
-    if (!value.isDouble())
-        return fail(QStringLiteral("%1 alanı bir sayı olmalı.").arg(label(key)));
-    const double v = value.toDouble();
-    if (!std::isfinite(v))
-        return fail(QStringLiteral("%1 alanı geçerli bir sayı değil.").arg(label(key)));
-    if (v < min || v > max)
-        return fail(QStringLiteral("%1 alanı %2 ile %3 arasında olmalı (değer: %4).")
-                        .arg(label(key), number(min), number(max), number(v)));
-    out = v;
-    return true;
-}
-
-// Whole numbers only; the caller checks the range, so the message can say what is allowed.
-bool Reader::readInteger(const QJsonObject &object, const QString &key, double &out)
-{
-    QJsonValue value;
-    if (!field(object, key, value))
-        return false;
-    const double v = value.toDouble();
-    if (!value.isDouble() || !std::isfinite(v) || std::trunc(v) != v)
-        return fail(QStringLiteral("%1 alanı bir tam sayı olmalı.").arg(label(key)));
-    out = v;
-    return true;
-}
-
-bool Reader::readBool(const QJsonObject &object, const QString &key, bool &out)
-{
-    QJsonValue value;
-    if (!field(object, key, value))
-        return false;
-    if (!value.isBool())
-        return fail(QStringLiteral("%1 alanı true ya da false olmalı.").arg(label(key)));
-    out = value.toBool();
-    return true;
-}
-
-bool Reader::readString(const QJsonObject &object, const QString &key, QString &out)
-{
-    QJsonValue value;
-    if (!field(object, key, value))
-        return false;
-    if (!value.isString())
-        return fail(QStringLiteral("%1 alanı bir metin olmalı.").arg(label(key)));
-    out = value.toString();
-    return true;
-}
-
-bool Reader::readText(const QJsonObject &object, const QString &key, QString &out)
-{
-    if (!readString(object, key, out))
-        return false;
-    if (out.size() > kMaxTextLength)
-        return fail(QStringLiteral("%1 alanı çok uzun (%2 karakter); en çok %3 karakter olabilir.")
-                        .arg(label(key)).arg(out.size()).arg(kMaxTextLength));
-    return true;
-}
-
-bool Reader::readColor(const QJsonObject &object, const QString &key, PageColor &out)
-{
-    QString name;
-    if (!readString(object, key, name))
-        return false;
-    const std::optional<PageColor> color = PageColor::fromName(name);
-    if (!color)
-        return fail(QStringLiteral("%1 alanında bilinmeyen renk %2 (clNone, clBlack, clWindowText "
-                                   "ya da #RRGGBB olmalı).")
-                        .arg(label(key), quoted(name)));
-    out = *color;
-    return true;
-}
-
-template<typename E>
-bool Reader::readEnum(const QJsonObject &object, const QString &key, E &out)
-{
-    QString name;
-    if (!readString(object, key, name))
-        return false;
-    if (!fromName(name, out))
-        return fail(QStringLiteral("%1 alanında bilinmeyen değer %2.").arg(label(key), quoted(name)));
-    return true;
-}
-
-bool Reader::readFrame(const QJsonObject &object, TfrxFrame &frame)
-{
-    QJsonValue value;
-    if (!field(object, QStringLiteral("Frame"), value))
-        return false;
-    if (!value.isObject())
-        return fail(QStringLiteral("\"Frame\" alanı bir JSON nesnesi olmalı."));
-    const QJsonObject json = value.toObject();
-    m_prefix = QStringLiteral("Frame.");
-
-    QJsonValue typ;
-    if (!field(json, QStringLiteral("Typ"), typ))
-        return false;
-    if (!typ.isArray())
-        return fail(QStringLiteral("%1 alanı kenar adlarının listesi olmalı (ör. [\"ftLeft\"]).")
-                        .arg(label(QStringLiteral("Typ"))));
-    // The edges form a set: a name given twice is refused rather than silently merged.
-    for (const QJsonValue &edgeValue : typ.toArray()) {
-        if (!edgeValue.isString())
-            return fail(QStringLiteral("%1 listesinde yalnızca kenar adları olabilir.")
-                            .arg(label(QStringLiteral("Typ"))));
-        FrameType edge;
-        if (!fromName(edgeValue.toString(), edge))
-            return fail(QStringLiteral("%1 listesinde bilinmeyen kenar %2 (ftLeft, ftRight, ftTop, "
-                                       "ftBottom olabilir).")
-                            .arg(label(QStringLiteral("Typ")), quoted(edgeValue.toString())));
-        if (frame.Typ.testFlag(edge))
-            return fail(QStringLiteral("%1 listesinde %2 kenarı birden çok kez geçiyor.")
-                            .arg(label(QStringLiteral("Typ")), quoted(edgeValue.toString())));
-        frame.Typ |= edge;
-    }
-    if (!readColor(json, QStringLiteral("Color"), frame.Color)
-        || !readNumber(json, QStringLiteral("Width"), 0.0, kMaxFrameWidth, frame.Width)
-        || !readEnum(json, QStringLiteral("Style"), frame.Style))
-        return false;
-    m_prefix.clear();
-    return true;
-}
-
-bool Reader::readView(const QJsonObject &object, ViewBase &view)
-{
-    return readText(object, QStringLiteral("Name"), view.Name)
-        && readNumber(object, QStringLiteral("Left"), -kMaxPosition, kMaxPosition, view.Left)
-        && readNumber(object, QStringLiteral("Top"), -kMaxPosition, kMaxPosition, view.Top)
-        && readNumber(object, QStringLiteral("Width"), 0.0, kMaxSize, view.Width)
-        && readNumber(object, QStringLiteral("Height"), 0.0, kMaxSize, view.Height)
-        && readBool(object, QStringLiteral("Visible"), view.Visible)
-        && readBool(object, QStringLiteral("Printable"), view.Printable)
-        && readColor(object, QStringLiteral("Color"), view.Color)
-        && readFrame(object, view.Frame);
-}
-
-bool Reader::readObject(const QJsonValue &value, int pageNumber, int objectNumber, PageObject &out)
-{
-    m_where = QStringLiteral("%1. sayfa, %2. nesne").arg(pageNumber).arg(objectNumber);
-    if (!value.isObject())
-        return fail(QStringLiteral("bir JSON nesnesi olmalı."));
-    const QJsonObject json = value.toObject();
-    if (const QJsonValue name = json.value(QStringLiteral("Name")); name.isString())
-        m_where += QStringLiteral(" (%1)").arg(shortened(name.toString()));
-
-    QString cls;
-    if (!readString(json, QStringLiteral("class"), cls))
-        return false;
-    if (cls == QLatin1String("TfrxShapeView")) {
-        TfrxShapeView shape;
-        if (!readView(json, shape) || !readEnum(json, QStringLiteral("Shape"), shape.Shape)
-            || !readEnum(json, QStringLiteral("BrushStyle"), shape.BrushStyle))
-            return false;
-        out = std::move(shape);
-    } else if (cls == QLatin1String("TfrxLineView")) {
-        TfrxLineView line;
-        if (!readView(json, line) || !readBool(json, QStringLiteral("Diagonal"), line.Diagonal))
-            return false;
-        out = std::move(line);
-    } else if (cls == QLatin1String("TfrxMemoView")) {
-        TfrxMemoView memo;
-        if (!readView(json, memo) || !readText(json, QStringLiteral("Memo"), memo.Memo))
-            return false;
-        out = std::move(memo);
-    } else {
-        return fail(QStringLiteral("bilinmeyen nesne sınıfı %1 (TfrxShapeView, TfrxLineView ya da "
-                                   "TfrxMemoView olmalı).")
-                        .arg(quoted(cls)));
-    }
-    return true;
-}
-
-bool Reader::readPage(const QJsonValue &value, int pageNumber, PreparedPage &page)
-{
-    m_where = QStringLiteral("%1. sayfa").arg(pageNumber);
-    if (!value.isObject())
-        return fail(QStringLiteral("bir JSON nesnesi olmalı."));
-    const QJsonObject json = value.toObject();
-
-    if (!readNumber(json, QStringLiteral("PaperWidth"), kMinPaperMm, kMaxPaperMm, page.PaperWidth)
-        || !readNumber(json, QStringLiteral("PaperHeight"), kMinPaperMm, kMaxPaperMm, page.PaperHeight))
-        return false;
-
-    double paperSize = 0;
-    if (!readInteger(json, QStringLiteral("PaperSize"), paperSize))
-        return false;
-    if (std::find(kPaperCodes.begin(), kPaperCodes.end(), paperSize) == kPaperCodes.end())
-        return fail(QStringLiteral("\"PaperSize\" alanında bilinmeyen kâğıt kodu %1 (1, 5, 8, 9, 11 ya "
-                                   "da 256 olmalı).")
-                        .arg(number(paperSize)));
-    page.PaperSize = int(paperSize);
-
-    QString orientation;
-    if (!readString(json, QStringLiteral("Orientation"), orientation))
-        return false;
-    if (orientation == QLatin1String("poPortrait"))
-        page.Orientation = PrinterOrientation::poPortrait;
-    else if (orientation == QLatin1String("poLandscape"))
-        page.Orientation = PrinterOrientation::poLandscape;
-    else
-        return fail(QStringLiteral("\"Orientation\" alanında bilinmeyen değer %1 (poPortrait ya da "
-                                   "poLandscape olmalı).")
-                        .arg(quoted(orientation)));
-
-    // Printing goes by the paper code and orientation, the screen and the files by the size:
-    // they must agree, or the paper would not be the page that was shown.
-    const bool wide = page.PaperWidth > page.PaperHeight;
-    const bool tall = page.PaperHeight > page.PaperWidth;
-    if ((wide && page.Orientation != PrinterOrientation::poLandscape)
-        || (tall && page.Orientation != PrinterOrientation::poPortrait))
-        return fail(QStringLiteral("\"Orientation\" (%1) kâğıdın boyutuna (%2 x %3 mm) uymuyor.")
-                        .arg(orientation, number(page.PaperWidth), number(page.PaperHeight)));
-    if (const QSizeF named = paper::portraitSize(page.PaperSize); named.isValid()) {
-        const QSizeF upright = wide ? QSizeF(page.PaperHeight, page.PaperWidth)
-                                    : QSizeF(page.PaperWidth, page.PaperHeight);
-        if (std::abs(upright.width() - named.width()) > 1.0 || std::abs(upright.height() - named.height()) > 1.0)
-            return fail(QStringLiteral("kâğıt kodu %1 (%2 x %3 mm) ile \"PaperWidth\" x \"PaperHeight\" "
-                                       "(%4 x %5 mm) uyuşmuyor; başka boyut için kod 256 kullanılır.")
-                            .arg(page.PaperSize)
-                            .arg(number(named.width()), number(named.height()), number(page.PaperWidth),
-                                 number(page.PaperHeight)));
-    }
-
-    if (!readNumber(json, QStringLiteral("LeftMargin"), 0.0, kMaxPaperMm, page.LeftMargin)
-        || !readNumber(json, QStringLiteral("RightMargin"), 0.0, kMaxPaperMm, page.RightMargin)
-        || !readNumber(json, QStringLiteral("TopMargin"), 0.0, kMaxPaperMm, page.TopMargin)
-        || !readNumber(json, QStringLiteral("BottomMargin"), 0.0, kMaxPaperMm, page.BottomMargin))
-        return false;
-    if (page.LeftMargin + page.RightMargin >= page.PaperWidth)
-        return fail(QStringLiteral("kenar boşlukları sayfada yer bırakmıyor: \"LeftMargin\" + "
-                                   "\"RightMargin\" (%1 mm), \"PaperWidth\" (%2 mm) değerinden küçük olmalı.")
-                        .arg(number(page.LeftMargin + page.RightMargin), number(page.PaperWidth)));
-    if (page.TopMargin + page.BottomMargin >= page.PaperHeight)
-        return fail(QStringLiteral("kenar boşlukları sayfada yer bırakmıyor: \"TopMargin\" + "
-                                   "\"BottomMargin\" (%1 mm), \"PaperHeight\" (%2 mm) değerinden küçük olmalı.")
-                        .arg(number(page.TopMargin + page.BottomMargin), number(page.PaperHeight)));
-
-    double bin = 0;
-    if (!readInteger(json, QStringLiteral("Bin"), bin))
-        return false;
-    if (bin < 0 || bin > kMaxBin)
-        return fail(QStringLiteral("\"Bin\" alanı 0 ile %1 arasında olmalı (değer: %2).")
-                        .arg(kMaxBin).arg(number(bin)));
-    page.Bin = int(bin);
-
-    QJsonValue objects;
-    if (!field(json, QStringLiteral("objects"), objects))
-        return false;
-    if (!objects.isArray())
-        return fail(QStringLiteral("\"objects\" alanı bir dizi olmalı."));
-    const QJsonArray array = objects.toArray();
-    page.Objects.reserve(array.size());
-    int objectNumber = 0;
-    for (const QJsonValue &objectValue : array) {
-        PageObject object;
-        if (!readObject(objectValue, pageNumber, ++objectNumber, object))
-            return false;
-        page.Objects.push_back(std::move(object));
-    }
-    return true;
-}
-
-LoadResult Reader::read(const QJsonDocument &document)
-{
-    if (!document.isObject())
-        return {{}, QStringLiteral("Bu dosya bir Noktavan hazır sayfa dosyası değil. En üst düzeyde bir "
-                                   "JSON nesnesi bekleniyordu.")};
-    const QJsonObject root = document.object();
-    if (root.value(QStringLiteral("format")) != QJsonValue(QString::fromLatin1(kFormatName)))
-        return {{}, QStringLiteral("Bu dosya bir Noktavan hazır sayfa dosyası değil.")};
-
-    double version = 0;
-    if (!readInteger(root, QStringLiteral("version"), version))
-        return {{}, m_error};
-    if (version > kVersion)
-        return {{}, QStringLiteral("Bu dosya programın daha yeni bir sürümüyle yazılmış (dosya sürümü %1); "
-                                   "bu program yalnızca %2. sürüm dosyaları okuyabilir.")
-                        .arg(number(version)).arg(kVersion)};
-    if (version < 1)
-        return {{}, QStringLiteral("\"version\" alanı geçersiz (%1); bu program %2. sürüm dosyaları okur.")
-                        .arg(number(version)).arg(kVersion)};
-
-    QJsonValue pagesValue;
-    if (!field(root, QStringLiteral("pages"), pagesValue))
-        return {{}, m_error};
-    if (!pagesValue.isArray())
-        return {{}, QStringLiteral("\"pages\" alanı bir dizi olmalı.")};
-    const QJsonArray pages = pagesValue.toArray();
-    if (pages.isEmpty())
-        return {{}, QStringLiteral("Dosyada hiç sayfa yok.")};
-    if (pages.size() > kMaxPages)
-        return {{}, QStringLiteral("Dosyada çok fazla sayfa var (%1); en çok %2 sayfa okunabilir.")
-                        .arg(pages.size()).arg(kMaxPages)};
-
-    // Counted before any object is built, so an oversized file is refused cheaply.
-    qint64 objectCount = 0;
-    for (const QJsonValue &page : pages)
-        objectCount += page.toObject().value(QStringLiteral("objects")).toArray().size();
-    if (objectCount > kMaxObjects)
-        return {{}, QStringLiteral("Dosyada çok fazla nesne var (%1); en çok %2 nesne okunabilir.")
-                        .arg(objectCount).arg(kMaxObjects)};
-
-    LoadResult result;
-    result.pages.reserve(pages.size());
-    int pageNumber = 0;
-    for (const QJsonValue &pageValue : pages) {
-        PreparedPage page;
-        if (!readPage(pageValue, ++pageNumber, page))
-            return {{}, m_error};
-        result.pages.push_back(std::move(page));
-    }
-    return result;
-}
-
 QString fileProblem(const QString &path, const QString &what)
 {
     return QStringLiteral("\"%1\" dosyası %2").arg(QDir::toNativeSeparators(path), what);
@@ -526,52 +135,52 @@ QByteArray toJson(const std::vector<PreparedPage> &pages)
     return QJsonDocument(root).toJson(QJsonDocument::Compact);
 }
 
-LoadResult fromJson(const QByteArray &data)
+Result<std::vector<PreparedPage>> fromJson(const QByteArray &data)
 {
     if (data.size() > kMaxFileBytes)
-        return {{}, QStringLiteral("Dosya çok büyük (%1 MB); en çok %2 MB okunabilir.")
-                        .arg(sizeInMb(data.size()), sizeInMb(kMaxFileBytes))};
+        return fail(QStringLiteral("Dosya çok büyük (%1 MB); en çok %2 MB okunabilir.")
+                        .arg(sizeInMb(data.size()), sizeInMb(kMaxFileBytes)));
     QJsonParseError parseError;
     const QJsonDocument document = QJsonDocument::fromJson(data, &parseError);
     if (parseError.error != QJsonParseError::NoError)
-        return {{}, QStringLiteral("Dosya geçerli bir JSON metni değil: %1 (%2. bayt civarında).")
+        return fail(QStringLiteral("Dosya geçerli bir JSON metni değil: %1 (%2. bayt civarında).")
                         .arg(parseErrorText(parseError.error))
-                        .arg(std::max(parseError.offset, 1))};
-    return Reader().read(document);
+                        .arg(std::max(parseError.offset, 1)));
+    return readDocument(document);
 }
 
-LoadResult load(const QString &path)
+Result<std::vector<PreparedPage>> load(const QString &path)
 {
     // Checked before opening: opening a FIFO for reading would block until a writer appears.
     const QFileInfo info(path);
     if (!info.exists())
-        return {{}, fileProblem(path, QStringLiteral("bulunamadı."))};
+        return fail(fileProblem(path, QStringLiteral("bulunamadı.")));
     if (info.isDir())
-        return {{}, QStringLiteral("\"%1\" bir klasör, dosya değil.").arg(QDir::toNativeSeparators(path))};
+        return fail(QStringLiteral("\"%1\" bir klasör, dosya değil.").arg(QDir::toNativeSeparators(path)));
     if (!info.isFile())
-        return {{}, QStringLiteral("\"%1\" sıradan bir dosya değil (ör. bir aygıt ya da adlandırılmış boru); "
+        return fail(QStringLiteral("\"%1\" sıradan bir dosya değil (ör. bir aygıt ya da adlandırılmış boru); "
                                    "açılamaz.")
-                        .arg(QDir::toNativeSeparators(path))};
+                        .arg(QDir::toNativeSeparators(path)));
     if (info.size() > kMaxFileBytes)
-        return {{}, fileProblem(path, QStringLiteral("çok büyük (%1 MB); en çok %2 MB okunabilir.")
-                                          .arg(sizeInMb(info.size()), sizeInMb(kMaxFileBytes)))};
+        return fail(fileProblem(path, QStringLiteral("çok büyük (%1 MB); en çok %2 MB okunabilir.")
+                                          .arg(sizeInMb(info.size()), sizeInMb(kMaxFileBytes))));
 
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return {{}, fileProblem(path, info.isReadable() ? QStringLiteral("açılamadı.")
-                                                        : QStringLiteral("okunamıyor: okuma izni yok."))};
+        return fail(fileProblem(path, info.isReadable() ? QStringLiteral("açılamadı.")
+                                                        : QStringLiteral("okunamıyor: okuma izni yok.")));
     // The file may have grown since it was measured; never take in more than the limit allows.
     const QByteArray data = file.read(kMaxFileBytes + 1);
     if (file.error() != QFileDevice::NoError)
-        return {{}, fileProblem(path, QStringLiteral("okunurken hata oluştu."))};
+        return fail(fileProblem(path, QStringLiteral("okunurken hata oluştu.")));
     if (data.size() > kMaxFileBytes)
-        return {{}, fileProblem(path, QStringLiteral("çok büyük; en çok %1 MB okunabilir.")
-                                          .arg(sizeInMb(kMaxFileBytes)))};
+        return fail(fileProblem(path, QStringLiteral("çok büyük; en çok %1 MB okunabilir.")
+                                          .arg(sizeInMb(kMaxFileBytes))));
 
-    LoadResult result = fromJson(data);
-    if (!result.ok())
-        result.error = QStringLiteral("\"%1\" açılamadı. %2").arg(QDir::toNativeSeparators(path), result.error);
-    return result;
+    Result<std::vector<PreparedPage>> pages = fromJson(data);
+    if (!pages)
+        return fail(QStringLiteral("\"%1\" açılamadı. %2").arg(QDir::toNativeSeparators(path), pages.error()));
+    return pages;
 }
 
 Result<QByteArray> encode(const std::vector<PreparedPage> &pages)
@@ -580,8 +189,8 @@ Result<QByteArray> encode(const std::vector<PreparedPage> &pages)
     if (data.size() > kMaxFileBytes)
         return fail(QStringLiteral("dosya %1 MB olurdu; en çok %2 MB açılabilir. Daha az sayfa kaydedin.")
                         .arg(sizeInMb(data.size()), sizeInMb(kMaxFileBytes)));
-    if (const LoadResult check = fromJson(data); !check.ok())
-        return fail(check.error);
+    if (const Result<std::vector<PreparedPage>> check = fromJson(data); !check)
+        return fail(check.error());
     return data;
 }
 

@@ -21,22 +21,16 @@ inline constexpr int kMaxPages = 1000;
 inline constexpr int kMaxObjects = 100000;              ///< over all pages of one file
 inline constexpr int kMaxTextLength = 65536;            ///< characters in one name or text
 
-struct LoadResult
-{
-    std::vector<PreparedPage> pages;   ///< empty unless ok()
-    QString error;                         ///< Turkish, says what is wrong and where; empty if ok
-    bool ok() const { return error.isEmpty(); }
-};
-
 /// The file's bytes for these pages: compact JSON (indented files of older versions read the same).
 QByteArray toJson(const std::vector<PreparedPage> &pages);
 
-/// Reads pages from a file's bytes.
-LoadResult fromJson(const QByteArray &data);
+/// Reads pages from a file's bytes: at least one page, or a Turkish message that says what is
+/// wrong and where.
+Result<std::vector<PreparedPage>> fromJson(const QByteArray &data);
 
 /// Reads a file; refuses anything that is not a regular file or is larger than kMaxFileBytes
 /// before reading it.
-LoadResult load(const QString &path);
+Result<std::vector<PreparedPage>> load(const QString &path);
 
 /// The file's bytes, checked: refused with a message when this program could not open them
 /// again (too large for kMaxFileBytes, too many pages or objects, values out of range).

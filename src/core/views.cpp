@@ -40,14 +40,12 @@ QString nameIn(const NameTable<E, N> &table, E value)
 }
 
 template<typename E, std::size_t N>
-bool valueIn(const NameTable<E, N> &table, const QString &name, E &value)
+std::optional<E> valueIn(const NameTable<E, N> &table, const QString &name)
 {
     for (const auto &[v, n] : table)
-        if (name == QLatin1String(n)) {
-            value = v;
-            return true;
-        }
-    return false;
+        if (name == QLatin1String(n))
+            return v;
+    return std::nullopt;
 }
 
 } // namespace
@@ -65,10 +63,10 @@ QString toName(FrameType value) { return nameIn(kFrameTypes, value); }
 QString toName(FrameStyle value) { return nameIn(kFrameStyles, value); }
 QString toName(ShapeKind value) { return nameIn(kShapeKinds, value); }
 QString toName(FillStyle value) { return nameIn(kBrushStyles, value); }
-bool fromName(const QString &name, FrameType &value) { return valueIn(kFrameTypes, name, value); }
-bool fromName(const QString &name, FrameStyle &value) { return valueIn(kFrameStyles, name, value); }
-bool fromName(const QString &name, ShapeKind &value) { return valueIn(kShapeKinds, name, value); }
-bool fromName(const QString &name, FillStyle &value) { return valueIn(kBrushStyles, name, value); }
+template<> std::optional<FrameType> fromName<FrameType>(const QString &name) { return valueIn(kFrameTypes, name); }
+template<> std::optional<FrameStyle> fromName<FrameStyle>(const QString &name) { return valueIn(kFrameStyles, name); }
+template<> std::optional<ShapeKind> fromName<ShapeKind>(const QString &name) { return valueIn(kShapeKinds, name); }
+template<> std::optional<FillStyle> fromName<FillStyle>(const QString &name) { return valueIn(kBrushStyles, name); }
 
 TfrxShapeView makeDot(const QString &name, double left, double top)
 {

@@ -4,6 +4,7 @@
 
 #include <QFlags>
 #include <QString>
+#include <optional>
 #include <variant>
 
 /// Edges along which a frame draws a border.
@@ -84,15 +85,17 @@ inline ViewBase &viewOf(PageObject &object)
 /// "TfrxShapeView", "TfrxLineView" or "TfrxMemoView".
 QString className(const PageObject &object);
 
-/// Names of the enumerations as files store them; parsing returns false for unknown names.
+/// Names of the enumerations as files store them; fromName<E> gives nothing for unknown names.
 QString toName(FrameType value);
 QString toName(FrameStyle value);
 QString toName(ShapeKind value);
 QString toName(FillStyle value);
-bool fromName(const QString &name, FrameType &value);
-bool fromName(const QString &name, FrameStyle &value);
-bool fromName(const QString &name, ShapeKind &value);
-bool fromName(const QString &name, FillStyle &value);
+template<typename E>
+std::optional<E> fromName(const QString &name);
+template<> std::optional<FrameType> fromName<FrameType>(const QString &name);
+template<> std::optional<FrameStyle> fromName<FrameStyle>(const QString &name);
+template<> std::optional<ShapeKind> fromName<ShapeKind>(const QString &name);
+template<> std::optional<FillStyle> fromName<FillStyle>(const QString &name);
 
 /// The dot of the grid templates: a 5 x 5 ellipse filled with the window-text colour.
 TfrxShapeView makeDot(const QString &name, double left, double top);

@@ -98,24 +98,24 @@ void drawSheet(QPainter &painter, const PreparedPage &page, double dpi, const QC
     drawPreparedPage(painter, page, params);
 }
 
-QString renderChecked(const PreparedPage &page, double dpi, const QColor &windowText, QImage &result)
+Result<QImage> renderChecked(const PreparedPage &page, double dpi, const QColor &windowText)
 {
     const QSize size = sheetPixelSize(page, dpi);
     if (size.isEmpty())
-        return QStringLiteral("Kağıt boyutu geçersiz (%1 x %2 mm).").arg(page.PaperWidth).arg(page.PaperHeight);
+        return fail(QStringLiteral("Kağıt boyutu geçersiz (%1 x %2 mm).").arg(page.PaperWidth).arg(page.PaperHeight));
     const Colours colours = coloursOf(page, windowText);
     const QImage::Format format = colours == Colours::BlackAndWhite ? QImage::Format_Mono
                                   : colours == Colours::Greys       ? QImage::Format_Grayscale8
                                                                     : QImage::Format_RGB32;
     const int bits = format == QImage::Format_Mono ? 1 : format == QImage::Format_Grayscale8 ? 8 : 32;
     if (qint64(size.width()) * size.height() * bits / 8 > kMaxImageBytes)
-        return QStringLiteral("Sayfa %1 dpi çözünürlükte çok büyük (%2 x %3 piksel); daha düşük bir çözünürlük seçin.")
-            .arg(dpi)
-            .arg(size.width())
-            .arg(size.height());
+        return fail(QStringLiteral("Sayfa %1 dpi çözünürlükte çok büyük (%2 x %3 piksel); daha düşük bir çözünürlük seçin.")
+                        .arg(dpi)
+                        .arg(size.width())
+                        .arg(size.height()));
     QImage image(size, format);
     if (image.isNull())
-        return QStringLiteral("%1 x %2 piksellik görüntü için yeterli bellek yok.").arg(size.width()).arg(size.height());
+        return fail(QStringLiteral("%1 x %2 piksellik görüntü için yeterli bellek yok.").arg(size.width()).arg(size.height()));
     if (format == QImage::Format_Mono) {
         image.setColorTable({qRgb(255, 255, 255), qRgb(0, 0, 0)});
         image.fill(0);
@@ -128,23 +128,22 @@ QString renderChecked(const PreparedPage &page, double dpi, const QColor &window
 
     QPainter painter;
     if (!painter.begin(&image))
-        return QStringLiteral("Görüntüye çizilemedi.");
+        return fail(QStringLiteral("Görüntüye çizilemedi."));
     drawSheet(painter, page, dpi, windowText);
     if (!painter.end())
-        return QStringLiteral("Görüntüye çizilemedi.");
-    result = std::move(image);
-    return {};
+        return fail(QStringLiteral("Görüntüye çizilemedi."));
+    return image;
 }
 
-QString encodePng(const PreparedPage &page, double dpi, const QColor &windowText, QIODevice &out)
+Status encodePng(const PreparedPage &page, double dpi, const QColor &windowText, QIODevice &out)
 {
-    QImage image;
-    if (QString error = renderChecked(page, dpi, windowText, image); !error.isEmpty())
-        return error;
+    const Result<QImage> image = renderChecked(page, dpi, windowText);
+    if (!image)
+        return fail(image.error());
     QImageWriter writer(&out, "png");
     writer.setCompression(kPngCompression);
-    if (!writer.write(image))
-        return QStringLiteral("PNG oluşturulamadı.");
+    if (!writer.write(image.value()))
+        return fail(QStringLiteral("PNG oluşturulamadı."));
     return {};
 }
 
@@ -159,10 +158,10 @@ QPageLayout pageLayoutOf(const PaperSettings &page)
                        QPageLayout::Millimeter);
 }
 
-QString encodePdf(const std::vector<PreparedPage> &pages, const QColor &windowText, const QString &title,
-                  QByteArray &out)
+Result<QByteArray> encodePdf(const std::vector<PreparedPage> &pages, const QColor &windowText, const QString &title)
 {
-    const QString failed = QStringLiteral("PDF oluşturulamadı.");
+    const Failure failed = fail(QStringLiteral("PDF oluşturulamadı."));
+    QByteArray out;
     QBuffer buffer(&out);
     if (!buffer.open(QIODevice::WriteOnly))
         return failed;
@@ -172,27 +171,29 @@ QString encodePdf(const std::vector<PreparedPage> &pages, const QColor &windowTe
         writer.setCreator(kDefaultTitle);
         writer.setTitle(title);
         if (!writer.setPageLayout(pageLayoutOf(pages.front())))
-            return paperError(0, pages.front());
+            return fail(paperError(0, pages.front()));
         QPainter painter;
         if (!painter.begin(&writer))
             return failed;
         for (std::size_t i = 0; i < pages.size(); ++i) {
             if (i > 0 && (!writer.setPageLayout(pageLayoutOf(pages[i])) || !writer.newPage()))
-                return paperError(i, pages[i]);
+                return fail(paperError(i, pages[i]));
             drawSheet(painter, pages[i], kPdfResolution, windowText);
         }
         if (!painter.end())
             return failed;
     }
     buffer.close();
-    return pdfupdate::setPrintScalingNone(out);
+    if (const Status scaled = pdfupdate::setPrintScalingNone(out); !scaled)
+        return fail(scaled.error());
+    return out;
 }
 
-QString encodeSvg(const PreparedPage &page, const QColor &windowText, const QString &title, QIODevice &out)
+Status encodeSvg(const PreparedPage &page, const QColor &windowText, const QString &title, QIODevice &out)
 {
     const QSize size(qRound(page.PaperWidth * kSvgUnitsPerMm), qRound(page.PaperHeight * kSvgUnitsPerMm));
     if (size.isEmpty())
-        return QStringLiteral("Kağıt boyutu geçersiz (%1 x %2 mm).").arg(page.PaperWidth).arg(page.PaperHeight);
+        return fail(QStringLiteral("Kağıt boyutu geçersiz (%1 x %2 mm).").arg(page.PaperWidth).arg(page.PaperHeight));
     QSvgGenerator generator;
     generator.setOutputDevice(&out);
     generator.setResolution(kSvgResolution);
@@ -202,25 +203,25 @@ QString encodeSvg(const PreparedPage &page, const QColor &windowText, const QStr
     generator.setDescription(QStringLiteral("Noktavan ile hazırlanmış noktalı kağıt"));
     QPainter painter;
     if (!painter.begin(&generator))
-        return QStringLiteral("SVG oluşturulamadı.");
+        return fail(QStringLiteral("SVG oluşturulamadı."));
     drawSheet(painter, page, kSvgResolution, windowText);
     if (!painter.end())
-        return QStringLiteral("SVG oluşturulamadı.");
+        return fail(QStringLiteral("SVG oluşturulamadı."));
     return {};
 }
 
 // What every format needs of the pages and options, checked before any file is touched.
-QString checkPages(const std::vector<PreparedPage> &pages, Format format, const Options &options)
+Status checkPages(const std::vector<PreparedPage> &pages, Format format, const Options &options)
 {
     if (pages.empty())
-        return QStringLiteral("Dışa aktarılacak sayfa yok.");
+        return fail(QStringLiteral("Dışa aktarılacak sayfa yok."));
     if (format != Format::Json) {
         for (std::size_t i = 0; i < pages.size(); ++i)
             if (!validPaper(pages[i]))
-                return paperError(i, pages[i]);
+                return fail(paperError(i, pages[i]));
     }
     if (format == Format::Png && !(options.dpi >= kMinDpi && options.dpi <= kMaxDpi))
-        return QStringLiteral("Çözünürlük %1 ile %2 dpi arasında olmalı.").arg(kMinDpi).arg(kMaxDpi);
+        return fail(QStringLiteral("Çözünürlük %1 ile %2 dpi arasında olmalı.").arg(kMinDpi).arg(kMaxDpi));
     return {};
 }
 
@@ -230,28 +231,26 @@ QString titleOf(const Options &options)
 }
 
 // One page of png or svg, written to out as it is made.
-QString encodePage(const std::vector<PreparedPage> &pages, std::size_t index, Format format,
-                   const Options &options, QIODevice &out)
+Status encodePage(const std::vector<PreparedPage> &pages, std::size_t index, Format format,
+                  const Options &options, QIODevice &out)
 {
     const QColor windowText = resolvedWindowText(options.windowText);
-    QString error = format == Format::Png ? encodePng(pages[index], options.dpi, windowText, out)
-                                          : encodeSvg(pages[index], windowText, titleOf(options), out);
-    if (!error.isEmpty() && pages.size() > 1)
-        error = QStringLiteral("Sayfa %1: %2").arg(index + 1).arg(error);
-    return error;
+    Status encoded = format == Format::Png ? encodePng(pages[index], options.dpi, windowText, out)
+                                           : encodeSvg(pages[index], windowText, titleOf(options), out);
+    if (!encoded && pages.size() > 1)
+        return fail(QStringLiteral("Sayfa %1: %2").arg(index + 1).arg(encoded.error()));
+    return encoded;
 }
 
 // The one file of pdf or json.
-QString encodeDocument(const std::vector<PreparedPage> &pages, Format format, const Options &options,
-                       QByteArray &out)
+Result<QByteArray> encodeDocument(const std::vector<PreparedPage> &pages, Format format, const Options &options)
 {
     if (format == Format::Pdf)
-        return encodePdf(pages, resolvedWindowText(options.windowText), titleOf(options), out);
+        return encodePdf(pages, resolvedWindowText(options.windowText), titleOf(options));
     Result<QByteArray> json = preparedfile::encode(pages);
     if (!json)
-        return QStringLiteral("Sayfa dosyası oluşturulamadı: %1").arg(json.error());
-    out = std::move(json).value();
-    return {};
+        return fail(QStringLiteral("Sayfa dosyası oluşturulamadı: %1").arg(json.error()));
+    return json;
 }
 
 } // namespace
@@ -301,34 +300,32 @@ QSize sheetPixelSize(const PaperSettings &page, double dpi)
 
 QImage renderSheet(const PreparedPage &page, double dpi, const QColor &windowText)
 {
-    QImage image;
-    renderChecked(page, dpi, resolvedWindowText(windowText), image);
-    return image;
+    Result<QImage> image = renderChecked(page, dpi, resolvedWindowText(windowText));
+    return image ? std::move(image).value() : QImage();
 }
 
-QString encodePages(const std::vector<PreparedPage> &pages, Format format, const Options &options,
-                    std::vector<QByteArray> &files)
+Result<std::vector<QByteArray>> encodePages(const std::vector<PreparedPage> &pages, Format format,
+                                            const Options &options)
 {
-    files.clear();
-    if (QString error = checkPages(pages, format, options); !error.isEmpty())
-        return error;
+    if (Status checked = checkPages(pages, format, options); !checked)
+        return fail(checked.error());
     std::vector<QByteArray> result;
     if (format == Format::Pdf || format == Format::Json) {
-        result.emplace_back();
-        if (QString error = encodeDocument(pages, format, options, result.back()); !error.isEmpty())
-            return error;
+        Result<QByteArray> document = encodeDocument(pages, format, options);
+        if (!document)
+            return fail(document.error());
+        result.push_back(std::move(document).value());
     } else {
         for (std::size_t i = 0; i < pages.size(); ++i) {
             result.emplace_back();
             QBuffer buffer(&result.back());
             if (!buffer.open(QIODevice::WriteOnly))
-                return QStringLiteral("Bellek ayrılamadı.");
-            if (QString error = encodePage(pages, i, format, options, buffer); !error.isEmpty())
-                return error;
+                return fail(QStringLiteral("Bellek ayrılamadı."));
+            if (Status encoded = encodePage(pages, i, format, options, buffer); !encoded)
+                return fail(encoded.error());
         }
     }
-    files = std::move(result);
-    return {};
+    return result;
 }
 
 QStringList outputPaths(const QString &path, Format format, int pageCount)
@@ -363,14 +360,14 @@ Status exportPages(const std::vector<PreparedPage> &pages, Format format, const 
             if (Status target = atomicfile::checkTarget(p); !target)
                 return target;
     }
-    if (QString error = checkPages(pages, format, options); !error.isEmpty())
-        return fail(error);
+    if (Status checked = checkPages(pages, format, options); !checked)
+        return checked;
 
     if (toStdout || format == Format::Pdf || format == Format::Json) {
-        std::vector<QByteArray> files;
-        if (QString error = encodePages(pages, format, options, files); !error.isEmpty())
-            return fail(error);
-        return toStdout ? output::writeToStandardOutput(files.front()) : atomicfile::writeFile(path, files.front());
+        const Result<std::vector<QByteArray>> files = encodePages(pages, format, options);
+        if (!files)
+            return fail(files.error());
+        return toStdout ? output::writeToStandardOutput(files->front()) : atomicfile::writeFile(path, files->front());
     }
 
     // Each page goes to its temporary file as it is drawn, so only one page is ever in memory, and
@@ -379,12 +376,12 @@ Status exportPages(const std::vector<PreparedPage> &pages, Format format, const 
     for (std::size_t i = 0; i < pages.size(); ++i) {
         if (Status opened = files.add(paths[qsizetype(i)]); !opened)
             return opened;
-        const QString error = encodePage(pages, i, format, options, files.current().device());
+        const Status encoded = encodePage(pages, i, format, options, files.current().device());
         // A failed write also makes the encoder fail; the write error says why.
         if (Status finished = files.current().finish(); !finished)
             return finished;
-        if (!error.isEmpty())
-            return fail(error);
+        if (!encoded)
+            return encoded;
     }
     return files.commit();
 }

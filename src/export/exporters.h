@@ -46,9 +46,9 @@ QSize sheetPixelSize(const PaperSettings &page, double dpi);
 QImage renderSheet(const PreparedPage &page, double dpi, const QColor &windowText = {});
 
 /// The files' bytes for the pages: one for pdf (all pages in one document) and json, one per page
-/// for png and svg. Returns "" or a Turkish error message (then files is empty).
-QString encodePages(const std::vector<PreparedPage> &pages, Format format, const Options &options,
-                    std::vector<QByteArray> &files);
+/// for png and svg.
+Result<std::vector<QByteArray>> encodePages(const std::vector<PreparedPage> &pages, Format format,
+                                            const Options &options);
 
 /// The files exportPages writes: path itself for one file; for several pages of png or svg one
 /// per page, "name-1.png", "name-2.png", ... next to path.

@@ -6,6 +6,7 @@
 #include <cctype>
 #include <cstring>
 #include <map>
+#include <optional>
 
 namespace pdfupdate {
 
@@ -21,8 +22,15 @@ struct DictEntry
     QByteArray value;   // the value's bytes as written
 };
 
+struct Dictionary
+{
+    QList<DictEntry> entries;
+    qsizetype innerBegin = 0;   // the bytes between << and >>
+    qsizetype innerEnd = 0;
+};
+
 // Just enough of the PDF object syntax to walk the cross-reference table, the trailer and the
-// catalog: every function returns false on anything it does not recognise.
+// catalog: every function gives nothing (or false) on anything it does not recognise.
 class Reader
 {
 public:
@@ -58,71 +66,68 @@ public:
         return true;
     }
 
-    bool integer(qint64 &value)
+    std::optional<qint64> integer()
     {
         skipSpace();
         qsizetype end = m_pos;
         while (end < m_data.size() && isDigit(m_data.at(end)) && end - m_pos < 18)
             ++end;
         if (end == m_pos || (end < m_data.size() && !isWhite(m_data.at(end)) && !isDelimiter(m_data.at(end))))
-            return false;
-        value = m_data.mid(m_pos, end - m_pos).toLongLong();
+            return std::nullopt;
+        const qint64 value = m_data.mid(m_pos, end - m_pos).toLongLong();
         m_pos = end;
-        return true;
+        return value;
     }
 
-    bool name(QByteArray &out)
+    std::optional<QByteArray> name()
     {
         skipSpace();
         if (m_pos >= m_data.size() || m_data.at(m_pos) != '/')
-            return false;
+            return std::nullopt;
         const qsizetype start = ++m_pos;
         while (m_pos < m_data.size() && !isWhite(m_data.at(m_pos)) && !isDelimiter(m_data.at(m_pos)))
             ++m_pos;
-        out = m_data.mid(start, m_pos - start);
-        return true;
+        return m_data.mid(start, m_pos - start);
     }
 
     // One value, where an indirect reference "n g R" counts as one value.
     bool value(int depth = 0)
     {
-        qint64 number = 0;
-        if (integer(number)) {
+        if (integer()) {
             const qsizetype afterNumber = m_pos;
-            qint64 generation = 0;
-            if (!integer(generation) || !keyword("R"))
+            if (!integer() || !keyword("R"))
                 m_pos = afterNumber;
             return true;
         }
         return directObject(depth);
     }
 
-    // A dictionary; entries keep their values' bytes, inner spans the bytes between << and >>.
-    bool dictionary(QList<DictEntry> &entries, qsizetype &innerBegin, qsizetype &innerEnd, int depth = 0)
+    // A dictionary; entries keep their values' bytes.
+    std::optional<Dictionary> dictionary(int depth = 0)
     {
         skipSpace();
         if (m_data.mid(m_pos, 2) != "<<")
-            return false;
+            return std::nullopt;
         m_pos += 2;
-        innerBegin = m_pos;
+        Dictionary result;
+        result.innerBegin = m_pos;
         for (;;) {
             skipSpace();
             if (m_pos >= m_data.size())
-                return false;
+                return std::nullopt;
             if (m_data.mid(m_pos, 2) == ">>") {
-                innerEnd = m_pos;
+                result.innerEnd = m_pos;
                 m_pos += 2;
-                return true;
+                return result;
             }
-            DictEntry entry;
-            if (!name(entry.key))
-                return false;
+            const std::optional<QByteArray> key = name();
+            if (!key)
+                return std::nullopt;
             skipSpace();
             const qsizetype start = m_pos;
             if (!value(depth + 1))
-                return false;
-            entry.value = m_data.mid(start, m_pos - start).trimmed();
-            entries.append(entry);
+                return std::nullopt;
+            result.entries.append(DictEntry{*key, m_data.mid(start, m_pos - start).trimmed()});
         }
     }
 
@@ -132,11 +137,8 @@ private:
         if (depth > 64 || m_pos >= m_data.size())
             return false;
         const char c = m_data.at(m_pos);
-        if (c == '<' && m_data.mid(m_pos, 2) == "<<") {
-            QList<DictEntry> entries;
-            qsizetype b, e;
-            return dictionary(entries, b, e, depth);
-        }
+        if (c == '<' && m_data.mid(m_pos, 2) == "<<")
+            return dictionary(depth).has_value();
         if (c == '<') {
             for (++m_pos; m_pos < m_data.size(); ++m_pos) {
                 const char h = m_data.at(m_pos);
@@ -178,10 +180,8 @@ private:
                     return false;
             }
         }
-        if (c == '/') {
-            QByteArray ignored;
-            return name(ignored);
-        }
+        if (c == '/')
+            return name().has_value();
         // A number or one of true, false, null.
         const qsizetype start = m_pos;
         while (m_pos < m_data.size() && !isWhite(m_data.at(m_pos)) && !isDelimiter(m_data.at(m_pos)))
@@ -206,14 +206,24 @@ const DictEntry *findEntry(const QList<DictEntry> &entries, const char *key)
     return nullptr;
 }
 
+struct Reference
+{
+    qint64 number = 0;
+    qint64 generation = 0;
+};
+
 // "n g R" into its two numbers.
-bool parseReference(const QByteArray &text, qint64 &number, qint64 &generation)
+std::optional<Reference> parseReference(const QByteArray &text)
 {
     Reader reader(text, 0);
-    if (!reader.integer(number) || !reader.integer(generation) || !reader.keyword("R"))
-        return false;
+    const std::optional<qint64> number = reader.integer();
+    const std::optional<qint64> generation = number ? reader.integer() : std::nullopt;
+    if (!generation || !reader.keyword("R"))
+        return std::nullopt;
     reader.skipSpace();
-    return reader.pos() == text.size();
+    if (reader.pos() != text.size())
+        return std::nullopt;
+    return Reference{*number, *generation};
 }
 
 struct XrefEntry
@@ -223,24 +233,25 @@ struct XrefEntry
     bool inUse = false;
 };
 
-QString structureError(const char *what)
+Failure structureError(const char *what)
 {
-    return QStringLiteral("PDF dosyasının yapısı beklenen gibi değil (%1); yazdırma ölçeği ayarlanamadı.")
-        .arg(QString::fromUtf8(what));
+    return fail(QStringLiteral("PDF dosyasının yapısı beklenen gibi değil (%1); yazdırma ölçeği ayarlanamadı.")
+                    .arg(QString::fromUtf8(what)));
 }
 
 } // namespace
 
-QString setPrintScalingNone(QByteArray &pdf)
+Status setPrintScalingNone(QByteArray &pdf)
 {
     // The last startxref, near the end as the file's last section has it.
     const qsizetype startxrefAt = pdf.lastIndexOf("startxref");
     if (startxrefAt < 0 || pdf.size() - startxrefAt > 1024)
         return structureError("startxref yok");
     Reader tail(pdf, startxrefAt + qsizetype(std::strlen("startxref")));
-    qint64 xrefOffset = 0;
-    if (!tail.integer(xrefOffset))
+    const std::optional<qint64> startxref = tail.integer();
+    if (!startxref)
         return structureError("startxref değeri okunamadı");
+    const qint64 xrefOffset = *startxref;
     // "%%EOF" reads like a comment to the reader, so compare the bytes themselves.
     qsizetype eof = tail.pos();
     while (eof < pdf.size() && isWhite(pdf.at(eof)))
@@ -260,26 +271,27 @@ QString setPrintScalingNone(QByteArray &pdf)
         if (reader.keyword("trailer"))
             break;
         reader.seek(save);
-        qint64 first = 0;
-        qint64 count = 0;
-        if (!reader.integer(first) || !reader.integer(count) || count < 0 || count > 10'000'000)
+        const std::optional<qint64> first = reader.integer();
+        const std::optional<qint64> count = first ? reader.integer() : std::nullopt;
+        if (!count || *count < 0 || *count > 10'000'000)
             return structureError("çapraz başvuru tablosu okunamadı");
-        for (qint64 i = 0; i < count; ++i) {
-            XrefEntry entry;
-            if (!reader.integer(entry.offset) || !reader.integer(entry.generation))
+        for (qint64 i = 0; i < *count; ++i) {
+            const std::optional<qint64> offset = reader.integer();
+            const std::optional<qint64> generation = offset ? reader.integer() : std::nullopt;
+            if (!generation)
                 return structureError("çapraz başvuru kaydı okunamadı");
+            XrefEntry entry{*offset, *generation, false};
             if (reader.keyword("n"))
                 entry.inUse = true;
             else if (!reader.keyword("f"))
                 return structureError("çapraz başvuru kaydı okunamadı");
-            xref[first + i] = entry;
+            xref[*first + i] = entry;
         }
     }
-    QList<DictEntry> trailer;
-    qsizetype innerBegin = 0;
-    qsizetype innerEnd = 0;
-    if (!reader.dictionary(trailer, innerBegin, innerEnd))
+    const std::optional<Dictionary> trailerDictionary = reader.dictionary();
+    if (!trailerDictionary)
         return structureError("trailer sözlüğü okunamadı");
+    const QList<DictEntry> &trailer = trailerDictionary->entries;
     if (findEntry(trailer, "Encrypt"))
         return structureError("dosya şifreli");
     const DictEntry *size = findEntry(trailer, "Size");
@@ -288,11 +300,11 @@ QString setPrintScalingNone(QByteArray &pdf)
         return structureError("trailer'da /Size ya da /Root yok");
     bool sizeOk = false;
     const qint64 objectCount = size->value.toLongLong(&sizeOk);
-    qint64 rootNumber = 0;
-    qint64 rootGeneration = 0;
-    if (!sizeOk || !parseReference(root->value, rootNumber, rootGeneration) || rootNumber <= 0
-        || rootNumber >= objectCount)
+    const std::optional<Reference> rootReference = parseReference(root->value);
+    if (!sizeOk || !rootReference || rootReference->number <= 0 || rootReference->number >= objectCount)
         return structureError("/Root ya da /Size geçersiz");
+    const qint64 rootNumber = rootReference->number;
+    const qint64 rootGeneration = rootReference->generation;
 
     // The catalog object as the table places it.
     const auto it = xref.find(rootNumber);
@@ -300,16 +312,14 @@ QString setPrintScalingNone(QByteArray &pdf)
         || it->second.offset <= 0 || it->second.offset >= xrefOffset)
         return structureError("katalog nesnesi tabloda yok");
     Reader object(pdf, it->second.offset);
-    qint64 number = 0;
-    qint64 generation = 0;
-    if (!object.integer(number) || !object.integer(generation) || number != rootNumber
-        || generation != rootGeneration || !object.keyword("obj"))
+    const std::optional<qint64> number = object.integer();
+    const std::optional<qint64> generation = number ? object.integer() : std::nullopt;
+    if (!generation || *number != rootNumber || *generation != rootGeneration || !object.keyword("obj"))
         return structureError("katalog nesnesi tablonun gösterdiği yerde değil");
-    QList<DictEntry> catalog;
-    qsizetype catalogBegin = 0;
-    qsizetype catalogEnd = 0;
-    if (!object.dictionary(catalog, catalogBegin, catalogEnd) || !object.keyword("endobj"))
+    const std::optional<Dictionary> catalogDictionary = object.dictionary();
+    if (!catalogDictionary || !object.keyword("endobj"))
         return structureError("katalog sözlüğü okunamadı");
+    const QList<DictEntry> &catalog = catalogDictionary->entries;
     const DictEntry *type = findEntry(catalog, "Type");
     if (!type || type->value != "/Catalog")
         return structureError("kök nesne bir katalog değil");
@@ -321,7 +331,7 @@ QString setPrintScalingNone(QByteArray &pdf)
         update += '\n';
     const qint64 catalogOffset = pdf.size() + update.size();
     update += QByteArray::number(rootNumber) + ' ' + QByteArray::number(rootGeneration) + " obj\n<<";
-    update += pdf.mid(catalogBegin, catalogEnd - catalogBegin).trimmed();
+    update += pdf.mid(catalogDictionary->innerBegin, catalogDictionary->innerEnd - catalogDictionary->innerBegin).trimmed();
     update += "\n/ViewerPreferences << /PrintScaling /None >>\n>>\nendobj\n";
     const qint64 newXrefOffset = pdf.size() + update.size();
     update += "xref\n" + QByteArray::number(rootNumber) + " 1\n";

@@ -136,9 +136,9 @@ papersettings::PaperChoice PageSetupDialog::choice() const
 
 void PageSetupDialog::accept()
 {
-    const QString problem = papersettings::validate(choice());
-    if (!problem.isEmpty()) {
-        QMessageBox::warning(this, windowTitle(), problem);
+    const Status usable = papersettings::validate(choice());
+    if (!usable) {
+        QMessageBox::warning(this, windowTitle(), usable.error());
         return;
     }
     QDialog::accept();

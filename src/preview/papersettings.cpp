@@ -56,23 +56,23 @@ QSizeF sizeAsLaid(const PaperChoice &choice)
 QString mm(double value) { return QLocale(QLocale::Turkish, QLocale::Turkey).toString(value, 'g', 6) + QStringLiteral(" mm"); }
 } // namespace
 
-QString validate(const PaperChoice &choice)
+Status validate(const PaperChoice &choice)
 {
     if (choice.paperSize != paper::kCustom && !portraitSize(choice.paperSize).isValid())
-        return QStringLiteral("Bilinmeyen kâğıt boyutu: %1.").arg(choice.paperSize);
+        return fail(QStringLiteral("Bilinmeyen kâğıt boyutu: %1.").arg(choice.paperSize));
     const QSizeF size = sizeAsLaid(choice);
     for (double side : {size.width(), size.height()})
         if (!std::isfinite(side) || side < kMinPaperMm || side > kMaxPaperMm)
-            return QStringLiteral("Kâğıdın kenarları %1 ile %2 arasında olmalı.").arg(mm(kMinPaperMm), mm(kMaxPaperMm));
+            return fail(QStringLiteral("Kâğıdın kenarları %1 ile %2 arasında olmalı.").arg(mm(kMinPaperMm), mm(kMaxPaperMm)));
     for (double margin : {choice.leftMargin, choice.rightMargin, choice.topMargin, choice.bottomMargin})
         if (!std::isfinite(margin) || margin < 0)
-            return QStringLiteral("Kenar boşlukları eksi olamaz.");
+            return fail(QStringLiteral("Kenar boşlukları eksi olamaz."));
     if (choice.leftMargin + choice.rightMargin >= size.width())
-        return QStringLiteral("Sol ve sağ kenar boşlukları toplamı (%1) kâğıdın genişliğinden (%2) küçük olmalı.")
-            .arg(mm(choice.leftMargin + choice.rightMargin), mm(size.width()));
+        return fail(QStringLiteral("Sol ve sağ kenar boşlukları toplamı (%1) kâğıdın genişliğinden (%2) küçük olmalı.")
+                 .arg(mm(choice.leftMargin + choice.rightMargin), mm(size.width())));
     if (choice.topMargin + choice.bottomMargin >= size.height())
-        return QStringLiteral("Üst ve alt kenar boşlukları toplamı (%1) kâğıdın yüksekliğinden (%2) küçük olmalı.")
-            .arg(mm(choice.topMargin + choice.bottomMargin), mm(size.height()));
+        return fail(QStringLiteral("Üst ve alt kenar boşlukları toplamı (%1) kâğıdın yüksekliğinden (%2) küçük olmalı.")
+                 .arg(mm(choice.topMargin + choice.bottomMargin), mm(size.height())));
     return {};
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "report.h"
+#include "result.h"
 
 #include <QPageLayout>
 #include <QPageSize>
@@ -35,8 +36,8 @@ QSizeF portraitSize(int paperSize);
 
 /// The choice that describes a page's current paper settings.
 PaperChoice choiceOf(const PaperSettings &page);
-/// Empty if the choice is usable, else a Turkish message saying what is wrong.
-QString validate(const PaperChoice &choice);
+/// Whether the choice is usable, or a Turkish message saying what is wrong.
+Status validate(const PaperChoice &choice);
 /// The page's paper settings changed to the choice: size (swapped for landscape), code,
 /// orientation and margins; the paper source stays.
 void apply(PaperSettings &page, const PaperChoice &choice);

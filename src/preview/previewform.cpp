@@ -568,16 +568,16 @@ void TfrxPreviewForm::openFile()
         return;
     const QString path = dialog.selectedFiles().constFirst();
     m_folder = QFileInfo(path).absolutePath();
-    preparedfile::LoadResult result = preparedfile::load(path);
-    if (!result.ok()) {
-        warn(result.error);   // it names the file already
+    Result<std::vector<PreparedPage>> result = preparedfile::load(path);
+    if (!result) {
+        warn(result.error());   // it names the file already
         return;
     }
-    if (result.pages.empty()) {
+    if (result->empty()) {
         warn(QStringLiteral("“%1” açılamadı: dosyada hiç sayfa yok.").arg(QDir::toNativeSeparators(path)));
         return;
     }
-    pages() = std::move(result.pages);
+    pages() = std::move(result).value();
     m_fileName = path;
     setWindowTitle(QStringLiteral("Önizleme – %1").arg(QFileInfo(path).fileName()));
     pagesChanged();

@@ -74,12 +74,12 @@ Result<QByteArray> renderPdf(const std::vector<PreparedPage> &pages, int first, 
     }
     exporters::Options options;
     options.title = title;
-    std::vector<QByteArray> files;
-    if (const QString error = exporters::encodePages(sheets, exporters::Format::Pdf, options, files); !error.isEmpty())
-        return fail(error);
-    if (files.size() != 1)
+    Result<std::vector<QByteArray>> files = exporters::encodePages(sheets, exporters::Format::Pdf, options);
+    if (!files)
+        return fail(files.error());
+    if (files->size() != 1)
         return fail(QStringLiteral("Yazdırılacak PDF oluşturulamadı."));
-    return std::move(files.front());
+    return std::move(files->front());
 }
 
 QString jobTitle(const QString &title)

@@ -188,9 +188,9 @@ void TestPreparedFile::templatePageRoundTrips()
     QVERIFY(dir.isValid());
     const QString path = dir.filePath(QStringLiteral("sayfa.noktavan"));
     QCOMPARE(preparedfile::save(path, pages).error(), QString());
-    const preparedfile::LoadResult loaded = preparedfile::load(path);
-    QCOMPARE(loaded.error, QString());
-    QVERIFY(loaded.pages == pages);
+    const Result<std::vector<PreparedPage>> loaded = preparedfile::load(path);
+    QCOMPARE(loaded.error(), QString());
+    QVERIFY(loaded.value() == pages);
 }
 
 void TestPreparedFile::severalPagesRoundTrip()
@@ -201,12 +201,12 @@ void TestPreparedFile::severalPagesRoundTrip()
     QVERIFY(dir.isValid());
     const QString path = dir.filePath(QStringLiteral("üç sayfa.noktavan"));
     QCOMPARE(preparedfile::save(path, pages).error(), QString());
-    const preparedfile::LoadResult loaded = preparedfile::load(path);
-    QCOMPARE(loaded.error, QString());
-    QCOMPARE(loaded.pages.size(), std::size_t(3));
-    QVERIFY(loaded.pages[0] == pages[0]);
-    QVERIFY(loaded.pages[1] == pages[1]);
-    QVERIFY(loaded.pages[2] == pages[2]);
+    const Result<std::vector<PreparedPage>> loaded = preparedfile::load(path);
+    QCOMPARE(loaded.error(), QString());
+    QCOMPARE(loaded->size(), std::size_t(3));
+    QVERIFY(loaded.value()[0] == pages[0]);
+    QVERIFY(loaded.value()[1] == pages[1]);
+    QVERIFY(loaded.value()[2] == pages[2]);
 }
 
 void TestPreparedFile::awkwardNumbersRoundTrip_data()
@@ -236,13 +236,13 @@ void TestPreparedFile::awkwardNumbersRoundTrip()
     view.Width = magnitude;
     view.Frame.Width = magnitude / 100;
 
-    const preparedfile::LoadResult loaded = preparedfile::fromJson(preparedfile::toJson({page}));
-    QCOMPARE(loaded.error, QString());
-    const ViewBase &read = viewOf(loaded.pages.at(0).Objects.at(1));
+    const Result<std::vector<PreparedPage>> loaded = preparedfile::fromJson(preparedfile::toJson({page}));
+    QCOMPARE(loaded.error(), QString());
+    const ViewBase &read = viewOf(loaded->at(0).Objects.at(1));
     QCOMPARE(read.Left, value);   // QCOMPARE on doubles is fuzzy; the model comparison below is exact
     QVERIFY(read.Left == view.Left && read.Top == view.Top && read.Width == view.Width
             && read.Frame.Width == view.Frame.Width);
-    QVERIFY(loaded.pages.at(0) == page);
+    QVERIFY(loaded->at(0) == page);
 }
 
 void TestPreparedFile::writesReadableSelfDescribingText()
@@ -302,9 +302,9 @@ void TestPreparedFile::writesReadableSelfDescribingText()
 
 void TestPreparedFile::readsHandWrittenFile()
 {
-    const preparedfile::LoadResult loaded = preparedfile::load(QStringLiteral(TESTDATA_DIR "/small-v1.noktavan"));
-    QCOMPARE(loaded.error, QString());
-    QCOMPARE(loaded.pages.size(), std::size_t(1));
+    const Result<std::vector<PreparedPage>> loaded = preparedfile::load(QStringLiteral(TESTDATA_DIR "/small-v1.noktavan"));
+    QCOMPARE(loaded.error(), QString());
+    QCOMPARE(loaded->size(), std::size_t(1));
 
     PreparedPage expected;
     expected.PaperWidth = 297;
@@ -330,7 +330,7 @@ void TestPreparedFile::readsHandWrittenFile()
     memo.Frame = {FrameType::ftTop, clWindowText, 2, FrameStyle::fsDot};
     memo.Memo = QStringLiteral("Kareli kâğıt\nİkinci satır: \"ğüşıöç\"");
     expected.Objects = {makeDot(QStringLiteral("Shape1"), 30, 60), line, memo};
-    QVERIFY(loaded.pages.front() == expected);
+    QVERIFY(loaded->front() == expected);
 }
 
 void TestPreparedFile::rejectsMalformedInput_data()
@@ -463,11 +463,10 @@ void TestPreparedFile::rejectsMalformedInput()
 {
     QFETCH(QByteArray, data);
     QFETCH(QStringList, expected);
-    const preparedfile::LoadResult result = preparedfile::fromJson(data);
+    const Result<std::vector<PreparedPage>> result = preparedfile::fromJson(data);
     QVERIFY(!result.ok());
-    QVERIFY(result.pages.empty());
     for (const QString &part : expected)
-        QVERIFY2(result.error.contains(part), qPrintable(result.error));
+        QVERIFY2(result.error().contains(part), qPrintable(result.error()));
 }
 
 void TestPreparedFile::limitsPagesAndObjects()
@@ -482,11 +481,11 @@ void TestPreparedFile::limitsPagesAndObjects()
             list += ',' + emptyPage;
         return head + list + "]}";
     };
-    const preparedfile::LoadResult most = preparedfile::fromJson(pages(preparedfile::kMaxPages));
-    QCOMPARE(most.error, QString());
-    QCOMPARE(most.pages.size(), std::size_t(preparedfile::kMaxPages));
-    const preparedfile::LoadResult tooMany = preparedfile::fromJson(pages(preparedfile::kMaxPages + 1));
-    QVERIFY2(tooMany.error.contains(QStringLiteral("çok fazla sayfa")), qPrintable(tooMany.error));
+    const Result<std::vector<PreparedPage>> most = preparedfile::fromJson(pages(preparedfile::kMaxPages));
+    QCOMPARE(most.error(), QString());
+    QCOMPARE(most->size(), std::size_t(preparedfile::kMaxPages));
+    const Result<std::vector<PreparedPage>> tooMany = preparedfile::fromJson(pages(preparedfile::kMaxPages + 1));
+    QVERIFY2(tooMany.error().contains(QStringLiteral("çok fazla sayfa")), qPrintable(tooMany.error()));
 
     // Two pages, each under the cap on its own, together over it; the objects are empty, so
     // only a count taken before building them gives this message.
@@ -495,11 +494,11 @@ void TestPreparedFile::limitsPagesAndObjects()
         half += ",{}";
     QByteArray page = emptyPage;
     page.replace("\"objects\":[]", "\"objects\":[" + half + "]");
-    const preparedfile::LoadResult tooManyObjects = preparedfile::fromJson(head + page + ',' + page + "]}");
-    QVERIFY2(tooManyObjects.error.contains(QStringLiteral("çok fazla nesne")), qPrintable(tooManyObjects.error));
+    const Result<std::vector<PreparedPage>> tooManyObjects = preparedfile::fromJson(head + page + ',' + page + "]}");
+    QVERIFY2(tooManyObjects.error().contains(QStringLiteral("çok fazla nesne")), qPrintable(tooManyObjects.error()));
 
-    const preparedfile::LoadResult tooBig = preparedfile::fromJson(QByteArray(preparedfile::kMaxFileBytes + 1, ' '));
-    QVERIFY2(tooBig.error.contains(QStringLiteral("çok büyük")), qPrintable(tooBig.error));
+    const Result<std::vector<PreparedPage>> tooBig = preparedfile::fromJson(QByteArray(preparedfile::kMaxFileBytes + 1, ' '));
+    QVERIFY2(tooBig.error().contains(QStringLiteral("çok büyük")), qPrintable(tooBig.error()));
 }
 
 // Files written before the format went compact are indented; they read the same.
@@ -508,9 +507,9 @@ void TestPreparedFile::indentedFilesStillOpen()
     const std::vector<PreparedPage> pages{samplePage(), unusualPage()};
     const QByteArray indented = QJsonDocument(parsed(preparedfile::toJson(pages))).toJson(QJsonDocument::Indented);
     QVERIFY(indented.contains("\n    \"format\": \"noktavan-prepared-report\""));
-    const preparedfile::LoadResult loaded = preparedfile::fromJson(indented);
-    QCOMPARE(loaded.error, QString());
-    QVERIFY(loaded.pages == pages);
+    const Result<std::vector<PreparedPage>> loaded = preparedfile::fromJson(indented);
+    QCOMPARE(loaded.error(), QString());
+    QVERIFY(loaded.value() == pages);
 }
 
 // The limits of reading never refuse a file the program saved: the most pages of the densest
@@ -539,9 +538,9 @@ void TestPreparedFile::everyFileItSavesOpens()
     std::vector<PreparedPage> pages(std::size_t(most), densest);
     const Status saved = preparedfile::save(path, pages);
     QCOMPARE(saved.error(), QString());
-    const preparedfile::LoadResult loaded = preparedfile::load(path);
-    QCOMPARE(loaded.error, QString());
-    QVERIFY(loaded.pages == pages);
+    const Result<std::vector<PreparedPage>> loaded = preparedfile::load(path);
+    QCOMPARE(loaded.error(), QString());
+    QVERIFY(loaded.value() == pages);
 
     pages.push_back(densest);
     const QString more = dir.filePath(QStringLiteral("fazla.noktavan"));
@@ -589,11 +588,10 @@ void TestPreparedFile::loadRefusesWhatItCannotRead()
         QVERIFY(testfiles::writeAll(path, "{\"format\": \"something-else\"}"));
     }
 
-    const preparedfile::LoadResult result = preparedfile::load(path);
+    const Result<std::vector<PreparedPage>> result = preparedfile::load(path);
     QVERIFY(!result.ok());
-    QVERIFY(result.pages.empty());
-    QVERIFY2(result.error.contains(path), qPrintable(result.error));
-    QVERIFY2(result.error.contains(expected), qPrintable(result.error));
+    QVERIFY2(result.error().contains(path), qPrintable(result.error()));
+    QVERIFY2(result.error().contains(expected), qPrintable(result.error()));
 }
 
 void TestPreparedFile::saveReplacesExistingFile()

@@ -224,11 +224,11 @@ void TestCli::jsonListsTemplateObjects()
     const QString path = m_dir.filePath(id + ".json");
     const Run run = runExport({id, "-o", path});
     QCOMPARE(run.exitCode, 0);
-    const preparedfile::LoadResult loaded = preparedfile::fromJson(readAll(path));
-    QVERIFY2(loaded.ok(), qPrintable(loaded.error));
-    QCOMPARE(loaded.pages.size(), std::size_t(1));
+    const Result<std::vector<PreparedPage>> loaded = preparedfile::fromJson(readAll(path));
+    QVERIFY2(loaded.ok(), qPrintable(loaded.error()));
+    QCOMPARE(loaded->size(), std::size_t(1));
     const PreparedPage expected = templatePage(id);
-    const PreparedPage &page = loaded.pages.front();
+    const PreparedPage &page = loaded->front();
     QCOMPARE(page.Objects.size(), expected.Objects.size());
     for (std::size_t i = 0; i < page.Objects.size(); ++i)
         QCOMPARE(viewOf(page.Objects[i]).Name, viewOf(expected.Objects[i]).Name);
@@ -518,7 +518,7 @@ void TestCli::fromMalformedFiles()
         QVERIFY(QDir().mkdir(input));
     else if (contents != "<none>")
         QVERIFY(writeAll(input, contents));
-    const QString expected = preparedfile::load(input).error;
+    const QString expected = preparedfile::load(input).error();
     QVERIFY(!expected.isEmpty());
     for (const char *out : {"x.png", "x.pdf"}) {
         const Run run = runExport({"--from", input, "-o", dir.filePath(out)});

@@ -366,10 +366,9 @@ void TestExporters::encodeRefuses()
     QFETCH(QString, messagePart);
     exporters::Options options;
     options.dpi = dpi;
-    std::vector<QByteArray> files{QByteArray("stale")};
-    const QString error = exporters::encodePages(pages, exporters::Format(format), options, files);
-    QVERIFY2(error.contains(messagePart, Qt::CaseInsensitive), qPrintable(error));
-    QVERIFY(files.empty());
+    const Result<std::vector<QByteArray>> files = exporters::encodePages(pages, exporters::Format(format), options);
+    QVERIFY(!files.ok());
+    QVERIFY2(files.error().contains(messagePart, Qt::CaseInsensitive), qPrintable(files.error()));
 }
 
 void TestExporters::severalPagesOneFileEach_data()

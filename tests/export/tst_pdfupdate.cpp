@@ -105,7 +105,8 @@ void TestPdfUpdate::updatesValidFiles()
     QFETCH(QByteArray, pdf);
     QFETCH(QByteArray, expectedCatalog);
     const QByteArray original = pdf;
-    QCOMPARE(pdfupdate::setPrintScalingNone(pdf), QString());
+    const Status updated = pdfupdate::setPrintScalingNone(pdf);
+    QVERIFY2(updated.ok(), qPrintable(updated.error()));
     QVERIFY(pdf.startsWith(original));
     QCOMPARE(checkedCatalog(pdf), expectedCatalog);
 }
@@ -119,7 +120,8 @@ void TestPdfUpdate::updateSectionIsExact()
     const QRegularExpression oldStartxref("startxref\\s+(\\d+)\\s+%%EOF\\s*$");
     const QRegularExpressionMatch old = oldStartxref.match(QString::fromLatin1(original));
     QVERIFY(old.hasMatch());
-    QCOMPARE(pdfupdate::setPrintScalingNone(pdf), QString());
+    const Status updated = pdfupdate::setPrintScalingNone(pdf);
+    QVERIFY2(updated.ok(), qPrintable(updated.error()));
 
     const QByteArray update = pdf.mid(original.size());
     const QRegularExpression layout(
@@ -145,7 +147,7 @@ void TestPdfUpdate::refusesOtherStructures_data()
     const QByteArray good = makePdf("");
     const qsizetype xrefAt = good.lastIndexOf("xref\n0 ");
     QByteArray updatedOnce = good;
-    pdfupdate::setPrintScalingNone(updatedOnce);
+    QVERIFY(pdfupdate::setPrintScalingNone(updatedOnce).ok());
 
     QTest::newRow("empty") << QByteArray();
     QTest::newRow("not a PDF") << QByteArray("hello world\n");
@@ -173,9 +175,9 @@ void TestPdfUpdate::refusesOtherStructures()
 {
     QFETCH(QByteArray, pdf);
     const QByteArray original = pdf;
-    const QString error = pdfupdate::setPrintScalingNone(pdf);
-    QVERIFY(!error.isEmpty());
-    QVERIFY2(error.contains("PDF"), qPrintable(error));
+    const Status refused = pdfupdate::setPrintScalingNone(pdf);
+    QVERIFY(!refused.ok());
+    QVERIFY2(refused.error().contains("PDF"), qPrintable(refused.error()));
     QCOMPARE(pdf, original);
 }
 

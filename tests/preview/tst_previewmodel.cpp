@@ -275,7 +275,8 @@ void TestPreviewModel::paperApply()
     choice.orientation = landscape ? PrinterOrientation::poLandscape : PrinterOrientation::poPortrait;
     choice.leftMargin = 5;
     choice.topMargin = 7;
-    QVERIFY(papersettings::validate(choice).isEmpty());
+    const Status usable = papersettings::validate(choice);
+    QVERIFY2(usable.ok(), qPrintable(usable.error()));
     papersettings::apply(page, choice);
     QCOMPARE(QSizeF(page.PaperWidth, page.PaperHeight), asLaid);
     QCOMPARE(page.PaperSize, code);
@@ -326,8 +327,9 @@ void TestPreviewModel::paperValidate()
     choice.leftMargin = left;
     choice.rightMargin = right;
     choice.topMargin = top;
-    const QString message = papersettings::validate(choice);
-    QCOMPARE(message.isEmpty(), ok);
+    const Status usable = papersettings::validate(choice);
+    QCOMPARE(usable.ok(), ok);
+    QCOMPARE(usable.error().isEmpty(), ok);
 }
 
 void TestPreviewModel::choiceOfCustomLandscape()

@@ -75,42 +75,47 @@ QString templateList()
     return text;
 }
 
+// The pages to export or print, and the title their document gets.
 struct Source
 {
     std::vector<PreparedPage> pages;
     QString title;
-    QString error;
 };
 
 // The pages the preview would show for a template: its report component, prepared afresh.
-Source templatePages(const QString &id)
+Result<Source> templatePages(const QString &id)
 {
     const templates::TemplateInfo *info = templates::find(id);
     std::unique_ptr<TfrxReport> report(templates::createReport(QLatin1String(info->component)));
     if (!report->PrepareReport(true) || report->PreparedPages().empty())
-        return {{}, {}, QStringLiteral("\"%1\" şablonundan sayfa hazırlanamadı.").arg(id)};
-    return {std::move(report->PreparedPages()), info->caption(), {}};
+        return fail(QStringLiteral("\"%1\" şablonundan sayfa hazırlanamadı.").arg(id));
+    return Source{std::move(report->PreparedPages()), info->caption()};
 }
 
-Source filePages(const QString &path)
+Result<Source> filePages(const QString &path)
 {
-    preparedfile::LoadResult loaded = preparedfile::load(path);
-    if (!loaded.ok())
-        return {{}, {}, loaded.error};
-    return {std::move(loaded.pages), QFileInfo(path).completeBaseName(), {}};
+    Result<std::vector<PreparedPage>> loaded = preparedfile::load(path);
+    if (!loaded)
+        return fail(loaded.error());
+    return Source{std::move(loaded).value(), QFileInfo(path).completeBaseName()};
+}
+
+Result<Source> sourceOf(const CommandLine &command)
+{
+    return command.fromFile.isEmpty() ? templatePages(command.templateId) : filePages(command.fromFile);
 }
 
 int runExport(const CommandLine &command)
 {
-    const Source source = command.fromFile.isEmpty() ? templatePages(command.templateId) : filePages(command.fromFile);
-    if (!source.error.isEmpty()) {
-        printError(source.error);
+    const Result<Source> source = sourceOf(command);
+    if (!source) {
+        printError(source.error());
         return kExitFailure;
     }
     exporters::Options options;
     options.dpi = command.dpi;
-    options.title = source.title;
-    if (const Status exported = exporters::exportPages(source.pages, command.format, command.output, options);
+    options.title = source->title;
+    if (const Status exported = exporters::exportPages(source->pages, command.format, command.output, options);
         !exported) {
         printError(exported.error());
         return kExitFailure;
@@ -120,13 +125,13 @@ int runExport(const CommandLine &command)
 
 int runPrint(const CommandLine &command)
 {
-    const Source source = command.fromFile.isEmpty() ? templatePages(command.templateId) : filePages(command.fromFile);
-    if (!source.error.isEmpty()) {
-        printError(source.error);
+    const Result<Source> source = sourceOf(command);
+    if (!source) {
+        printError(source.error());
         return kExitFailure;
     }
     const Result<printing::Submitted> printed =
-        printing::printPages(source.pages, command.printerName, command.copies, source.title);
+        printing::printPages(source->pages, command.printerName, command.copies, source->title);
     if (!printed) {
         printError(printed.error());
         return kExitFailure;
