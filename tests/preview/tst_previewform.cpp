@@ -451,7 +451,7 @@ void TestPreviewForm::tools()
     view->verticalScrollBar()->setValue(view->verticalScrollBar()->maximum() / 2);
     const QPoint at(400, 300);
     auto spotAt = [&] {
-        return view->layout().toSheet(at + QPoint(view->horizontalScrollBar()->value(), view->verticalScrollBar()->value()));
+        return view->pageLayout().toSheet(at + QPoint(view->horizontalScrollBar()->value(), view->verticalScrollBar()->value()));
     };
     const auto before = spotAt();
     QTest::mouseClick(viewport, Qt::LeftButton, {}, at);
@@ -738,7 +738,7 @@ void TestPreviewForm::pageSetupChangesPreparedPageOnly()
 {
     OpenForm f;
     const TfrxReportPage templateBefore = f.report->Page1();
-    const QRect sheetBefore = f.form->pageView()->layout().sheetRect(0);
+    const QRect sheetBefore = f.form->pageView()->pageLayout().sheetRect(0);
     bool startedFromPage = false;
     when<PageSetupDialog>([&](PageSetupDialog *dialog) {
         const papersettings::PaperChoice initial = dialog->choice();
@@ -766,7 +766,7 @@ void TestPreviewForm::pageSetupChangesPreparedPageOnly()
     // The template stays as it was.
     QCOMPARE(static_cast<const PaperSettings &>(f.report->Page1()), static_cast<const PaperSettings &>(templateBefore));
     // The sheet is redrawn at its new size: 793.70 x 559.17 layout units at 100 %.
-    const QRect sheetAfter = f.form->pageView()->layout().sheetRect(0);
+    const QRect sheetAfter = f.form->pageView()->pageLayout().sheetRect(0);
     QVERIFY(sheetAfter != sheetBefore);
     QCOMPARE(sheetAfter.size(), QSize(qRound(210 * units::kLayoutUnitsPerMm), qRound(148 * units::kLayoutUnitsPerMm)));
     // Cancelling changes nothing.
