@@ -45,7 +45,7 @@ void PreviewPageView::pagesChanged()
     m_layout.setSheets(std::move(sheets));
     m_highlight.reset();
     applyFit();
-    updateGeometry();
+    relayout();
     updateCurrentPage();
     viewport()->update();
 }
@@ -60,7 +60,7 @@ QRect PreviewPageView::sheetRectInViewport(int page) const
     return m_layout.sheetRect(page).translated(-scrollOffset());
 }
 
-void PreviewPageView::updateGeometry()
+void PreviewPageView::relayout()
 {
     m_layout.setViewportWidth(viewport()->width());
     const QSize content = m_layout.contentSize();
@@ -81,7 +81,7 @@ void PreviewPageView::setZoom(double zoom, std::optional<QPoint> anchor)
     const auto spot = m_layout.toSheet(at + scrollOffset());
     const bool changed = zoom != m_layout.zoom();
     m_layout.setZoom(zoom);
-    updateGeometry();
+    relayout();
     if (spot) {
         const QPointF content = m_layout.fromSheet(spot->first, spot->second);
         horizontalScrollBar()->setValue(static_cast<int>(std::lround(content.x())) - at.x());
@@ -98,7 +98,7 @@ void PreviewPageView::setFit(Fit fit)
     const int page = std::max(0, m_currentPage);
     m_fit = fit;
     applyFit();
-    updateGeometry();
+    relayout();
     if (m_layout.pageCount() > 0)
         goToPage(page);
     viewport()->update();
@@ -224,7 +224,7 @@ void PreviewPageView::resizeEvent(QResizeEvent *event)
     const int page = m_currentPage;
     const Fit fit = m_fit;
     applyFit();
-    updateGeometry();
+    relayout();
     if (fit != Fit::None && page >= 0)
         goToPage(page);
     updateCurrentPage();

@@ -51,7 +51,7 @@ public:
 
     /// A page's sheet in viewport pixels at the current zoom and scroll position.
     QRect sheetRectInViewport(int page) const;
-    const PreviewLayout &layout() const { return m_layout; }
+    const PreviewLayout &pageLayout() const { return m_layout; }
 
 signals:
     void zoomChanged(double zoom);
@@ -68,7 +68,7 @@ protected:
 
 private:
     QPoint scrollOffset() const;
-    void updateGeometry();
+    void relayout();
     void applyFit();
     void updateCurrentPage();
     void updateCursor();

@@ -3,13 +3,13 @@
 #include "report.h"
 #include "textsearch.h"
 
-#include <QMainWindow>
+#include <QDialog>
 #include <QString>
 
 #include <functional>
-#include <map>
 #include <optional>
 
+class PreviewActions;
 class PreviewPageView;
 class QAction;
 class QComboBox;
@@ -17,14 +17,17 @@ class QDockWidget;
 class QLabel;
 class QLineEdit;
 class QListWidget;
+class QMainWindow;
 class QSpinBox;
+class QStatusBar;
 class QToolBar;
 
 /// The preview window: a report's prepared pages on a grey desk, with the commands its
 /// PreviewOptions.Buttons offer (print, open, save, export, zoom, find, outline, page setup,
 /// tools, edit, navigator) and close. It works on the report's prepared pages: opening a file
-/// replaces them and page setup changes them; the template is never touched.
-class TfrxPreviewForm : public QMainWindow
+/// replaces them and page setup changes them; the template is never touched. A dialog, run with
+/// exec() by the show operation; while a print job is being sent it refuses to close.
+class TfrxPreviewForm : public QDialog
 {
     Q_OBJECT
 public:
@@ -33,6 +36,9 @@ public:
 
     TfrxReport &report() const { return m_report; }
     PreviewPageView *pageView() const { return m_view; }
+    QStatusBar *statusBar() const;
+    /// Every command's action, in its group.
+    const PreviewActions &actions() const { return *m_actions; }
 
     /// To be called after the report's prepared pages changed (prepared, replaced, resized).
     void pagesChanged();
@@ -56,27 +62,23 @@ public:
     void setZoomFromBox(int index);
     void goToPage(int page);
 
+    /// Closes the window, unless a print job is on its way (then says so and stays).
+    void done(int result) override;
+
 signals:
     /// The user confirmed this printer in the print dialog.
     void printerConfirmed(const QString &name);
-    /// The window has been closed; the show operation ends.
-    void closed();
 
 protected:
-    void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    QAction *addCommand(PreviewButton button, const QString &name, const QString &icon, const QString &text,
-                        const QString &tip, const QKeySequence &key = {});
-    QAction *makeAction(const QString &name, const QString &icon, const QString &text, const QString &tip,
-                       const QList<QKeySequence> &keys = {});
+    void connectActions();
     void buildToolbar();
     void buildFindBar();
     void buildOutline();
     void updateState();
     void zoomChanged(double zoom);
-    void currentPageChanged(int page);
     void zoomTextEntered();
     void warn(const QString &message);
     template <class T>
@@ -91,16 +93,11 @@ private:
     QString m_folder;
     QString m_fileName;
 
+    PreviewActions *m_actions = nullptr;
+    QMainWindow *m_window = nullptr;   ///< the dialog's content: toolbars, desk, outline, status bar
     PreviewPageView *m_view = nullptr;
     QToolBar *m_toolBar = nullptr;
-    std::map<PreviewButton, QAction *> m_commands;
-    QAction *m_zoomIn = nullptr;
-    QAction *m_zoomOut = nullptr;
     QComboBox *m_zoomBox = nullptr;
-    QAction *m_first = nullptr;
-    QAction *m_previous = nullptr;
-    QAction *m_next = nullptr;
-    QAction *m_last = nullptr;
     QSpinBox *m_pageBox = nullptr;
     QToolBar *m_findBar = nullptr;
     QLineEdit *m_findEdit = nullptr;

@@ -2,7 +2,6 @@
 
 #include "previewform.h"
 
-#include <QEventLoop>
 #include <QTimer>
 
 PreviewFormHost::PreviewFormHost(QWidget *parentWindow)
@@ -16,12 +15,8 @@ void PreviewFormHost::runPreview(TfrxReport &report)
     form.setPrinterName(m_selectedPrinter);
     QObject::connect(&form, &TfrxPreviewForm::printerConfirmed, &form,
                      [this](const QString &name) { m_selectedPrinter = name; });
-
-    form.setWindowModality(report.PreviewOptions.Modal ? Qt::ApplicationModal : Qt::NonModal);
     if (report.PreviewOptions.Maximized)
-        form.showMaximized();
-    else
-        form.show();
+        form.setWindowState(form.windowState() | Qt::WindowMaximized);
 
     // The page is prepared inside the preview's own loop, once the window is up: the window
     // appears first, and timers and repaints go on while the page is built.
@@ -29,8 +24,5 @@ void PreviewFormHost::runPreview(TfrxReport &report)
         report.PrepareReport(false);
         form.pagesChanged();
     });
-
-    QEventLoop loop;
-    QObject::connect(&form, &TfrxPreviewForm::closed, &loop, &QEventLoop::quit);
-    loop.exec(QEventLoop::DialogExec);
+    form.exec();
 }

@@ -15,8 +15,9 @@ public:
     /// parentWindow: the window the preview belongs to (may be null); not owned.
     explicit PreviewFormHost(QWidget *parentWindow = nullptr);
 
-    /// Opens the preview maximised and modal, prepares the report inside the preview's modal loop
-    /// once the window is on screen, and returns when the preview is closed and destroyed.
+    /// Runs the preview with exec(): maximised (PreviewOptions.Maximized) and application-modal,
+    /// the report prepared inside the dialog's loop once the window is on screen; returns when
+    /// the preview is closed and destroyed.
     void runPreview(TfrxReport &report) override;
 
     /// The selected printer's name; empty means the system's default printer ("Varsayılan").

@@ -6,6 +6,7 @@
 #include "exportdialog.h"
 #include "exporters.h"
 #include "filedialogicons.h"
+#include "previewactions.h"
 #include "previewform.h"
 #include "previewformhost.h"
 #include "renderer.h"
@@ -13,6 +14,7 @@
 #include "units.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QComboBox>
 #include <QDir>
 #include <QDockWidget>
@@ -174,6 +176,8 @@ private slots:
     void escapeEndsShowOperation();
     void hostKeepsConfirmedPrinter();
     void onlyOfferedCommands();
+    void actionGroupsByConcern_data();
+    void actionGroupsByConcern();
 
     void firstDotIsSixBySixPixels();
     void zoomCommands_data();
@@ -351,6 +355,66 @@ void TestPreviewForm::onlyOfferedCommands()
     QCOMPARE(form.pageView()->zoom(), 1.0);
 }
 
+void TestPreviewForm::actionGroupsByConcern_data()
+{
+    using B = PreviewButton;
+    QTest::addColumn<int>("buttons");
+    QTest::addColumn<QStringList>("file");
+    QTest::addColumn<QStringList>("zoom");
+    QTest::addColumn<QStringList>("navigation");
+    QTest::addColumn<QStringList>("tools");
+    QTest::addColumn<QStringList>("page");
+    QTest::newRow("all") << int(kAllPreviewButtons.toInt())
+                         << QStringList{"pbPrint", "pbLoad", "pbSave", "pbExport"} << QStringList{"zoomOut", "zoomIn"}
+                         << QStringList{"navFirst", "navPrevious", "navNext", "navLast"}
+                         << QStringList{"toolHand", "toolZoom"}
+                         << QStringList{"pbFind", "findNext", "pbOutline", "pbPageSetup", "pbEdit"};
+    QTest::newRow("print, save, outline") << int((B::pbPrint | B::pbSave | B::pbOutline).toInt())
+                                          << QStringList{"pbPrint", "pbSave"} << QStringList{} << QStringList{}
+                                          << QStringList{} << QStringList{"pbOutline"};
+    QTest::newRow("none") << 0 << QStringList{} << QStringList{} << QStringList{} << QStringList{} << QStringList{};
+}
+
+// Each group holds its concern's commands, in toolbar order, and only those the buttons offer;
+// the window has exactly the groups' actions (so their keys), close always among them.
+void TestPreviewForm::actionGroupsByConcern()
+{
+    QFETCH(int, buttons);
+    QFETCH(QStringList, file);
+    QFETCH(QStringList, zoom);
+    QFETCH(QStringList, navigation);
+    QFETCH(QStringList, tools);
+    QFETCH(QStringList, page);
+    auto report = makeReport();
+    report->PreviewOptions.Buttons = PreviewButtons::fromInt(buttons);
+    report->PrepareReport(true);
+    TfrxPreviewForm form(*report);
+    form.pagesChanged();
+    const PreviewActions &a = form.actions();
+    auto names = [](QActionGroup *group) {
+        QStringList list;
+        for (QAction *action : group->actions())
+            list << action->objectName();
+        return list;
+    };
+    QCOMPARE(names(a.file), file);
+    QCOMPARE(names(a.zoom), zoom);
+    QCOMPARE(names(a.navigation), navigation);
+    QCOMPARE(names(a.tools), tools);
+    QCOMPARE(names(a.page), page);
+    QCOMPARE(names(a.window), QStringList{"close"});
+    QCOMPARE(a.tools->exclusionPolicy(), QActionGroup::ExclusionPolicy::Exclusive);
+    for (QActionGroup *group : {a.file, a.zoom, a.navigation, a.page, a.window})
+        QCOMPARE(group->exclusionPolicy(), QActionGroup::ExclusionPolicy::None);
+    QCOMPARE(form.QWidget::actions(), a.all());
+    // A button left out leaves no action behind under its name either.
+    for (const char *name : {"pbPrint", "pbLoad", "pbSave", "pbExport", "zoomIn", "navNext", "toolHand", "pbFind",
+                             "findNext", "pbOutline", "pbPageSetup", "pbEdit"}) {
+        const bool offered = (file + zoom + navigation + tools + page).contains(QLatin1String(name));
+        QCOMPARE(form.findChild<QAction *>(QLatin1String(name)) != nullptr, offered);
+    }
+}
+
 void TestPreviewForm::firstDotIsSixBySixPixels()
 {
     OpenForm f;
@@ -451,7 +515,7 @@ void TestPreviewForm::tools()
     view->verticalScrollBar()->setValue(view->verticalScrollBar()->maximum() / 2);
     const QPoint at(400, 300);
     auto spotAt = [&] {
-        return view->layout().toSheet(at + QPoint(view->horizontalScrollBar()->value(), view->verticalScrollBar()->value()));
+        return view->pageLayout().toSheet(at + QPoint(view->horizontalScrollBar()->value(), view->verticalScrollBar()->value()));
     };
     const auto before = spotAt();
     QTest::mouseClick(viewport, Qt::LeftButton, {}, at);
@@ -738,7 +802,7 @@ void TestPreviewForm::pageSetupChangesPreparedPageOnly()
 {
     OpenForm f;
     const TfrxReportPage templateBefore = f.report->Page1();
-    const QRect sheetBefore = f.form->pageView()->layout().sheetRect(0);
+    const QRect sheetBefore = f.form->pageView()->pageLayout().sheetRect(0);
     bool startedFromPage = false;
     when<PageSetupDialog>([&](PageSetupDialog *dialog) {
         const papersettings::PaperChoice initial = dialog->choice();
@@ -766,7 +830,7 @@ void TestPreviewForm::pageSetupChangesPreparedPageOnly()
     // The template stays as it was.
     QCOMPARE(static_cast<const PaperSettings &>(f.report->Page1()), static_cast<const PaperSettings &>(templateBefore));
     // The sheet is redrawn at its new size: 793.70 x 559.17 layout units at 100 %.
-    const QRect sheetAfter = f.form->pageView()->layout().sheetRect(0);
+    const QRect sheetAfter = f.form->pageView()->pageLayout().sheetRect(0);
     QVERIFY(sheetAfter != sheetBefore);
     QCOMPARE(sheetAfter.size(), QSize(qRound(210 * units::kLayoutUnitsPerMm), qRound(148 * units::kLayoutUnitsPerMm)));
     // Cancelling changes nothing.

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "report.h"
+
+#include <QList>
+#include <QObject>
+
+class QAction;
+class QActionGroup;
+
+/// Every command of the preview window as an action, made in one place from the buttons a report
+/// offers (PreviewOptions.Buttons), one group per concern. A command whose button is not offered
+/// is not made at all: its pointer stays null. The actions are children of this object; their keys
+/// work once the window they are added to is active.
+class PreviewActions : public QObject
+{
+    Q_OBJECT
+public:
+    explicit PreviewActions(PreviewButtons buttons, QObject *parent = nullptr);
+
+    QActionGroup *file = nullptr;         ///< print, open, save, export
+    QActionGroup *zoom = nullptr;         ///< zoom out, zoom in
+    QActionGroup *navigation = nullptr;   ///< first, previous, next, last page
+    QActionGroup *tools = nullptr;        ///< hand and zoom tool, one checked at a time
+    QActionGroup *page = nullptr;         ///< find, find next, outline, page setup, edit
+    QActionGroup *window = nullptr;       ///< close
+
+    QAction *print = nullptr;
+    QAction *open = nullptr;
+    QAction *save = nullptr;
+    QAction *exportPages = nullptr;
+    QAction *zoomOut = nullptr;
+    QAction *zoomIn = nullptr;
+    QAction *first = nullptr;
+    QAction *previous = nullptr;
+    QAction *next = nullptr;
+    QAction *last = nullptr;
+    QAction *hand = nullptr;
+    QAction *zoomTool = nullptr;
+    QAction *find = nullptr;
+    QAction *findNext = nullptr;
+    QAction *outline = nullptr;   ///< checkable: the outline panel shown
+    QAction *pageSetup = nullptr;
+    QAction *edit = nullptr;      ///< offered but always disabled: there is no page editor
+    QAction *close = nullptr;     ///< always made
+
+    /// The action standing for a button of PreviewOptions.Buttons (pbZoom: zoom in, pbTools: the
+    /// hand tool, pbNavigator: next page); nullptr when the button is not offered.
+    QAction *command(PreviewButton button) const;
+    /// Every action made, group by group.
+    QList<QAction *> all() const;
+
+private:
+    QActionGroup *makeGroup(const QString &name);
+    QAction *make(QActionGroup *group, const QString &name, const QString &icon, const QString &text,
+                  const QString &tip, const QList<QKeySequence> &keys = {});
+};

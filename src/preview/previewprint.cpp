@@ -1,0 +1,134 @@
+// The preview's print command: the print service asked with a bounded wait, Qt's print dialog,
+// then the chosen pages as one job (or into the file the dialog names).
+#include "previewform.h"
+
+#include "pageview.h"
+#include "previewlayout.h"
+#include "printing.h"
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QPointer>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QStatusBar>
+#include <QThread>
+
+#include <memory>
+
+template <class T>
+T TfrxPreviewForm::waitForPrintService(const QString &status, std::function<T()> work)
+{
+    // The print service may take its time or never answer: the work (bounded in time, and given
+    // copies of all it needs) runs on a thread of its own while this window keeps handling events;
+    // closing the window is refused meanwhile.
+    std::optional<T> result;
+    const std::unique_ptr<QThread> thread(QThread::create([&work, &result] { result.emplace(work()); }));
+    QEventLoop loop;
+    connect(thread.get(), &QThread::finished, &loop, &QEventLoop::quit);
+    const QPointer<TfrxPreviewForm> self(this);
+    m_printing = true;
+    statusBar()->showMessage(status);
+    QApplication::setOverrideCursor(Qt::BusyCursor);
+    thread->start();
+    loop.exec();
+    // The loop also ends when the application quits; the work still gets its answer first.
+    thread->wait();
+    QApplication::restoreOverrideCursor();
+    if (self) {
+        m_printing = false;
+        statusBar()->clearMessage();
+    }
+    return std::move(*result);
+}
+
+void TfrxPreviewForm::print()
+{
+    if (m_printing)
+        return;
+    if (pages().empty()) {
+        warn(QStringLiteral("Yazdırılacak sayfa yok."));
+        return;
+    }
+    // Asked here, with a bounded wait, before Qt's printer list and dialog ask the service
+    // themselves without one.
+    const QPointer<TfrxPreviewForm> self(this);
+    const printing::Server server = printing::Server::current();
+    const Result<printing::ServiceState> service = waitForPrintService<Result<printing::ServiceState>>(
+        QStringLiteral("Yazdırma sistemine bağlanılıyor…"), [server] { return printing::queryService(server); });
+    if (!self)
+        return;
+    if (!service) {
+        warn(service.error());
+        return;
+    }
+    // Without a default printer the dialog still opens, on an installed one, for the user to choose.
+    const QString name = printing::dialogPrinter(m_printerName, service->defaultPrinter, service->printers);
+    if (name.isEmpty()) {
+        warn(printing::noPrinterMessage());
+        return;
+    }
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPrinterName(name);
+    if (!printer.isValid() || printer.outputFormat() != QPrinter::NativeFormat) {
+        warn(QStringLiteral("Yazıcı “%1” kullanılamıyor.").arg(name));
+        return;
+    }
+    printer.setDocName(proposedBaseName());
+    printing::setUpForPage(printer, pages().front());
+    printer.setCopyCount(1);
+    printer.setPrintRange(QPrinter::AllPages);
+
+    QPrintDialog dialog(&printer, this);
+    dialog.setWindowTitle(QStringLiteral("Yazdır"));
+    dialog.setMinMax(1, static_cast<int>(pages().size()));
+    dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, true);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    const bool toFile = printer.outputFormat() != QPrinter::NativeFormat;
+    if (!toFile) {
+        m_printerName = printer.printerName();
+        emit printerConfirmed(m_printerName);
+    }
+    const int count = static_cast<int>(pages().size());
+    int first = 0;
+    int last = count - 1;
+    if (printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0) {
+        first = printer.fromPage() - 1;
+        last = std::min(count, printer.toPage() > 0 ? printer.toPage() : count) - 1;
+    } else if (printer.printRange() == QPrinter::CurrentPage) {
+        first = last = std::max(0, m_view->currentPage());
+    }
+    if (toFile) {
+        const Status written = printing::printToFile(printer.outputFileName(), pages(), first, last,
+                                                     printer.copyCount(), printer.docName());
+        if (!written)
+            warn(written.error());
+        else
+            statusBar()->showMessage(QStringLiteral("Sayfalar dosyaya yazıldı: %1").arg(printer.outputFileName()), 5000);
+        return;
+    }
+    const Result<printing::Job> job = printing::makeJob(pages(), first, last, printer.copyCount(),
+                                                        printer.printerName(), printer.docName());
+    if (!job) {
+        warn(job.error());
+        return;
+    }
+    const printing::Job &ticket = job.value();
+    const Result<printing::Submitted> submitted = waitForPrintService<Result<printing::Submitted>>(
+        QStringLiteral("Sayfalar yazıcıya gönderiliyor: %1…").arg(ticket.printer),
+        [ticket] { return printing::submit(ticket); });
+    if (!self)
+        return;
+    if (!submitted) {
+        warn(submitted.error());
+        return;
+    }
+    if (submitted->paused) {
+        statusBar()->showMessage(printing::pausedMessage(submitted->printer));
+        warn(printing::pausedMessage(submitted->printer));
+        return;
+    }
+    statusBar()->showMessage(QStringLiteral("Sayfalar yazıcıya gönderildi: %1").arg(submitted->printer), 5000);
+}
+
