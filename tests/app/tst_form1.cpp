@@ -4,7 +4,7 @@
 #include "application.h"
 #include "bevel.h"
 #include "components.h"
-#include "fakepreviewformhost.h"
+#include "fakepreviewhost.h"
 #include "modaldriver.h"
 #include "speedbutton.h"
 #include "statusbar.h"
