@@ -6,7 +6,7 @@ set -euo pipefail
 
 build=${1:-build}
 shift || true
-exe=$build/src/export/cli/noktavan-export
+exe=$build/src/cli/noktavan-export
 floor=$build/bench/bench_export
 for f in "$exe" "$floor"; do
     [ -x "$f" ] || { echo "$f not found (build it first or pass the build directory)" >&2; exit 1; }

@@ -3,7 +3,7 @@
 # Usage: bench/export-png.sh [path/to/noktavan-export] [extra hyperfine options]
 set -euo pipefail
 
-exe=${1:-build/src/export/cli/noktavan-export}
+exe=${1:-build/src/cli/noktavan-export}
 shift || true
 [ -x "$exe" ] || { echo "noktavan-export not found: $exe (build it first or pass its path)" >&2; exit 1; }
 exe=$(realpath "$exe")

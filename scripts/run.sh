@@ -9,7 +9,7 @@ build=${NOKTAVAN_BUILD_DIR:-$top/build}
 
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   echo "Noktavan bir masaüstü programıdır: ekran bulunamadı (DISPLAY tanımlı değil)." >&2
-  echo "Ekransız bir sayfa için: $build/src/export/cli/noktavan-export kare -o kare.pdf" >&2
+  echo "Ekransız bir sayfa için: $build/src/cli/noktavan-export kare -o kare.pdf" >&2
   exit 1
 fi
 exec "$build/src/app/noktavan"

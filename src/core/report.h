@@ -4,7 +4,6 @@
 
 #include <QObject>
 #include <QSizeF>
-#include <QStringList>
 #include <vector>
 
 enum class PrinterOrientation { poPortrait, poLandscape };
@@ -100,26 +99,15 @@ public:
         bool Modal = true;
         bool Maximized = true;
     };
-    struct PrintSettings
-    {
-        QString Printer = QStringLiteral("Varsayılan");   ///< keep the printer selected in this run
-        bool ShowDialog = true;
-    };
     struct EngineSettings
     {
         bool PrintIfEmpty = true;
-        bool DoublePass = false;
     };
 
     explicit TfrxReport(TfrxReportPage page, QObject *parent = nullptr);
 
-    bool DotMatrixReport = false;
     PreviewSettings PreviewOptions;
-    PrintSettings PrintOptions;
     EngineSettings EngineOptions;
-    QStringList Datasets;
-    QStringList Variables;
-    QStringList Style;
 
     /// The template's page; it never changes.
     const TfrxReportPage &Page1() const { return m_page; }

@@ -2,6 +2,7 @@
 
 #include "atomicfile.h"
 #include "output.h"
+#include "papersettings.h"
 #include "pdfupdate.h"
 #include "preparedfile.h"
 #include "renderer.h"
@@ -147,17 +148,6 @@ Status encodePng(const PreparedPage &page, double dpi, const QColor &windowText,
     return {};
 }
 
-// The paper as it lies: a sheet wider than high is the landscape orientation of its size.
-QPageLayout pageLayoutOf(const PaperSettings &page)
-{
-    const bool landscape = page.PaperWidth > page.PaperHeight;
-    const QSizeF portrait = landscape ? QSizeF(page.PaperHeight, page.PaperWidth)
-                                      : QSizeF(page.PaperWidth, page.PaperHeight);
-    const QPageSize size(portrait, QPageSize::Millimeter, QString(), QPageSize::FuzzyMatch);
-    return QPageLayout(size, landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF(),
-                       QPageLayout::Millimeter);
-}
-
 Result<QByteArray> encodePdf(const std::vector<PreparedPage> &pages, const QColor &windowText, const QString &title)
 {
     const Failure failed = fail(QStringLiteral("PDF oluşturulamadı."));
@@ -170,13 +160,13 @@ Result<QByteArray> encodePdf(const std::vector<PreparedPage> &pages, const QColo
         writer.setResolution(kPdfResolution);
         writer.setCreator(kDefaultTitle);
         writer.setTitle(title);
-        if (!writer.setPageLayout(pageLayoutOf(pages.front())))
+        if (!writer.setPageLayout(papersettings::sheetLayout(pages.front())))
             return fail(paperError(0, pages.front()));
         QPainter painter;
         if (!painter.begin(&writer))
             return failed;
         for (std::size_t i = 0; i < pages.size(); ++i) {
-            if (i > 0 && (!writer.setPageLayout(pageLayoutOf(pages[i])) || !writer.newPage()))
+            if (i > 0 && (!writer.setPageLayout(papersettings::sheetLayout(pages[i])) || !writer.newPage()))
                 return fail(paperError(i, pages[i]));
             drawSheet(painter, pages[i], kPdfResolution, windowText);
         }

@@ -379,17 +379,12 @@ void TestTemplates::reportSettings()
         TfrxReport *report = templates::createReport(QLatin1String(info.component), &owner);
         QCOMPARE(report->parent(), &owner);
         QCOMPARE(report->objectName(), QLatin1String(info.component));
-        QVERIFY(!report->DotMatrixReport);
         QCOMPARE(report->PreviewOptions.Buttons, kAllPreviewButtons);
         QCOMPARE(report->PreviewOptions.Buttons.toInt(), 0x7ffu);   // all eleven commands
         QCOMPARE(report->PreviewOptions.Zoom, 1.0);
         QVERIFY(report->PreviewOptions.Modal);
         QVERIFY(report->PreviewOptions.Maximized);
-        QCOMPARE(report->PrintOptions.Printer, QStringLiteral("Varsayılan"));
-        QVERIFY(report->PrintOptions.ShowDialog);
         QVERIFY(report->EngineOptions.PrintIfEmpty);
-        QVERIFY(!report->EngineOptions.DoublePass);
-        QVERIFY(report->Datasets.isEmpty() && report->Variables.isEmpty() && report->Style.isEmpty());
         QVERIFY(report->PreparedPages().empty());
         QCOMPARE(report->Page1().Objects.size(), templates::buildPage(QLatin1String(info.component)).Objects.size());
     }

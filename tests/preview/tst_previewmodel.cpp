@@ -285,7 +285,7 @@ void TestPreviewModel::paperApply()
     QCOMPARE(page.TopMargin, 7.0);
     QCOMPARE(page.Bin, 4);   // the source stays
     // Qt's page size for printing: the paper as it lies once the orientation is applied.
-    const QPageLayout layout = papersettings::pageLayout(page);
+    const QPageLayout layout = papersettings::sheetLayout(page);
     QVERIFY(qAbs(layout.fullRect(QPageLayout::Millimeter).width() - asLaid.width()) < 0.5);
     QVERIFY(qAbs(layout.fullRect(QPageLayout::Millimeter).height() - asLaid.height()) < 0.5);
     QCOMPARE(layout.margins(), QMarginsF());

@@ -249,7 +249,7 @@ QString dialogPrinter(const QString &runPrinter, const QString &defaultName, con
 void setUpForPage(QPrinter &printer, const PreparedPage &page)
 {
     printer.setFullPage(true);
-    printer.setPageLayout(papersettings::pageLayout(page));
+    printer.setPageLayout(papersettings::sheetLayout(page));
     printer.setPaperSource(paperSource(page.Bin));
 }
 
@@ -265,7 +265,7 @@ Result<Job> makeJob(const std::vector<PreparedPage> &pages, int first, int last,
     job.server = Server::current();
     job.printer = printerName;
     job.pdf = std::move(pdf).value();
-    job.firstPaperMm = QSizeF(pages[std::size_t(first)].PaperWidth, pages[std::size_t(first)].PaperHeight);
+    job.firstPaperMm = papersettings::sheetLayout(pages[std::size_t(first)]).fullRect(QPageLayout::Millimeter).size();
     job.copies = copies;
     job.title = jobTitle(title);
     return job;

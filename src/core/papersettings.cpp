@@ -89,27 +89,34 @@ void apply(PaperSettings &page, const PaperChoice &choice)
     page.BottomMargin = choice.bottomMargin;
 }
 
-QPageSize pageSize(const PaperSettings &page)
+QPageLayout sheetLayout(const PaperSettings &page)
 {
-    switch (page.PaperSize) {
-    case paper::kA4: return QPageSize(QPageSize::A4);
-    case paper::kA3: return QPageSize(QPageSize::A3);
-    case paper::kA5: return QPageSize(QPageSize::A5);
-    case paper::kLetter: return QPageSize(QPageSize::Letter);
-    case paper::kLegal: return QPageSize(QPageSize::Legal);
-    default: break;
-    }
-    QSizeF portrait(page.PaperWidth, page.PaperHeight);
-    if (page.Orientation == PrinterOrientation::poLandscape)
-        portrait.transpose();
-    return QPageSize(portrait, QPageSize::Millimeter, QString(), QPageSize::ExactMatch);
-}
+    const QSizeF asLaid(page.PaperWidth, page.PaperHeight);
+    if (!std::isfinite(asLaid.width()) || !std::isfinite(asLaid.height()) || asLaid.isEmpty())
+        return {};
+    const bool landscape = asLaid.width() > asLaid.height()
+                           || (asLaid.width() == asLaid.height() && page.Orientation == PrinterOrientation::poLandscape);
+    const QSizeF portrait = asLaid.width() > asLaid.height() ? asLaid.transposed() : asLaid;
 
-QPageLayout pageLayout(const PaperSettings &page)
-{
-    const auto orientation = page.Orientation == PrinterOrientation::poLandscape ? QPageLayout::Landscape
-                                                                                   : QPageLayout::Portrait;
-    return QPageLayout(pageSize(page), orientation, QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+    // The code names the paper only when the sheet is that paper: a file may carry a code and a
+    // size that disagree, and the page is drawn on its size.
+    QPageSize size;
+    const QSizeF named = portraitSize(page.PaperSize);
+    const auto close = [](double a, double b) { return std::abs(a - b) < 0.05; };
+    if (named.isValid() && close(named.width(), portrait.width()) && close(named.height(), portrait.height())) {
+        switch (page.PaperSize) {
+        case paper::kA4: size = QPageSize(QPageSize::A4); break;
+        case paper::kA3: size = QPageSize(QPageSize::A3); break;
+        case paper::kA5: size = QPageSize(QPageSize::A5); break;
+        case paper::kLetter: size = QPageSize(QPageSize::Letter); break;
+        case paper::kLegal: size = QPageSize(QPageSize::Legal); break;
+        default: break;
+        }
+    }
+    if (!size.isValid())
+        size = QPageSize(portrait, QPageSize::Millimeter, QString(), QPageSize::ExactMatch);
+    return QPageLayout(size, landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF(0, 0, 0, 0),
+                       QPageLayout::Millimeter);
 }
 
 } // namespace papersettings

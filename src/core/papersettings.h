@@ -8,7 +8,7 @@
 #include <QSizeF>
 #include <QString>
 
-/// The paper choices of page setup and printing: paper codes, their sizes and Qt's page sizes.
+/// The paper choices of page setup, and the sheet that export and printing lay a page on.
 /// All sizes in millimetres.
 namespace papersettings {
 
@@ -42,9 +42,11 @@ Status validate(const PaperChoice &choice);
 /// orientation and margins; the paper source stays.
 void apply(PaperSettings &page, const PaperChoice &choice);
 
-/// Qt's page size for a page's paper (its own code, or its size for custom and unknown codes).
-QPageSize pageSize(const PaperSettings &page);
-/// The page's paper with no margins, for a printer in full-page mode.
-QPageLayout pageLayout(const PaperSettings &page);
+/// The sheet a page is drawn on, as the exporters and printing lay it out: the paper as it lies
+/// (PaperWidth x PaperHeight mm), no margins, landscape when wider than high (a square sheet keeps
+/// the page's orientation). A named paper code whose size is the sheet's gives Qt's standard size;
+/// any other code or size gives a custom size of exactly the sheet. Invalid for a sheet without a
+/// finite, positive width and height.
+QPageLayout sheetLayout(const PaperSettings &page);
 
 } // namespace papersettings
