@@ -1,7 +1,7 @@
 // Program entry: the application object, the main window, the loop.
 #include "Unit1.h"
 #include "application.h"
-#include "lazypreviewformhost.h"
+#include "lazypreviewhost.h"
 
 #include <cstdio>
 

@@ -1,4 +1,4 @@
-#include "lazypreviewformhost.h"
+#include "lazypreviewhost.h"
 
 #include <QCoreApplication>
 #include <QDir>

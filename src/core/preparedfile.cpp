@@ -1,6 +1,7 @@
 #include "preparedfile.h"
 
 #include "atomicfile.h"
+#include "drawcost.h"
 
 #include <QDir>
 #include <QFile>
@@ -451,6 +452,9 @@ bool Reader::readPage(const QJsonValue &value, int pageNumber, PreparedPage &pag
             return false;
         page.Objects.push_back(std::move(object));
     }
+    m_where = QStringLiteral("%1. sayfa").arg(pageNumber);
+    if (const Status cost = drawcost::checkPage(page); !cost)
+        return fail(cost.error());
     return true;
 }
 

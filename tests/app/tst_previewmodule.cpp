@@ -1,6 +1,6 @@
 // The preview loaded on first use: the module is found, loaded at the first show and kept for
 // the next; a missing or broken module is a clear error, and the report stays as it was.
-#include "lazypreviewformhost.h"
+#include "lazypreviewhost.h"
 #include "modaldriver.h"
 #include "templates.h"
 
