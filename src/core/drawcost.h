@@ -10,16 +10,18 @@
 namespace drawcost {
 
 /// Work per object drawn or skipped, whatever its size (an on-sheet dot costs about this much).
-inline constexpr double kPerObject = 1200.0;
+inline constexpr double kPerObject = 100.0;
 /// Work per character of a text that must be laid out.
-inline constexpr double kPerCharacter = 8000.0;
+inline constexpr double kPerCharacter = 100.0;
 /// Work per dash of a patterned outline (laid out, added to a path, stroked).
-inline constexpr double kPerDash = 2400.0;
+inline constexpr double kPerDash = 300.0;
 /// Work per layout unit of a curved outline on the sheet (flattened for filling).
-inline constexpr double kPerCurveUnit = 2.0;
+inline constexpr double kPerCurveUnit = 0.5;
 
-/// The most a page may cost: about 40 sheets of A4 painted over, or 20 000 dots and some room.
-inline constexpr double kBudget = 36e6;
+/// The most a page may cost: about five sheets of A4 painted over, or 24 000 dots. Painting is
+/// what the export of a black-and-white page pays most for (about 3 ns a pixel at 100 %), and a
+/// page at the budget draws in less than 20 times the isometric template with axes.
+inline constexpr double kBudget = 4.5e6;
 /// The most objects one page may hold, drawn or not.
 inline constexpr int kMaxObjectsPerPage = 25000;
 
