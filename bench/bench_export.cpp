@@ -3,9 +3,12 @@
 // device rectangles, with no model and no rounding. The real path should stay within 1.25 x.
 //
 // The worst pages a prepared-page file can hold (BM_Worst*): as many of one costly object as
-// fit in the reader's limits, built through the same model types the reader produces and
-// checked against the reader itself. Each should draw within 20 x BM_ImageFloor at that dpi.
+// the reader accepts on one page (its drawing-cost budget, its object and size limits), built
+// through the same model types the reader produces and checked against the reader itself. Each
+// should draw within 20 x BM_ImageFloor at that dpi: the counter "floors" is the ratio, timed
+// against the floor in the same run.
 
+#include "drawcost.h"
 #include "exporters.h"
 #include "preparedfile.h"
 #include "renderer.h"
@@ -26,6 +29,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <ctime>
 #include <map>
 #include <memory>
 
@@ -213,6 +217,16 @@ void BM_PngBytes(benchmark::State &state)
 
 enum class Worst { DashedEllipses, DottedEllipses, DottedLines, LongTexts, CoveringShapes, ManyDots, HalfCovering };
 
+// The longest text a page may hold alone: the reader's limit, or fewer characters when the
+// drawing-cost budget allows fewer.
+QString worstText()
+{
+    const QString words = QStringLiteral("Noktalı kâğıt ");
+    const double fit = (drawcost::kBudget - drawcost::kPerObject) / drawcost::kPerCharacter;
+    const qsizetype length = qsizetype(std::min<double>(preparedfile::kMaxTextLength, std::floor(fit)));
+    return words.repeated(length / words.size() + 1).left(length);
+}
+
 // One object of the kind, the n-th: positions vary so that no two are alike.
 PageObject worstObject(Worst kind, int n)
 {
@@ -249,7 +263,7 @@ PageObject worstObject(Worst kind, int n)
         memo.Left = step / 10;
         memo.Top = step / 10;
         memo.Width = memo.Height = 100000;
-        memo.Memo = QStringLiteral("Noktalı kâğıt ").repeated(preparedfile::kMaxTextLength / 14);
+        memo.Memo = worstText();
         return memo;
     }
     case Worst::CoveringShapes: {
@@ -296,13 +310,24 @@ QByteArray compactFile(const PreparedPage &page)
     return QJsonDocument::fromJson(preparedfile::toJson({page})).toJson(QJsonDocument::Compact);
 }
 
-// As many objects as a file within the reader's limits holds (written compactly, with empty
-// names), checked by reading that file back.
+// As many objects as the reader accepts on one page, within its file size and object limits
+// and the page's drawing-cost budget (written compactly, with empty names), checked by reading
+// that file back.
 int worstCount(Worst kind)
 {
     const qint64 one = compactFile(worstPage(kind, 1)).size();
     const qint64 each = compactFile(worstPage(kind, 2)).size() - one;
-    int count = int(std::min<qint64>(preparedfile::kMaxObjects, (preparedfile::kMaxFileBytes - (one - each)) / each));
+    int high = int(std::min<qint64>({qint64(std::min(preparedfile::kMaxObjects, drawcost::kMaxObjectsPerPage)), (preparedfile::kMaxFileBytes - (one - each)) / each}));
+    int low = 0;
+    // The estimate grows with every object: the largest count within the budget.
+    while (low < high) {
+        const int mid = low + (high - low + 1) / 2;
+        if (drawcost::checkPage(worstPage(kind, mid)))
+            low = mid;
+        else
+            high = mid - 1;
+    }
+    int count = low;
     // Numbers of other lengths further on may make the file longer than the estimate.
     QByteArray file = compactFile(worstPage(kind, count));
     while (file.size() > preparedfile::kMaxFileBytes) {
@@ -311,6 +336,39 @@ int worstCount(Worst kind)
     }
     const Result<std::vector<PreparedPage>> read = preparedfile::fromJson(file);
     return read.ok() && int(read->front().Objects.size()) == count ? count : -1;
+}
+
+// The processor time of the whole process (Qt may fill large areas on helper threads), so that
+// a ratio does not depend on what else the machine runs.
+double cpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+// The floor's processor time per page at a dpi, the least of a few runs, for the ratios of
+// BM_Worst.
+double floorSeconds(double dpi)
+{
+    static std::map<double, double> cache;
+    if (const auto it = cache.find(dpi); it != cache.end())
+        return it->second;
+    const Floor floor = floorFor(dpi);
+    double best = 1e9;
+    for (int run = 0; run < 30; ++run) {
+        const double start = cpuSeconds();
+        QImage image = whiteMonoSheet(floor.sheet);
+        QPainter painter(&image);
+        for (const QRect &r : floor.dots)
+            painter.drawImage(r.topLeft(), floor.stamps.at({r.width(), r.height()}));
+        for (const QRect &r : floor.strips)
+            painter.fillRect(r, Qt::black);
+        painter.end();
+        benchmark::DoNotOptimize(image.constBits());
+        best = std::min(best, cpuSeconds() - start);
+    }
+    return cache[dpi] = best;
 }
 
 // Arguments: the kind, dpi, and the object count (0: as many as fit, or NOKTAVAN_BENCH_OBJECTS
@@ -326,11 +384,17 @@ void BM_Worst(benchmark::State &state)
     }
     const PreparedPage page = worstPage(kind, count);
     const double dpi = double(state.range(1));
+    const double floor = floorSeconds(dpi);
+    double seconds = 0;
     for (auto _ : state) {
+        const double start = cpuSeconds();
         const QImage image = exporters::renderSheet(page, dpi, Qt::black);
         benchmark::DoNotOptimize(image.constBits());
+        seconds += cpuSeconds() - start;
     }
     state.counters["objects"] = count;
+    state.counters["budget"] = drawcost::estimate(page) / drawcost::kBudget;
+    state.counters["floors"] = seconds / double(state.iterations()) / floor;
 }
 
 void worstArgs(benchmark::internal::Benchmark *b)

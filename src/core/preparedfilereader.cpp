@@ -1,5 +1,6 @@
 #include "preparedfilereader.h"
 
+#include "drawcost.h"
 #include "preparedfile.h"
 
 #include <QJsonArray>
@@ -355,6 +356,9 @@ bool Reader::readPage(const QJsonValue &value, int pageNumber, PreparedPage &pag
             return false;
         page.Objects.push_back(std::move(object));
     }
+    m_where = QStringLiteral("%1. sayfa").arg(pageNumber);
+    if (const Status cost = drawcost::checkPage(page); !cost)
+        return fail(cost.error());
     return true;
 }
 
