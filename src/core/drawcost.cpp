@@ -1,5 +1,6 @@
 #include "drawcost.h"
 
+#include "outline.h"
 #include "units.h"
 
 #include <QLocale>
@@ -27,23 +28,12 @@ bool meets(const QRectF &r, const QRectF &area)
     return r.right() >= area.left() && r.left() <= area.right() && r.bottom() >= area.top() && r.top() <= area.bottom();
 }
 
-// Length of the segment a-b inside the area (Liang-Barsky).
+// Length of the segment a-b inside the area.
 double clippedLength(QPointF a, QPointF b, const QRectF &area)
 {
     const QPointF d = b - a;
     double t0 = 0, t1 = 1;
-    const auto edge = [&](double p, double q) {
-        if (p == 0)
-            return q >= 0;
-        const double r = q / p;
-        if (p < 0)
-            t0 = std::max(t0, r);
-        else
-            t1 = std::min(t1, r);
-        return t0 <= t1;
-    };
-    if (!(edge(-d.x(), a.x() - area.left()) && edge(d.x(), area.right() - a.x()) && edge(-d.y(), a.y() - area.top())
-          && edge(d.y(), area.bottom() - a.y())))
+    if (!outline::clipSegment(a, d, area, t0, t1))
         return 0.0;
     return (t1 - t0) * std::hypot(d.x(), d.y());
 }

@@ -105,7 +105,7 @@ private:
         const double length = arcLength(c);
         const QPointF a = c.p0, chord = c.p3 - c.p0;
         double t0 = 0, t1 = 1;
-        if (m_period <= 0 || length <= 0 || !clipSegment(a, chord, t0, t1)) {
+        if (m_period <= 0 || length <= 0 || !outline::clipSegment(a, chord, m_area, t0, t1)) {
             m_open = false;
             return;
         }
@@ -133,23 +133,6 @@ private:
         }
         m_open = open;
         m_last = c.p3;
-    }
-
-    // The part [t0, t1] of the segment a + t * d that lies in the area, if any.
-    bool clipSegment(QPointF a, QPointF d, double &t0, double &t1) const
-    {
-        const auto edge = [&](double p, double q) {
-            if (p == 0)
-                return q >= 0;
-            const double r = q / p;
-            if (p < 0)
-                t0 = std::max(t0, r);
-            else
-                t1 = std::min(t1, r);
-            return t0 <= t1;
-        };
-        return edge(-d.x(), a.x() - m_area.left()) && edge(d.x(), m_area.right() - a.x())
-               && edge(-d.y(), a.y() - m_area.top()) && edge(d.y(), m_area.bottom() - a.y());
     }
 
     QRectF m_area;
@@ -181,6 +164,22 @@ void addReachable(QPainterPath &out, const Cubic &c, const QRectF &area, int dep
 }
 
 } // namespace
+
+bool clipSegment(QPointF a, QPointF d, const QRectF &area, double &t0, double &t1)
+{
+    const auto edge = [&](double p, double q) {
+        if (p == 0)
+            return q >= 0;
+        const double r = q / p;
+        if (p < 0)
+            t0 = std::max(t0, r);
+        else
+            t1 = std::min(t1, r);
+        return t0 <= t1;
+    };
+    return edge(-d.x(), a.x() - area.left()) && edge(d.x(), area.right() - a.x())
+           && edge(-d.y(), a.y() - area.top()) && edge(d.y(), area.bottom() - a.y());
+}
 
 Cubic straight(QPointF a, QPointF b)
 {

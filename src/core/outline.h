@@ -18,6 +18,10 @@ struct Cubic
     QPointF p0, p1, p2, p3;
 };
 
+/// Clips the segment a + t * d, t in [t0, t1], to the area (Liang-Barsky): narrows t0 and t1 to
+/// the part inside it; false when no part is.
+bool clipSegment(QPointF a, QPointF d, const QRectF &area, double &t0, double &t1);
+
 /// The straight piece from a to b.
 Cubic straight(QPointF a, QPointF b);
 
