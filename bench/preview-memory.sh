@@ -29,6 +29,12 @@ for tool in xdotool xprop xwininfo wmctrl; do
 done
 [[ -x $prog ]] || die "$prog is missing: build the project first (scripts/build.sh)"
 
+# Outside the session: run this script again inside one of its own.
+if [[ -z ${NOKTAVAN_MEMORY_SESSION:-} ]]; then
+  export NOKTAVAN_MEMORY_SESSION=1
+  exec "$top/scripts/x11-session.sh" "$top/bench/$(basename "$0")" "$@"
+fi
+
 state=$(mktemp -d /tmp/noktavan-memory.XXXXXX)
 pid=''
 cleanup() {
@@ -36,14 +42,10 @@ cleanup() {
     kill "$pid" 2>/dev/null || true
     wait "$pid" 2>/dev/null || true
   fi
-  "$top/scripts/x11-session.sh" stop "$state" || true
   rm -rf "$state"
 }
 trap cleanup EXIT
 
-"$top/scripts/x11-session.sh" start "$state" >/dev/null
-display=$("$top/scripts/x11-session.sh" env "$state")
-export "${display?}"
 export QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR=$state/runtime
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 # The program's settings stay in the session's folder, not in the user's home.

@@ -21,17 +21,17 @@ for f in "$wait_tool" "$bare" "$program"; do
 done
 [[ $pairs =~ ^[1-9][0-9]*$ ]] || { echo "startup.sh: PAIRS must be a positive number" >&2; exit 1; }
 
+# Outside the session: run this script again inside one of its own.
+if [[ -z ${NOKTAVAN_STARTUP_SESSION:-} ]]; then
+  export NOKTAVAN_STARTUP_SESSION=1
+  exec "$top/scripts/x11-session.sh" "$top/bench/$(basename "$0")" "$@"
+fi
+
 state=$(mktemp -d /tmp/noktavan-startup.XXXXXX)
-cleanup() {
-  "$top/scripts/x11-session.sh" stop "$state" || true
-  rm -rf "$state"
-}
-trap cleanup EXIT
-"$top/scripts/x11-session.sh" start "$state" >/dev/null
+trap 'rm -rf "$state"' EXIT
 
 run() { # name program -> "ms libraries"
-  "$top/scripts/x11-session.sh" exec "$state" env QT_QPA_PLATFORM=xcb \
-    "$wait_tool" --libraries "$state/$1.libs" "$2"
+  QT_QPA_PLATFORM=xcb "$wait_tool" --libraries "$state/$1.libs" "$2"
 }
 
 # Warm the page cache and the font cache before anything is timed.
