@@ -126,18 +126,25 @@ void BM_ImageDrawOnly(benchmark::State &state)
     }
 }
 
+// The floor's work: the sheet's dots copied from their stamps and its strips filled, on a white
+// 1-bit sheet, as a bare painter would do it.
+void drawFloor(const Floor &floor)
+{
+    QImage image = whiteMonoSheet(floor.sheet);
+    QPainter painter(&image);
+    for (const QRect &r : floor.dots)
+        painter.drawImage(r.topLeft(), floor.stamps.at({r.width(), r.height()}));
+    for (const QRect &r : floor.strips)
+        painter.fillRect(r, Qt::black);
+    painter.end();
+    benchmark::DoNotOptimize(image.constBits());
+}
+
 void BM_ImageFloor(benchmark::State &state)
 {
     const Floor floor = floorFor(double(state.range(0)));
     for (auto _ : state) {
-        QImage image = whiteMonoSheet(floor.sheet);
-        QPainter painter(&image);
-        for (const QRect &r : floor.dots)
-            painter.drawImage(r.topLeft(), floor.stamps.at({r.width(), r.height()}));
-        for (const QRect &r : floor.strips)
-            painter.fillRect(r, Qt::black);
-        painter.end();
-        benchmark::DoNotOptimize(image.constBits());
+        drawFloor(floor);
     }
 }
 
@@ -358,14 +365,7 @@ double floorSeconds(double dpi)
     double best = 1e9;
     for (int run = 0; run < 30; ++run) {
         const double start = cpuSeconds();
-        QImage image = whiteMonoSheet(floor.sheet);
-        QPainter painter(&image);
-        for (const QRect &r : floor.dots)
-            painter.drawImage(r.topLeft(), floor.stamps.at({r.width(), r.height()}));
-        for (const QRect &r : floor.strips)
-            painter.fillRect(r, Qt::black);
-        painter.end();
-        benchmark::DoNotOptimize(image.constBits());
+        drawFloor(floor);
         best = std::min(best, cpuSeconds() - start);
     }
     return cache[dpi] = best;

@@ -58,17 +58,8 @@ output() { sed 's/^/    /' "$state/noktavan.log" | tail -n 20; }
 
 # On a busy machine every process started costs a good part of a second, so each cycle starts
 # as few as it can: the clock and VmRSS are read with shell builtins, and xdotool runs once to
-# click, once to press Esc, and then as often as it takes to see the preview come and go.
-now_ms() { local t=${EPOCHREALTIME/[.,]/}; echo $((t / 1000)); }
-poll() {
-  local timeout_ms=$1 deadline
-  shift
-  deadline=$(($(now_ms) + timeout_ms))
-  until "$@"; do
-    (($(now_ms) < deadline)) || { "$@"; return; }
-    sleep 0.05
-  done
-}
+# click, once to press Esc, and then as often as it takes to see the preview come and go
+# (now_ms and poll come from x11-query.sh).
 rss_kib() {
   local key value _
   while read -r key value _; do

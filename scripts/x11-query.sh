@@ -1,7 +1,8 @@
 # Shell functions for asking an X session about a program's windows; sourced by the window tests
 # and the screenshot script. The program's process id is in $pid.
 
-now_ms() { date +%s%3N; }
+# Milliseconds since the epoch, from a shell builtin: no process per reading.
+now_ms() { local t=${EPOCHREALTIME/[.,]/}; echo $((t / 1000)); }
 
 # Runs "$@" every 50 ms until it succeeds or $1 ms pass; the last try decides.
 poll() {
