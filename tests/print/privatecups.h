@@ -65,7 +65,10 @@ public:
         while (!deadline.hasExpired()) {
             if (m_process.state() != QProcess::Running)
                 return QStringLiteral("cupsd exited: %1").arg(QString::fromUtf8(m_process.readAll()));
-            if (admin(QStringLiteral("lpstat"), {QStringLiteral("-r")}).isEmpty())
+            // lpstat -r exits 0 either way; only its words tell whether the scheduler answers.
+            QString out;
+            if (admin(QStringLiteral("lpstat"), {QStringLiteral("-r")}, &out).isEmpty() &&
+                out.trimmed() == QLatin1String("scheduler is running"))
                 return {};
             QThread::msleep(50);
         }
@@ -98,7 +101,9 @@ public:
     /// it succeeded, else its complaint.
     QString admin(const QString &program, const QStringList &arguments, QString *out = nullptr) const
     {
-        const pdfmeasure::Tool tool = pdfmeasure::run(program, arguments, environment());
+        QProcessEnvironment env = environment();
+        env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C"));
+        const pdfmeasure::Tool tool = pdfmeasure::run(program, arguments, env);
         if (out)
             *out = tool.out;
         return tool.exitCode == 0 ? QString()
