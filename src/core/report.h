@@ -1,26 +1,12 @@
 #pragma once
 
+#include "gridspec.h"
+#include "paper.h"
 #include "views.h"
 
 #include <QObject>
 #include <QSizeF>
 #include <vector>
-
-enum class PrinterOrientation { poPortrait, poLandscape };
-
-/// Paper codes of the printing system (the DMPAPER numbers).
-namespace paper {
-inline constexpr int kLetter = 1;
-inline constexpr int kLegal = 5;
-inline constexpr int kA3 = 8;
-inline constexpr int kA4 = 9;
-inline constexpr int kA5 = 11;
-inline constexpr int kCustom = 256;
-inline constexpr int kAutoBin = 7;   ///< the printer's automatic paper source
-
-/// The size of a named paper standing upright, in mm; invalid for kCustom and unknown codes.
-QSizeF portraitSize(int code);
-} // namespace paper
 
 /// The paper a page is drawn on. Sizes and margins in millimetres; the width and height are those
 /// of the sheet as it lies (swapped for landscape).
@@ -50,6 +36,8 @@ struct TfrxReportPage : PaperSettings
 struct PreparedPage : PaperSettings
 {
     std::vector<PageObject> Objects;
+    /// The grid description the page was generated from; none for template pages.
+    std::optional<grid::Spec> Grid;
 
     friend bool operator==(const PreparedPage &, const PreparedPage &) = default;
 };

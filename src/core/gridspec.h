@@ -1,0 +1,42 @@
+#pragma once
+
+#include "paper.h"
+
+#include <QSizeF>
+#include <QRgb>
+
+/// A dot or line grid described by its settings: what the "Kâğıt ayarları" dialog and
+/// `noktavan-export --grid` choose, and what a generated page keeps so it can be refitted.
+/// Lengths in millimetres.
+namespace grid {
+
+enum class Kind {
+    Square,          ///< "kare": dots on a square lattice
+    Isometric,       ///< "izometrik": dots on an equilateral triangular lattice
+    SquareLines,     ///< "kareli": square line grid (graph paper)
+    TriangleLines,   ///< "ucgen": the three 60-degree line families of the isometric lattice
+};
+
+inline constexpr QRgb kBlack = 0x000000;
+inline constexpr QRgb kGrey = 0x808080;   ///< the toner-saving mid grey
+
+struct Spec
+{
+    Kind kind = Kind::Square;
+    double pitchMm = 10.0;    ///< distance between neighbouring lattice points
+    double dotMm = 1.0;       ///< dot diameter (dot kinds)
+    double lineMm = 0.2;      ///< line width (line kinds)
+    int majorEvery = 0;       ///< a heavier line every N cells (line kinds); 0 for none
+    QRgb color = kBlack;      ///< 0xRRGGBB
+    int paperSize = paper::kA4;               ///< a paper code; paper::kCustom for customSizeMm
+    QSizeF customSizeMm{210.0, 297.0};        ///< portrait width x height of a custom paper
+    bool landscape = false;
+    double marginMm = 10.0;   ///< the least margin on every side
+    bool axes = false;
+    bool numbers = false;     ///< numbers at the axes' ticks (with axes only)
+    bool ruler = false;       ///< the 10 cm calibration ruler in the bottom margin
+
+    friend bool operator==(const Spec &, const Spec &) = default;
+};
+
+} // namespace grid
