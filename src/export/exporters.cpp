@@ -17,7 +17,9 @@
 #include <QPdfWriter>
 #include <QSvgGenerator>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace exporters {
 
@@ -32,13 +34,20 @@ constexpr double kSvgUnitsPerMm = 10.0;
 constexpr int kPngCompression = 20;
 // A sheet larger than this is refused rather than risking the machine's memory.
 constexpr qint64 kMaxImageBytes = qint64(1) << 30;
+// Black-and-white sheets are drawn in full colour and thresholded into the 1-bit sheet: Qt fills
+// 1-bit images pixel by pixel through a generic path, about 15 times slower than a 32-bit image
+// plus the conversion. Up to kWholeSheetBytes (A4 and Legal at 600 dpi) the sheet is drawn at
+// once; larger sheets in bands of kBandBytes, where Qt's clipping of a solid diagonal line at a
+// band's edge may move a few of its edge pixels by one.
+constexpr qint64 kWholeSheetBytes = qint64(192) << 20;
+constexpr qint64 kBandBytes = qint64(16) << 20;
 
 const QString kDefaultTitle = QStringLiteral("Noktavan");
 
 enum class Colours { BlackAndWhite, Greys, Any };
 
-// Which image format holds every colour the page can draw exactly. Anti-aliased text brings in
-// blended colours, so a page with text needs full colour.
+// Which image format holds every colour the page can draw exactly. Text is always drawn black,
+// so its anti-aliased edges bring in greys: a page with text needs at least a grey image.
 Colours coloursOf(const PreparedPage &page, const QColor &windowText)
 {
     const auto classify = [](QRgb v) {
@@ -66,7 +75,7 @@ Colours coloursOf(const PreparedPage &page, const QColor &windowText)
         see(view.Color);
         see(view.Frame.Color);
         if (const auto *memo = std::get_if<TfrxMemoView>(&object); memo && !memo->Memo.isEmpty())
-            result = Colours::Any;
+            result = std::max(result, Colours::Greys);
     }
     return result;
 }
@@ -114,25 +123,55 @@ Result<QImage> renderChecked(const PreparedPage &page, double dpi, const QColor 
                         .arg(dpi)
                         .arg(size.width())
                         .arg(size.height()));
+    const Failure noMemory =
+        fail(QStringLiteral("%1 x %2 piksellik görüntü için yeterli bellek yok.").arg(size.width()).arg(size.height()));
+    const Failure notDrawn = fail(QStringLiteral("Görüntüye çizilemedi."));
     QImage image(size, format);
     if (image.isNull())
-        return fail(QStringLiteral("%1 x %2 piksellik görüntü için yeterli bellek yok.").arg(size.width()).arg(size.height()));
-    if (format == QImage::Format_Mono) {
-        image.setColorTable({qRgb(255, 255, 255), qRgb(0, 0, 0)});
-        image.fill(0);
-    } else {
-        image.fill(Qt::white);
-    }
+        return noMemory;
     const int dotsPerMeter = qRound(dpi / units::kMmPerInch * 1000.0);
     image.setDotsPerMeterX(dotsPerMeter);
     image.setDotsPerMeterY(dotsPerMeter);
 
     QPainter painter;
-    if (!painter.begin(&image))
-        return fail(QStringLiteral("Görüntüye çizilemedi."));
-    drawSheet(painter, page, dpi, windowText);
-    if (!painter.end())
-        return fail(QStringLiteral("Görüntüye çizilemedi."));
+    if (format != QImage::Format_Mono) {
+        image.fill(Qt::white);
+        if (!painter.begin(&image))
+            return notDrawn;
+        drawSheet(painter, page, dpi, windowText);
+        return painter.end() ? Result<QImage>(std::move(image)) : Result<QImage>(notDrawn);
+    }
+
+    // The page has only black and white and is drawn without anti-aliasing, so every pixel is
+    // exactly black or white and thresholding keeps it.
+    image.setColorTable({qRgb(255, 255, 255), qRgb(0, 0, 0)});
+    const qint64 rowBytes = qint64(size.width()) * 4;
+    // Bands start on even rows: half-to-even rounding of positions is the same for the band as
+    // for the whole sheet only under an even shift.
+    const int bandRows = rowBytes * size.height() <= kWholeSheetBytes
+                             ? size.height()
+                             : int(std::clamp<qint64>(kBandBytes / rowBytes / 2 * 2, 2, size.height()));
+    QImage band(size.width(), bandRows, QImage::Format_RGB32);
+    if (band.isNull())
+        return noMemory;
+    for (int top = 0; top < size.height(); top += bandRows) {
+        band.fill(Qt::white);
+        if (!painter.begin(&band))
+            return notDrawn;
+        painter.translate(0, -top);
+        drawSheet(painter, page, dpi, windowText);
+        if (!painter.end())
+            return notDrawn;
+        QImage mono = band.convertToFormat(QImage::Format_Mono, Qt::ThresholdDither);
+        if (mono.isNull())
+            return noMemory;
+        // The conversion's colour table need not be white-then-black: match the sheet's.
+        if (mono.color(0) != qRgb(255, 255, 255))
+            mono.invertPixels();
+        const int rows = std::min(bandRows, size.height() - top);
+        for (int row = 0; row < rows; ++row)
+            std::memcpy(image.scanLine(top + row), mono.constScanLine(row), std::size_t(image.bytesPerLine()));
+    }
     return image;
 }
 

@@ -68,6 +68,25 @@ PreparedPage blackAndWhitePage()
     return page;
 }
 
+// The same on A3, without the solid diagonal (Qt may clip it at a band's edge a pixel apart).
+PreparedPage a3BlackAndWhite()
+{
+    PreparedPage page = blackAndWhitePage();
+    page.PaperSize = paper::kA3;
+    page.PaperWidth = 297;
+    page.PaperHeight = 420;
+    std::erase_if(page.Objects, [](const PageObject &object) { return viewOf(object).Name == QLatin1String("Diag"); });
+    // A dashed ellipse and a bar across many band seams.
+    TfrxShapeView tall = makeDot(QStringLiteral("Tall"), 500, 100);
+    tall.Width = 300;
+    tall.Height = 1200;
+    tall.Frame.Style = FrameStyle::fsDashDot;
+    tall.Frame.Width = 2;
+    page.Objects.push_back(tall);
+    page.Objects.push_back(makeBar(QStringLiteral("Bar"), 900, 50, 20, 1300));
+    return page;
+}
+
 // Every grey from 0 to 255 as dot fill, dot outline, bar and dashed line.
 PreparedPage greyPage()
 {
@@ -267,10 +286,14 @@ void TestExporters::renderSheetFollowsRule_data()
                                                   << int(QImage::Format_RGB32);
     QTest::newRow("black and white 96") << blackAndWhitePage() << 96.0 << black << mono;
     QTest::newRow("black and white 200") << blackAndWhitePage() << 200.0 << black << mono;
+    QTest::newRow("black and white 600") << blackAndWhitePage() << 600.0 << black << mono;
+    // Too large to draw at once: drawn in bands whose seams cross its shapes.
+    QTest::newRow("A3 black and white 600, bands") << a3BlackAndWhite() << 600.0 << black << mono;
     QTest::newRow("greys 96") << greyPage() << 96.0 << black << int(QImage::Format_Grayscale8);
     QTest::newRow("greys 300") << greyPage() << 300.0 << black << int(QImage::Format_Grayscale8);
     QTest::newRow("a colour") << colourPage() << 96.0 << black << int(QImage::Format_RGB32);
-    QTest::newRow("text") << textPage() << 96.0 << black << int(QImage::Format_RGB32);
+    QTest::newRow("text") << textPage() << 96.0 << black << int(QImage::Format_Grayscale8);
+    QTest::newRow("text 600") << textPage() << 600.0 << black << int(QImage::Format_Grayscale8);
     QTest::newRow("A5 landscape") << a5Landscape() << 96.0 << black << mono;
 }
 
