@@ -11,8 +11,9 @@ namespace drawcost {
 
 /// Work per object drawn or skipped, whatever its size (an on-sheet dot costs about this much).
 inline constexpr double kPerObject = 100.0;
-/// Work per character of a text that must be laid out.
-inline constexpr double kPerCharacter = 100.0;
+/// Work per character of a text that must be laid out and drawn (glyphs at print resolution are
+/// large: 10 pt is 83 pixels high at 600 dpi). A page may hold about 30 000 characters.
+inline constexpr double kPerCharacter = 150.0;
 /// Work per dash of a patterned outline (laid out, added to a path, stroked).
 inline constexpr double kPerDash = 300.0;
 /// Work per layout unit of a curved outline on the sheet (flattened for filling).

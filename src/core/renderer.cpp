@@ -14,6 +14,21 @@
 #include <cmath>
 #include <vector>
 
+namespace {
+
+// Qt draws glyphs larger than 64 pixels as paths, each filled anew: 10 pt text at 600 dpi is
+// 83 pixels and draws about 30 times slower than at 400 dpi. Up to 512 pixels (10 pt at
+// 2400 dpi is 333) glyphs are rasterised once into Qt's glyph cache instead. Qt reads the
+// variable once, at the first text it draws, so it is set when the program loads; a value the
+// user set is kept.
+const bool largeGlyphsCached = [] {
+    if (!qEnvironmentVariableIsSet("QT_MAX_CACHED_GLYPH_SIZE"))
+        qputenv("QT_MAX_CACHED_GLYPH_SIZE", "512");
+    return true;
+}();
+
+} // namespace
+
 RenderParams RenderParams::forSheet(const PaperSettings &page, QPointF sheetCorner, double scaleX,
                                     double scaleY)
 {
@@ -81,6 +96,7 @@ struct Context
     const RenderParams &params;
     QColor windowText;
     QRectF area;   // the device area drawing can reach, in the painter's coordinates
+    QRectF sheet;  // the sheet, in the painter's coordinates
 };
 
 // Strokes pieces with a patterned pen, only as far as they can reach the area.
@@ -91,6 +107,27 @@ void strokePattern(QPainter &painter, const QRectF &area, const std::vector<outl
     if (path.isEmpty())
         return;
     painter.strokePath(path, QPen(color, w, Qt::SolidLine, Qt::FlatCap, Qt::BevelJoin));
+}
+
+// A solid straight stroke with flat ends, w pixels wide, filled as a polygon. Qt's own wide
+// lines clip their ends to the device in floating point, which moves edge pixels by one when the
+// same line is drawn on a band of the sheet; a polygon's pixels shift with the device exactly.
+// The ends are clipped here, to the sheet with room to spare, which does not depend on the device.
+void fillStroke(QPainter &painter, const Context &ctx, QPointF from, QPointF to, int w, const QColor &color)
+{
+    double t0 = 0, t1 = 1;
+    const double room = w + 2;
+    if (!outline::clipSegment(from, to - from, ctx.sheet.adjusted(-room, -room, room, room), t0, t1))
+        return;
+    const QPointF d = to - from;
+    const double length = std::hypot(d.x(), d.y());
+    if (length == 0)
+        return;
+    const QPointF a = from + t0 * d, b = from + t1 * d;
+    const QPointF n = QPointF(-d.y(), d.x()) * (w / 2.0 / length);
+    painter.setBrush(color);
+    painter.drawPolygon(QPolygonF{a + n, b + n, b - n, a - n});
+    painter.setBrush(Qt::NoBrush);
 }
 
 // A stroke of the frame pen along one edge: solid strokes are plain rectangles so that every
@@ -249,6 +286,14 @@ QRectF reachableArea(const QPainter &painter, const RenderParams &params)
     return area;
 }
 
+QRectF sheetRect(const PaperSettings &page, const RenderParams &params)
+{
+    const QPointF corner = params.origin - QPointF(units::mmToLayout(page.LeftMargin) * params.scaleX,
+                                                   units::mmToLayout(page.TopMargin) * params.scaleY);
+    return {corner, QSizeF(units::mmToLayout(page.PaperWidth) * params.scaleX,
+                           units::mmToLayout(page.PaperHeight) * params.scaleY)};
+}
+
 // Rectangles meet when they overlap; an empty area meets nothing.
 bool meets(const QRectF &r, const QRectF &area)
 {
@@ -310,7 +355,7 @@ std::size_t firstVisible(const PreparedPage &page, const Context &ctx)
 void drawPreparedPage(QPainter &painter, const PreparedPage &page, const RenderParams &params)
 {
     Context ctx{painter, params, params.windowText.isValid() ? params.windowText : currentWindowTextColor(),
-                reachableArea(painter, params)};
+                reachableArea(painter, params), sheetRect(page, params)};
     const bool stamping = canStamp(painter, params);
     StampCache stamps;
 
@@ -347,9 +392,7 @@ void drawPreparedPage(QPainter &painter, const PreparedPage &page, const RenderP
                 if (color.isValid()) {
                     const QPointF from(b.X + 0.5, b.Y + 0.5), to(b.X1 + 0.5, b.Y1 + 0.5);
                     if (line->Frame.Style == FrameStyle::fsSolid) {
-                        painter.setPen(QPen(color, w, Qt::SolidLine, Qt::FlatCap));
-                        painter.drawLine(from, to);
-                        painter.setPen(Qt::NoPen);
+                        fillStroke(painter, ctx, from, to, w, color);
                     } else {
                         strokePattern(painter, ctx.area, {outline::straight(from, to)}, color, w, line->Frame.Style);
                     }

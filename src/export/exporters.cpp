@@ -34,12 +34,14 @@ constexpr double kSvgUnitsPerMm = 10.0;
 constexpr int kPngCompression = 20;
 // A sheet larger than this is refused rather than risking the machine's memory.
 constexpr qint64 kMaxImageBytes = qint64(1) << 30;
-// Black-and-white sheets are drawn in full colour and thresholded into the 1-bit sheet: Qt fills
-// 1-bit images pixel by pixel through a generic path, about 15 times slower than a 32-bit image
-// plus the conversion. Up to kWholeSheetBytes (A4 and Legal at 600 dpi) the sheet is drawn at
-// once; larger sheets in bands of kBandBytes, where Qt's clipping of a solid diagonal line at a
-// band's edge may move a few of its edge pixels by one.
-constexpr qint64 kWholeSheetBytes = qint64(192) << 20;
+// Qt fills 1-bit images pixel by pixel through a generic path, about 15 times slower than a
+// 32-bit image, while dots (copied from stamps) draw on them as fast as anywhere. A black-and-white
+// sheet whose fills cover more than kBandedFillShare of it is drawn in full-colour bands of at most
+// kBandBytes instead, each thresholded into the 1-bit sheet; the conversion costs about as much as
+// drawing a page of dots, so pages of dots are drawn directly. One small band, reused, costs far
+// less than a whole 32-bit sheet (139 MB at 600 dpi), whose fresh memory alone takes longer than
+// drawing on it.
+constexpr double kBandedFillShare = 0.25;
 constexpr qint64 kBandBytes = qint64(16) << 20;
 
 const QString kDefaultTitle = QStringLiteral("Noktavan");
@@ -78,6 +80,27 @@ Colours coloursOf(const PreparedPage &page, const QColor &windowText)
             result = std::max(result, Colours::Greys);
     }
     return result;
+}
+
+// How many sheets the page's fills cover, overlaps counted each time.
+double filledShare(const PreparedPage &page)
+{
+    const QRectF sheet(-units::mmToLayout(page.LeftMargin), -units::mmToLayout(page.TopMargin),
+                       units::mmToLayout(page.PaperWidth), units::mmToLayout(page.PaperHeight));
+    if (sheet.isEmpty())
+        return 0.0;
+    double area = 0.0;
+    for (const PageObject &object : page.Objects) {
+        const ViewBase &view = viewOf(object);
+        const bool filled = std::holds_alternative<TfrxShapeView>(object)
+                                ? !(view.Color.isNone() ? view.Frame.Color : view.Color).isNone()
+                                : std::holds_alternative<TfrxMemoView>(object) && !view.Color.isNone();
+        if (view.Visible && filled) {
+            const QRectF on = QRectF(view.Left, view.Top, view.Width, view.Height) & sheet;
+            area += on.width() * on.height();
+        }
+    }
+    return area / (sheet.width() * sheet.height());
 }
 
 QColor resolvedWindowText(const QColor &windowText)
@@ -134,8 +157,13 @@ Result<QImage> renderChecked(const PreparedPage &page, double dpi, const QColor 
     image.setDotsPerMeterY(dotsPerMeter);
 
     QPainter painter;
-    if (format != QImage::Format_Mono) {
-        image.fill(Qt::white);
+    if (format != QImage::Format_Mono || filledShare(page) <= kBandedFillShare) {
+        if (format == QImage::Format_Mono) {
+            image.setColorTable({qRgb(255, 255, 255), qRgb(0, 0, 0)});
+            image.fill(0);
+        } else {
+            image.fill(Qt::white);
+        }
         if (!painter.begin(&image))
             return notDrawn;
         drawSheet(painter, page, dpi, windowText);
@@ -143,14 +171,13 @@ Result<QImage> renderChecked(const PreparedPage &page, double dpi, const QColor 
     }
 
     // The page has only black and white and is drawn without anti-aliasing, so every pixel is
-    // exactly black or white and thresholding keeps it.
+    // exactly black or white and thresholding keeps it. A band is the sheet shifted by whole
+    // pixels, and the renderer draws the same pixels under such a shift.
     image.setColorTable({qRgb(255, 255, 255), qRgb(0, 0, 0)});
     const qint64 rowBytes = qint64(size.width()) * 4;
     // Bands start on even rows: half-to-even rounding of positions is the same for the band as
     // for the whole sheet only under an even shift.
-    const int bandRows = rowBytes * size.height() <= kWholeSheetBytes
-                             ? size.height()
-                             : int(std::clamp<qint64>(kBandBytes / rowBytes / 2 * 2, 2, size.height()));
+    const int bandRows = int(std::clamp<qint64>(kBandBytes / rowBytes / 2 * 2, 2, size.height()));
     QImage band(size.width(), bandRows, QImage::Format_RGB32);
     if (band.isNull())
         return noMemory;

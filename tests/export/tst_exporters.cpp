@@ -68,14 +68,18 @@ PreparedPage blackAndWhitePage()
     return page;
 }
 
-// The same on A3, without the solid diagonal (Qt may clip it at a band's edge a pixel apart).
+// The same on A3, over a white sheet-sized bar: with that much filled, the sheet is drawn in
+// bands.
 PreparedPage a3BlackAndWhite()
 {
     PreparedPage page = blackAndWhitePage();
     page.PaperSize = paper::kA3;
     page.PaperWidth = 297;
     page.PaperHeight = 420;
-    std::erase_if(page.Objects, [](const PageObject &object) { return viewOf(object).Name == QLatin1String("Diag"); });
+    TfrxShapeView background = makeBar(QStringLiteral("Background"), -100, -100, 1300, 1800);
+    background.Color = PageColor::rgb(0xffffff);
+    background.Frame.Width = 0;
+    page.Objects.insert(page.Objects.begin(), background);
     // A dashed ellipse and a bar across many band seams.
     TfrxShapeView tall = makeDot(QStringLiteral("Tall"), 500, 100);
     tall.Width = 300;
@@ -287,8 +291,8 @@ void TestExporters::renderSheetFollowsRule_data()
     QTest::newRow("black and white 96") << blackAndWhitePage() << 96.0 << black << mono;
     QTest::newRow("black and white 200") << blackAndWhitePage() << 200.0 << black << mono;
     QTest::newRow("black and white 600") << blackAndWhitePage() << 600.0 << black << mono;
-    // Too large to draw at once: drawn in bands whose seams cross its shapes.
-    QTest::newRow("A3 black and white 600, bands") << a3BlackAndWhite() << 600.0 << black << mono;
+    // Drawn in bands whose seams cross its shapes.
+    QTest::newRow("A3 black and white 600") << a3BlackAndWhite() << 600.0 << black << mono;
     QTest::newRow("greys 96") << greyPage() << 96.0 << black << int(QImage::Format_Grayscale8);
     QTest::newRow("greys 300") << greyPage() << 300.0 << black << int(QImage::Format_Grayscale8);
     QTest::newRow("a colour") << colourPage() << 96.0 << black << int(QImage::Format_RGB32);
