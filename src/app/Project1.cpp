@@ -7,6 +7,12 @@
 
 int main(int argc, char *argv[])
 {
+    // --help and --version answer before the application object exists: they need no display.
+    if (const std::optional<QString> answer = commandLineAnswer(argc, argv)) {
+        std::fputs(qUtf8Printable(*answer), stdout);
+        return 0;
+    }
+
     Application app(argc, argv);
     // Missing Qt texts or icon leave a working program: say so on stderr and go on.
     if (const QString problem = app.initialize(); !problem.isEmpty())

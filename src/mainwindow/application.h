@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <exception>
+#include <optional>
 
 /// The application object: its title, its icon, the main window, and the default handling of
 /// errors that escape an event handler (a modal error box, then the program goes on).
@@ -63,3 +64,12 @@ QString messageBoxLines(const QString &text);
 /// A modal message box with one OK button over owner (may be null), application-modal. Text
 /// lines may be separated by "\r", "\n" or "\r\n".
 void messageBox(QWidget *owner, const QString &text, const QString &caption, QMessageBox::Icon icon);
+
+/// The program's reply to "--help" / "-h" or "--version" anywhere in arguments (without the
+/// program name): the text for standard output. Nothing for any other command line: the main
+/// window starts and Qt takes its own options (-platform, ...), as it always did.
+std::optional<QString> commandLineAnswer(const QStringList &arguments);
+std::optional<QString> commandLineAnswer(int argc, char **argv);
+
+/// The id that names the desktop entry, the AppStream metadata and the installed icon.
+inline constexpr char kApplicationId[] = "io.github.noktavan.Noktavan";

@@ -198,6 +198,43 @@ private slots:
         later.singleShot(0, [&] { delivered = true; });
         QVERIFY(waitUntil([&] { return delivered; }, 2000));
     }
+
+    // --help and --version answer without a window; everything else starts the window.
+    void commandLine_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("answerBegins");   // empty: no answer, the window starts
+        const QString version = QStringLiteral("noktavan " NOKTAVAN_VERSION "\n");
+        QTest::newRow("no arguments") << QStringList{} << QString();
+        QTest::newRow("--version") << QStringList{"--version"} << version;
+        QTest::newRow("--help") << QStringList{"--help"} << QStringLiteral("Kullanım: noktavan");
+        QTest::newRow("-h") << QStringList{"-h"} << QStringLiteral("Kullanım: noktavan");
+        QTest::newRow("after Qt's own option") << QStringList{"-platform", "xcb", "--version"} << version;
+        QTest::newRow("first one wins") << QStringList{"--version", "--help"} << version;
+        QTest::newRow("Qt's own option alone") << QStringList{"-platform", "offscreen"} << QString();
+        QTest::newRow("unrelated file name") << QStringList{"sayfa.noktavan"} << QString();
+        QTest::newRow("prefix is not the option") << QStringList{"--vers"} << QString();
+        QTest::newRow("single-dash long name") << QStringList{"-version"} << QString();
+    }
+
+    void commandLine()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, answerBegins);
+        const std::optional<QString> answer = commandLineAnswer(arguments);
+        QCOMPARE(answer.has_value(), !answerBegins.isEmpty());
+        if (!answer)
+            return;
+        QVERIFY2(answer->startsWith(answerBegins), qPrintable(*answer));
+        QVERIFY(answer->endsWith(QLatin1Char('\n')));
+    }
+
+    void helpNamesBothOptionsAndTheCommand()
+    {
+        const QString help = commandLineAnswer(QStringList{QStringLiteral("--help")}).value_or(QString());
+        for (const char *word : {"--help", "-h,", "--version", "noktavan-export", "Göster!"})
+            QVERIFY2(help.contains(QString::fromUtf8(word)), word);
+    }
 };
 
 int main(int argc, char *argv[])
