@@ -60,9 +60,10 @@ find "$stage/usr/share/man" -type f -name '*.[1-9]' -exec gzip -9n {} +
 
 # Run-time dependencies: the libraries the programs and the module link (dpkg-shlibdeps needs a
 # debian/control to read, hence the scratch folder), then what Qt loads without linking: its
-# Turkish texts (qt6-translations-l10n) and a sans font for the captions. The platform (xcb)
-# and image-format plugins the program uses (PNG, built in) come with libqt6gui6, and the CUPS
-# print plugin with libqt6printsupport6, both already among the linked libraries.
+# Turkish texts (qt6-translations-l10n) and a sans font for the captions. Of Qt's plugins the
+# program uses the xcb platform (in libqt6gui6, PNG is built in), the SVG icon engine and image
+# plugin for the preview's buttons (libqt6svg6) and the CUPS print plugin (libqt6printsupport6);
+# the module links all three libraries today, and the SVG one is named even should that change.
 scratch=$out/shlibdeps
 rm -rf "$scratch"
 mkdir -p "$scratch/debian"
@@ -73,7 +74,9 @@ shlibs=$(cd "$scratch" && dpkg-shlibdeps -O "${objects[@]}" 2>"$scratch/warnings
   { cat "$scratch/warnings" >&2; die "dpkg-shlibdeps failed"; }
 shlibs=${shlibs#shlibs:Depends=}
 [[ -n $shlibs ]] || die "dpkg-shlibdeps found no dependencies"
-depends="$shlibs, qt6-translations-l10n, fonts-dejavu-core | fonts-liberation2"
+depends=$shlibs
+[[ $depends == *libqt6svg6* ]] || depends+=", libqt6svg6"
+depends+=", qt6-translations-l10n, fonts-dejavu-core | fonts-liberation2"
 
 # File times from the changelog; the control data and checksums.
 find "$stage" -exec touch --no-dereference --date="@$SOURCE_DATE_EPOCH" {} +

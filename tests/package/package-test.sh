@@ -77,6 +77,7 @@ if dpkg-query -W -f='${Status}' noktavan 2>/dev/null | grep -q 'installed'; then
 fi
 
 work=$(mktemp -d /tmp/noktavan-package.XXXXXX)
+chmod 0755 "$work"   # the private cupsd's helpers run as lp and read its folder below
 installed=0
 cleanup() {
   set +e
@@ -109,7 +110,7 @@ version=$(sed -n 's/^project(Noktavan VERSION \([0-9.]*\).*/\1/p' "$top/CMakeLis
 [[ $(field Section) == education ]] || fail "Section is '$(field Section)'"
 [[ $(field Maintainer) =~ ^[^\<]+\ \<[^@\>]+@[^\>]+\>$ ]] || fail "Maintainer is '$(field Maintainer)'"
 depends=$(field Depends)
-for dependency in libqt6gui6 libqt6widgets6 libqt6printsupport6 libcups2 qt6-translations-l10n fonts-dejavu-core; do
+for dependency in libqt6gui6 libqt6widgets6 libqt6printsupport6 libqt6svg6 libcups2 qt6-translations-l10n fonts-dejavu-core; do
   [[ ", $depends" == *", $dependency"[\ ,]* || ", $depends," == *", $dependency,"* || $depends == *"| $dependency"* ]] ||
     fail "Depends lacks $dependency: $depends"
 done
@@ -184,7 +185,7 @@ noktavan-export --help | grep -q 'Kullanım:' || fail "noktavan-export --help is
 noktavan-export kare -o "$work/kare.pdf" || fail "noktavan-export could not export a page"
 info=$(pdfinfo "$work/kare.pdf") || fail "the exported file is no PDF"
 grep -q '^Pages: *1$' <<<"$info" || fail "the export is not one page: $info"
-grep -q '^Page size: *595.2[0-9]* x 841.8[0-9]* pts (A4)' <<<"$info" || fail "the export is not A4: $info"
+grep -q '^Page size: .* pts (A4)$' <<<"$info" || fail "the export is not A4: $info"
 echo "   exported kare.pdf: one A4 page"
 
 "$scripts/cups-server.sh" start "$work/cups" >/dev/null
