@@ -151,10 +151,22 @@ std::optional<QString> commandLineAnswer(const QStringList &arguments)
     return std::nullopt;
 }
 
-std::optional<QString> commandLineAnswer(int argc, char **argv)
+QStringList commandLineArguments(int argc, char **argv)
 {
     QStringList arguments;
     for (int i = 1; i < argc; ++i)
         arguments.append(QString::fromLocal8Bit(argv[i]));
-    return commandLineAnswer(arguments);
+    return arguments;
+}
+
+QString missingDisplayMessage(const QStringList &arguments, const QProcessEnvironment &environment)
+{
+    if (arguments.contains(QLatin1String("-platform")) || arguments.contains(QLatin1String("--platform")))
+        return {};
+    for (const char *name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY", "WAYLAND_SOCKET"})
+        if (!environment.value(QLatin1String(name)).isEmpty())
+            return {};
+    return QStringLiteral("Pencerenin açılacağı bir ekran yok: DISPLAY (ya da WAYLAND_DISPLAY) ayarlı değil.\n"
+                          "Noktavan'ı masaüstünden başlatın. Pencere açmadan dosyaya yazmak ya da "
+                          "yazdırmak için: noktavan-export --help");
 }

@@ -4,6 +4,7 @@
 #include <QIcon>
 #include <QMessageBox>
 #include <QPointer>
+#include <QProcessEnvironment>
 #include <QString>
 
 #include <exception>
@@ -69,7 +70,14 @@ void messageBox(QWidget *owner, const QString &text, const QString &caption, QMe
 /// program name): the text for standard output. Nothing for any other command line: the main
 /// window starts and Qt takes its own options (-platform, ...), as it always did.
 std::optional<QString> commandLineAnswer(const QStringList &arguments);
-std::optional<QString> commandLineAnswer(int argc, char **argv);
+
+/// argv[1..argc-1] as strings in the locale's encoding, before any application object exists.
+QStringList commandLineArguments(int argc, char **argv);
+
+/// A Turkish message when the window would have no screen: no Qt platform chosen (the
+/// environment's QT_QPA_PLATFORM, a -platform argument) and none of DISPLAY, WAYLAND_DISPLAY,
+/// WAYLAND_SOCKET set. Empty otherwise; Qt then reports whatever else fails (and aborts).
+QString missingDisplayMessage(const QStringList &arguments, const QProcessEnvironment &environment);
 
 /// The id that names the desktop entry, the AppStream metadata and the installed icon.
 inline constexpr char kApplicationId[] = "io.github.noktavan.Noktavan";

@@ -229,6 +229,37 @@ private slots:
         QVERIFY(answer->endsWith(QLatin1Char('\n')));
     }
 
+    // Without any screen the program says so in Turkish instead of Qt's abort.
+    void missingDisplay_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QStringList>("environment");   // NAME=VALUE
+        QTest::addColumn<bool>("missing");
+        QTest::newRow("nothing set") << QStringList{} << QStringList{} << true;
+        QTest::newRow("empty DISPLAY") << QStringList{} << QStringList{"DISPLAY="} << true;
+        QTest::newRow("X11") << QStringList{} << QStringList{"DISPLAY=:0"} << false;
+        QTest::newRow("Wayland") << QStringList{} << QStringList{"WAYLAND_DISPLAY=wayland-0"} << false;
+        QTest::newRow("Wayland socket") << QStringList{} << QStringList{"WAYLAND_SOCKET=3"} << false;
+        QTest::newRow("platform chosen") << QStringList{} << QStringList{"QT_QPA_PLATFORM=offscreen"} << false;
+        QTest::newRow("-platform") << QStringList{"-platform", "offscreen"} << QStringList{} << false;
+        QTest::newRow("unrelated variables") << QStringList{} << QStringList{"HOME=/root", "LANG=tr_TR.UTF-8"} << true;
+    }
+
+    void missingDisplay()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QStringList, environment);
+        QFETCH(bool, missing);
+        QProcessEnvironment env;
+        for (const QString &entry : environment)
+            env.insert(entry.section(QLatin1Char('='), 0, 0), entry.section(QLatin1Char('='), 1));
+        const QString message = missingDisplayMessage(arguments, env);
+        QCOMPARE(!message.isEmpty(), missing);
+        if (missing)
+            QVERIFY2(message.contains(QLatin1String("DISPLAY")) && message.contains(QLatin1String("noktavan-export")),
+                     qPrintable(message));
+    }
+
     void helpNamesBothOptionsAndTheCommand()
     {
         const QString help = commandLineAnswer(QStringList{QStringLiteral("--help")}).value_or(QString());

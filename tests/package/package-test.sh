@@ -5,7 +5,8 @@
 #   3. its control fields and contents: the two programs, the preview module, the desktop entry,
 #      AppStream metadata (appstreamcli validate), icons, manual pages (man renders them), the
 #      bash completion, copyright and changelog, and nothing else;
-#   4. apt-get installs it with its dependencies;
+#   4. apt resolves its dependencies as on a fresh Debian 12 (simulated, with an empty dpkg
+#      database), and apt-get installs it;
 #   5. the installed programs run from /usr/bin: --version and --help; noktavan-export exports a
 #      page and prints one to the "PDF" queue of a private cupsd (scripts/cups-server.sh); the
 #      completion offers templates and that printer; the desktop entry's command starts the
@@ -167,6 +168,16 @@ done
 echo "   metainfo and desktop entry valid, both manual pages render"
 
 step "apt-get install"
+# First as on a fresh Debian 12 (a dpkg database that knows no installed package): apt must find
+# every dependency in Debian's own archive.
+if compgen -G '/var/lib/apt/lists/*_Packages*' >/dev/null; then
+  : >"$work/empty-status"
+  apt-get -s -o Dir::State::status="$work/empty-status" install "$deb" >"$work/fresh.log" 2>&1 ||
+    { tail -n 20 "$work/fresh.log" >&2; fail "apt cannot resolve the package's dependencies on a fresh system"; }
+  echo "   on a fresh system apt would install $(grep -c '^Inst' "$work/fresh.log") packages with it"
+else
+  echo "   (no apt package lists: the check for a fresh system is skipped; apt-get update gives them)"
+fi
 start=$SECONDS
 apt-get install -y -qq "$deb" >"$work/apt.log" 2>&1 || { cat "$work/apt.log" >&2; fail "apt-get install failed"; }
 installed=1
@@ -181,6 +192,10 @@ unset QT_QPA_PLATFORM DISPLAY WAYLAND_DISPLAY
 [[ $(noktavan-export --version) == "noktavan-export $version" ]] ||
   fail "noktavan-export --version says '$(noktavan-export --version)'"
 noktavan --help | grep -q 'Kullanım: noktavan' || fail "noktavan --help is not the Turkish help"
+rc=0
+noktavan >/dev/null 2>"$work/nodisplay" || rc=$?
+((rc == 1)) && grep -q 'ekran yok' "$work/nodisplay" ||
+  fail "without a display noktavan ended with $rc and said: $(cat "$work/nodisplay")"
 noktavan-export --help | grep -q 'Kullanım:' || fail "noktavan-export --help is not the Turkish help"
 noktavan-export kare -o "$work/kare.pdf" || fail "noktavan-export could not export a page"
 info=$(pdfinfo "$work/kare.pdf") || fail "the exported file is no PDF"
