@@ -23,9 +23,9 @@ expect() {   # expect "WORDS" EXPECTED_LINES...
   got=$(complete_words "${line[@]}")
   want=$(printf '%s\n' "$@" | sort)
   if [[ $got == "$want" ]]; then
-    echo "ok   '$words' -> $(echo $got)"
+    echo "ok   '$words' -> ${got//$'\n'/ }"
   else
-    echo "FAIL '$words' -> '$(echo $got)', expected '$(echo $want)'" >&2
+    echo "FAIL '$words' -> '${got//$'\n'/ }', expected '${want//$'\n'/ }'" >&2
     failed=1
   fi
 }
@@ -35,7 +35,7 @@ expect_has() {   # expect_has "WORDS" CANDIDATE...
   read -r -a line <<<"$words"
   got=$(complete_words "${line[@]}")
   for c in "$@"; do
-    grep -qxF -- "$c" <<<"$got" || { echo "FAIL '$words' lacks '$c': $(echo $got)" >&2; failed=1; return; }
+    grep -qxF -- "$c" <<<"$got" || { echo "FAIL '$words' lacks '$c': ${got//$'\n'/ }" >&2; failed=1; return; }
   done
   echo "ok   '$words' has $*"
 }
