@@ -45,6 +45,10 @@ version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
 [[ -n $version ]] || die "no project version in $build/CMakeCache.txt"
 [[ $version == "$changelog_version" ]] ||
   die "the project's version is $version but packaging/debian/changelog's newest entry is $changelog_version"
+metainfo=$top/src/app/io.github.noktavan.Noktavan.metainfo.xml
+release=$(grep -o '<release version="[^"]*"' "$metainfo" | head -n 1 | cut -d'"' -f2)
+[[ $release == "$version" ]] ||
+  die "the project's version is $version but the newest release in $(basename "$metainfo") is '$release'"
 arch=$(dpkg-architecture -qDEB_HOST_ARCH)
 
 rm -rf "$stage"
