@@ -10,8 +10,10 @@ packages=(
   googletest libgtest-dev libbenchmark-dev
   # real window tests
   xvfb x11-utils xdotool wmctrl xfwm4 dbus imagemagick
-  # install check: the desktop entry
-  desktop-file-utils
+  # install check: the desktop entry and AppStream metadata; manual pages (scdoc)
+  desktop-file-utils appstream scdoc
+  # the Debian package (scripts/package.sh, tests/package): its tools and checks
+  dpkg-dev lintian
   # printing tests
   cups cups-client cups-bsd printer-driver-cups-pdf poppler-utils qpdf
   # benchmarks (the start-up one waits for the window through Xlib)

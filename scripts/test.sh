@@ -4,7 +4,10 @@
 #   2. the same suite built with AddressSanitizer and UndefinedBehaviorSanitizer, in build-asan/
 #      (or $NOKTAVAN_ASAN_BUILD_DIR); skipped with NOKTAVAN_SKIP_SANITIZERS=1;
 #   3. the prepared-page reader under libFuzzer for $NOKTAVAN_FUZZ_SECONDS (60) seconds, in
-#      build-fuzz/ (fuzz/run.sh); skipped with NOKTAVAN_SKIP_FUZZ=1.
+#      build-fuzz/ (fuzz/run.sh); skipped with NOKTAVAN_SKIP_FUZZ=1;
+#   4. the Debian package (tests/package/package-test.sh): built in build-package/, checked with
+#      lintian, installed with apt-get, run, purged; needs root; skipped with
+#      NOKTAVAN_SKIP_PACKAGE=1.
 # The tests start what they need themselves: an X server with a window manager, a CUPS server.
 # Arguments go to both ctest runs (e.g. -R core_ for a quick look). Every part runs even when an
 # earlier one fails; the script fails if any did.
@@ -56,6 +59,11 @@ if [ "${NOKTAVAN_SKIP_FUZZ:-0}" = 1 ]; then
   echo "=== fuzzing: skipped (NOKTAVAN_SKIP_FUZZ=1)"
 else
   part "fuzzing" "$top/fuzz/run.sh"
+fi
+if [ "${NOKTAVAN_SKIP_PACKAGE:-0}" = 1 ]; then
+  echo "=== Debian package: skipped (NOKTAVAN_SKIP_PACKAGE=1)"
+else
+  part "Debian package" "$top/tests/package/package-test.sh"
 fi
 
 if ((${#failed[@]})); then

@@ -33,6 +33,8 @@ QString Application::initialize()
         problems << tr("Program simgesi okunamadı.");
     else
         setWindowIcon(icon);
+    // Lets a Wayland compositor find the menu entry (and its icon) for our windows.
+    setDesktopFileName(QLatin1String(kApplicationId));
     return problems.join(QLatin1Char('\n'));
 }
 
@@ -124,4 +126,47 @@ void messageBox(QWidget *owner, const QString &text, const QString &caption, QMe
     // The box belongs to the application: no other window takes input while it is open.
     box.setWindowModality(Qt::ApplicationModal);
     box.exec();
+}
+
+std::optional<QString> commandLineAnswer(const QStringList &arguments)
+{
+    for (const QString &argument : arguments) {
+        if (argument == QLatin1String("--version"))
+            return QStringLiteral("noktavan %1\n").arg(QLatin1String(NOKTAVAN_VERSION));
+        if (argument == QLatin1String("--help") || argument == QLatin1String("-h"))
+            return QStringLiteral(
+                "Kullanım: noktavan [--help | --version]\n"
+                "\n"
+                "Matematik dersleri için noktalı kâğıdı (kare, izometrik, koordinat eksenli)\n"
+                "ekranda gösterir ve yazdırır. Pencerede bir tür seçip \"Göster!\" düğmesine\n"
+                "basın; sayfa baskı önizlemesinde açılır, oradan yazdırılır ya da kaydedilir.\n"
+                "\n"
+                "Seçenekler:\n"
+                "  -h, --help   bu yardımı gösterir\n"
+                "  --version    sürüm numarasını gösterir\n"
+                "\n"
+                "Pencere açmadan dosyaya yazmak ya da yazdırmak için: noktavan-export --help\n"
+                "Ayrıntılar: man noktavan\n");
+    }
+    return std::nullopt;
+}
+
+QStringList commandLineArguments(int argc, char **argv)
+{
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    return arguments;
+}
+
+QString missingDisplayMessage(const QStringList &arguments, const QProcessEnvironment &environment)
+{
+    if (arguments.contains(QLatin1String("-platform")) || arguments.contains(QLatin1String("--platform")))
+        return {};
+    for (const char *name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY", "WAYLAND_SOCKET"})
+        if (!environment.value(QLatin1String(name)).isEmpty())
+            return {};
+    return QStringLiteral("Pencerenin açılacağı bir ekran yok: DISPLAY (ya da WAYLAND_DISPLAY) ayarlı değil.\n"
+                          "Noktavan'ı masaüstünden başlatın. Pencere açmadan dosyaya yazmak ya da "
+                          "yazdırmak için: noktavan-export --help");
 }

@@ -4,9 +4,11 @@
 #include <QIcon>
 #include <QMessageBox>
 #include <QPointer>
+#include <QProcessEnvironment>
 #include <QString>
 
 #include <exception>
+#include <optional>
 
 /// The application object: its title, its icon, the main window, and the default handling of
 /// errors that escape an event handler (a modal error box, then the program goes on).
@@ -63,3 +65,19 @@ QString messageBoxLines(const QString &text);
 /// A modal message box with one OK button over owner (may be null), application-modal. Text
 /// lines may be separated by "\r", "\n" or "\r\n".
 void messageBox(QWidget *owner, const QString &text, const QString &caption, QMessageBox::Icon icon);
+
+/// The program's reply to "--help" / "-h" or "--version" anywhere in arguments (without the
+/// program name): the text for standard output. Nothing for any other command line: the main
+/// window starts and Qt takes its own options (-platform, ...), as it always did.
+std::optional<QString> commandLineAnswer(const QStringList &arguments);
+
+/// argv[1..argc-1] as strings in the locale's encoding, before any application object exists.
+QStringList commandLineArguments(int argc, char **argv);
+
+/// A Turkish message when the window would have no screen: no Qt platform chosen (the
+/// environment's QT_QPA_PLATFORM, a -platform argument) and none of DISPLAY, WAYLAND_DISPLAY,
+/// WAYLAND_SOCKET set. Empty otherwise; Qt then reports whatever else fails (and aborts).
+QString missingDisplayMessage(const QStringList &arguments, const QProcessEnvironment &environment);
+
+/// The id that names the desktop entry, the AppStream metadata and the installed icon.
+inline constexpr char kApplicationId[] = "io.github.noktavan.Noktavan";

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs a built tree into a fresh prefix and checks what lands there: the program, the
 # export command (which must run from there), the preview module where the program looks for
-# it, the desktop entry and the hicolor icons.
+# it, the desktop entry, the AppStream metadata and the hicolor icons (all three named by the
+# one id), the manual pages and the bash completion.
 #
 # Usage: install_check.sh BUILD_DIR CMAKE MODULE_DIR_FROM_BIN
 set -euo pipefail
@@ -30,13 +31,14 @@ if command -v readelf >/dev/null; then
   readelf -d "$module" | grep -q 'libQt6PrintSupport' || fail "$module is not the preview module"
 fi
 
-entry=$prefix/share/applications/noktavan.desktop
-[[ -f $entry ]] || fail "share/applications/noktavan.desktop is not installed"
+id=io.github.noktavan.Noktavan
+entry=$prefix/share/applications/$id.desktop
+[[ -f $entry ]] || fail "share/applications/$id.desktop is not installed"
 desktop-file-validate "$entry" || fail "desktop-file-validate rejects $entry"
 value() { sed -n "s/^$1=//p" "$entry"; }
 [[ $(value Type) == Application ]] || fail "Type is '$(value Type)'"
 [[ $(value Exec) == noktavan* ]] || fail "Exec is '$(value Exec)'"
-[[ $(value Icon) == noktavan ]] || fail "Icon is '$(value Icon)'"
+[[ $(value Icon) == "$id" ]] || fail "Icon is '$(value Icon)'"
 [[ $(value Name) == Noktavan ]] || fail "Name is '$(value Name)'"
 # The comment is Turkish: it says what the program does with "noktalı kâğıt".
 [[ $(value Comment) == *"noktalı kâğıd"* || $(value Comment) == *"noktalı kâğıt"* ]] ||
@@ -44,12 +46,31 @@ value() { sed -n "s/^$1=//p" "$entry"; }
 [[ ";$(value Categories)" == *";Education;"* ]] || fail "Categories '$(value Categories)' lack Education"
 
 for size in 16 32 48 128; do
-  icon=$prefix/share/icons/hicolor/${size}x$size/apps/noktavan.png
+  icon=$prefix/share/icons/hicolor/${size}x$size/apps/$id.png
   [[ -f $icon ]] || fail "${size}x$size icon is not installed"
   got=$(identify -format '%wx%h' "$icon") || fail "cannot read $icon"
   [[ $got == "${size}x$size" ]] || fail "${size}x$size icon is $got"
 done
-svg=$prefix/share/icons/hicolor/scalable/apps/noktavan.svg
+svg=$prefix/share/icons/hicolor/scalable/apps/$id.svg
 [[ -f $svg ]] || fail "scalable icon is not installed"
 grep -q '<svg' "$svg" || fail "$svg is not an SVG file"
+metainfo=$prefix/share/metainfo/$id.metainfo.xml
+[[ -f $metainfo ]] || fail "share/metainfo/$id.metainfo.xml is not installed"
+grep -q "<id>$id</id>" "$metainfo" || fail "$metainfo does not carry the id $id"
+grep -q "<launchable type=\"desktop-id\">$id.desktop</launchable>" "$metainfo" ||
+  fail "$metainfo does not launch $id.desktop"
+if command -v appstreamcli >/dev/null; then
+  appstreamcli validate --no-net "$metainfo" >/dev/null || { appstreamcli validate --no-net "$metainfo" >&2; fail "appstreamcli rejects $metainfo"; }
+fi
+
+# Manual pages (built only with scdoc, which scripts/setup.sh installs).
+for page in noktavan noktavan-export; do
+  man=$prefix/share/man/man1/$page.1
+  [[ -f $man ]] || fail "share/man/man1/$page.1 is not installed"
+  grep -q '^\.TH "'"$page"'" "1"' "$man" || fail "$man is not the manual page of $page"
+done
+
+completion=$prefix/share/bash-completion/completions/noktavan-export
+[[ -f $completion ]] || fail "share/bash-completion/completions/noktavan-export is not installed"
+bash -n "$completion" || fail "$completion is not valid bash"
 echo "PASS: installed into $prefix"

@@ -198,6 +198,74 @@ private slots:
         later.singleShot(0, [&] { delivered = true; });
         QVERIFY(waitUntil([&] { return delivered; }, 2000));
     }
+
+    // --help and --version answer without a window; everything else starts the window.
+    void commandLine_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("answerBegins");   // empty: no answer, the window starts
+        const QString version = QStringLiteral("noktavan " NOKTAVAN_VERSION "\n");
+        QTest::newRow("no arguments") << QStringList{} << QString();
+        QTest::newRow("--version") << QStringList{"--version"} << version;
+        QTest::newRow("--help") << QStringList{"--help"} << QStringLiteral("Kullanım: noktavan");
+        QTest::newRow("-h") << QStringList{"-h"} << QStringLiteral("Kullanım: noktavan");
+        QTest::newRow("after Qt's own option") << QStringList{"-platform", "xcb", "--version"} << version;
+        QTest::newRow("first one wins") << QStringList{"--version", "--help"} << version;
+        QTest::newRow("Qt's own option alone") << QStringList{"-platform", "offscreen"} << QString();
+        QTest::newRow("unrelated file name") << QStringList{"sayfa.noktavan"} << QString();
+        QTest::newRow("prefix is not the option") << QStringList{"--vers"} << QString();
+        QTest::newRow("single-dash long name") << QStringList{"-version"} << QString();
+    }
+
+    void commandLine()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, answerBegins);
+        const std::optional<QString> answer = commandLineAnswer(arguments);
+        QCOMPARE(answer.has_value(), !answerBegins.isEmpty());
+        if (!answer)
+            return;
+        QVERIFY2(answer->startsWith(answerBegins), qPrintable(*answer));
+        QVERIFY(answer->endsWith(QLatin1Char('\n')));
+    }
+
+    // Without any screen the program says so in Turkish instead of Qt's abort.
+    void missingDisplay_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QStringList>("environment");   // NAME=VALUE
+        QTest::addColumn<bool>("missing");
+        QTest::newRow("nothing set") << QStringList{} << QStringList{} << true;
+        QTest::newRow("empty DISPLAY") << QStringList{} << QStringList{"DISPLAY="} << true;
+        QTest::newRow("X11") << QStringList{} << QStringList{"DISPLAY=:0"} << false;
+        QTest::newRow("Wayland") << QStringList{} << QStringList{"WAYLAND_DISPLAY=wayland-0"} << false;
+        QTest::newRow("Wayland socket") << QStringList{} << QStringList{"WAYLAND_SOCKET=3"} << false;
+        QTest::newRow("platform chosen") << QStringList{} << QStringList{"QT_QPA_PLATFORM=offscreen"} << false;
+        QTest::newRow("-platform") << QStringList{"-platform", "offscreen"} << QStringList{} << false;
+        QTest::newRow("unrelated variables") << QStringList{} << QStringList{"HOME=/root", "LANG=tr_TR.UTF-8"} << true;
+    }
+
+    void missingDisplay()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QStringList, environment);
+        QFETCH(bool, missing);
+        QProcessEnvironment env;
+        for (const QString &entry : environment)
+            env.insert(entry.section(QLatin1Char('='), 0, 0), entry.section(QLatin1Char('='), 1));
+        const QString message = missingDisplayMessage(arguments, env);
+        QCOMPARE(!message.isEmpty(), missing);
+        if (missing)
+            QVERIFY2(message.contains(QLatin1String("DISPLAY")) && message.contains(QLatin1String("noktavan-export")),
+                     qPrintable(message));
+    }
+
+    void helpNamesBothOptionsAndTheCommand()
+    {
+        const QString help = commandLineAnswer(QStringList{QStringLiteral("--help")}).value_or(QString());
+        for (const char *word : {"--help", "-h,", "--version", "noktavan-export", "Göster!"})
+            QVERIFY2(help.contains(QString::fromUtf8(word)), word);
+    }
 };
 
 int main(int argc, char *argv[])
