@@ -3,9 +3,9 @@
 #
 #   x11-session.sh COMMAND [ARG...]
 #
-# Xvfb (1280x1024x24) on a display it picks itself (-displayfd, so concurrent sessions never
-# race for one), managed by xfwm4 in a D-Bus session. COMMAND gets DISPLAY, and a private
-# XDG_RUNTIME_DIR if none is set; the exit status is COMMAND's.
+# Xvfb (1280x1024x24, or NOKTAVAN_X11_SCREEN, e.g. 1366x768x24) on a display it picks itself
+# (-displayfd, so concurrent sessions never race for one), managed by xfwm4 in a D-Bus session.
+# COMMAND gets DISPLAY, and a private XDG_RUNTIME_DIR if none is set; the exit status is COMMAND's.
 set -euo pipefail
 
 me=$(basename "$0")
@@ -30,7 +30,9 @@ trap cleanup EXIT
 trap 'exit 143' TERM INT HUP
 
 # No inherited pipes in the servers: ctest waits for those to close.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$dir/display" </dev/null >"$dir/xvfb.log" 2>&1 &
+screen=${NOKTAVAN_X11_SCREEN:-1280x1024x24}
+[[ $screen =~ ^[0-9]+x[0-9]+x[0-9]+$ ]] || die "NOKTAVAN_X11_SCREEN must read WIDTHxHEIGHTxDEPTH, not '$screen'"
+Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp -noreset 3>"$dir/display" </dev/null >"$dir/xvfb.log" 2>&1 &
 xvfb=$!
 for ((i = 0; i < 400; i++)); do
   [[ $(cat "$dir/display" 2>/dev/null) == *[0-9] ]] && break

@@ -73,12 +73,12 @@ QString usageText()
                "Seçenekler:\n"
                "  -o, --output ÇIKTI  yazılacak dosya; \"-\" standart çıktıya yazar\n"
                "  --format BİÇİM      pdf, png, svg ya da json; verilmezse ÇIKTI'nın uzantısından\n"
-               "  --dpi N             PNG çözünürlüğü, %1-%2 (varsayılan %3: önizlemede %100)\n"
+               "  --dpi N             PNG çözünürlüğü, %1-%2 (varsayılan %3: baskı kalitesi; 96 önizlemedeki %100)\n"
                "  --from DOSYA        şablon yerine kaydedilmiş sayfa dosyası (.%4)\n"
                "  --print             dosyaya yazmak yerine yazdırır (-o, --format ve --dpi ile verilmez)\n"
                "  --printer YAZICI    --print ile: yazıcının adı; verilmezse sistemin varsayılan yazıcısı\n"
                "  --copies N          --print ile: kopya sayısı, 1-%5 (varsayılan 1); kopyalar sırayla basılır\n"
-               "  --list              şablonları listeler: kimlik, bileşen, nesne sayısı, başlık\n"
+               "  --list              şablonları listeler: başlık, kimlik, bileşen, nesne sayısı\n"
                "  -h, --help          bu yardımı gösterir\n"
                "  --version           sürüm numarasını gösterir\n"
                "\n"
@@ -86,7 +86,7 @@ QString usageText()
                "sayfayı ayrı dosyaya yazar: ad-1.png, ad-2.png, ...\n"
                "Yazdırma sayfanın kendi kağıdına (şablonlarda A4) gerçek boyutta yapılır. Kurulu yazıcı\n"
                "yoksa ya da verilen yazıcı bulunamazsa hiçbir şey yazdırılmaz, hiçbir dosya yazılmaz.\n"
-               "Çıkış kodları: 0 başarılı, 1 okuma, yazma ya da yazdırma hatası, 2 kullanım hatası.\n")
+               "Çıkış kodları: 0 başarılı, 1 okuma, yazma ya da yazdırma hatası, 2 kullanım hatası.\n\n")
                .arg(exporters::kMinDpi)
                .arg(exporters::kMaxDpi)
                .arg(exporters::kDefaultDpi)
@@ -102,10 +102,15 @@ QString versionText()
 
 QString validTemplatesText()
 {
-    QStringList names;
+    QString text = QStringLiteral("Geçerli şablonlar (başlığı ya da kimliği; büyük küçük harf fark etmez):\n");
     for (const templates::TemplateInfo &info : templates::all())
-        names.append(QStringLiteral("%1 (%2)").arg(QLatin1String(info.id), QLatin1String(info.component)));
-    return QStringLiteral("Geçerli şablonlar: %1\n").arg(names.join(QStringLiteral(", ")));
+        text += QStringLiteral("  \"%1\" (%2)\n").arg(info.caption(), QLatin1String(info.id));
+    return text;
+}
+
+QString unknownTemplateText(const QString &name)
+{
+    return QStringLiteral("Bilinmeyen şablon: \"%1\"\n").arg(name) + validTemplatesText();
 }
 
 Result<CommandLine> CommandLine::parse(const QStringList &arguments)
@@ -162,9 +167,7 @@ Result<CommandLine> CommandLine::parse(const QStringList &arguments)
     if (positional.isEmpty() && !from)
         return fail(QStringLiteral("Şablon ya da --from DOSYA verilmedi."));
     if (!positional.isEmpty()) {
-        const templates::TemplateInfo *info = templates::find(positional.front());
-        if (!info)
-            return fail(QStringLiteral("Bilinmeyen şablon: %1").arg(positional.front()));
+        // Looked up by the caller: an unknown name is answered with the valid ones, not the help.
         command.templateId = positional.front();
     } else {
         if (from->isEmpty())

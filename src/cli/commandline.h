@@ -20,7 +20,7 @@ struct CommandLine
     static constexpr int kMaxCopies = 999;
 
     Action action = Action::Help;
-    QString templateId;            ///< id or component name as given; empty with --from
+    QString templateId;            ///< template name as given (see templates::find); empty with --from
     QString fromFile;              ///< --from FILE: a saved prepared-page file
     QString output;                ///< -o OUT; "-" is standard output
     exporters::Format format = exporters::Format::Pdf;
@@ -36,5 +36,7 @@ struct CommandLine
 QString usageText();
 /// "noktavan-export 1.0.0": the project's version, for --version.
 QString versionText();
-/// "Geçerli şablonlar: ..." with every template's id and component name.
+/// "Geçerli şablonlar ...": every template's caption with its id, one a line.
 QString validTemplatesText();
+/// "Bilinmeyen şablon: "name"" and the valid templates, for a name templates::find does not know.
+QString unknownTemplateText(const QString &name);

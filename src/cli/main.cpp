@@ -47,31 +47,31 @@ int printToStandardOutput(const QString &text)
     return 0;
 }
 
-// One line per template: id, component name, object count and caption in aligned columns.
+// One line per template: caption, id, component name and object count in aligned columns.
 QString templateList()
 {
     struct Row
     {
-        QString id, component, count, caption;
+        QString caption, id, component, count;
     };
     std::vector<Row> rows;
-    qsizetype idWidth = 0, componentWidth = 0, countWidth = 0;
+    qsizetype captionWidth = 0, idWidth = 0, componentWidth = 0;
     for (const templates::TemplateInfo &info : templates::all()) {
         const QString component = QLatin1String(info.component);
-        Row row{QLatin1String(info.id), component,
-                QString::number(templates::buildPage(component).Objects.size()), info.caption()};
+        Row row{info.caption(), QLatin1String(info.id), component,
+                QString::number(templates::buildPage(component).Objects.size())};
+        captionWidth = std::max(captionWidth, row.caption.size());
         idWidth = std::max(idWidth, row.id.size());
         componentWidth = std::max(componentWidth, row.component.size());
-        countWidth = std::max(countWidth, row.count.size());
         rows.push_back(row);
     }
     QString text;
     for (const Row &row : rows)
         text += QStringLiteral("%1  %2  %3  %4\n")
+                    .arg(row.caption, -int(captionWidth))
                     .arg(row.id, -int(idWidth))
                     .arg(row.component, -int(componentWidth))
-                    .arg(row.count, int(countWidth))
-                    .arg(row.caption);
+                    .arg(row.count);
     return text;
 }
 
@@ -83,13 +83,12 @@ struct Source
 };
 
 // The pages the preview would show for a template: its report component, prepared afresh.
-Result<Source> templatePages(const QString &id)
+Result<Source> templatePages(const templates::TemplateInfo &info)
 {
-    const templates::TemplateInfo *info = templates::find(id);
-    std::unique_ptr<TfrxReport> report(templates::createReport(QLatin1String(info->component)));
+    std::unique_ptr<TfrxReport> report(templates::createReport(QLatin1String(info.component)));
     if (!report->PrepareReport(true) || report->PreparedPages().empty())
-        return fail(QStringLiteral("\"%1\" şablonundan sayfa hazırlanamadı.").arg(id));
-    return Source{std::move(report->PreparedPages()), info->caption()};
+        return fail(QStringLiteral("\"%1\" şablonundan sayfa hazırlanamadı.").arg(info.caption()));
+    return Source{std::move(report->PreparedPages()), info.caption()};
 }
 
 Result<Source> filePages(const QString &path)
@@ -102,7 +101,9 @@ Result<Source> filePages(const QString &path)
 
 Result<Source> sourceOf(const CommandLine &command)
 {
-    return command.fromFile.isEmpty() ? templatePages(command.templateId) : filePages(command.fromFile);
+    if (!command.fromFile.isEmpty())
+        return filePages(command.fromFile);
+    return templatePages(*templates::find(command.templateId));
 }
 
 int runExport(const CommandLine &command)
@@ -136,10 +137,17 @@ int runPrint(const CommandLine &command)
         printError(printed.error());
         return kExitFailure;
     }
+    // Scripts and people both see where the job went; the job id finds it in lpstat or cancels it.
+    const int pageCount = int(source->pages.size());
+    const QString what = command.copies > 1 ? QStringLiteral("%1 sayfa, %2 kopya").arg(pageCount).arg(command.copies)
+                                            : QStringLiteral("%1 sayfa").arg(pageCount);
+    const int written = printToStandardOutput(QStringLiteral("%1 \"%2\" yazıcısına gönderildi (iş %3).\n")
+                                                  .arg(what, printed->printer)
+                                                  .arg(printed->jobId));
     // The job is accepted and prints once the printer goes on: not a failure, but worth a word.
     if (printed->paused)
         printError(printing::pausedMessage(printed->printer));
-    return 0;
+    return written;
 }
 
 } // namespace
@@ -155,6 +163,11 @@ int main(int argc, char **argv)
     const Result<CommandLine> parsed = CommandLine::parse(app.arguments().mid(1));
     if (!parsed) {
         printError(parsed.error() + QStringLiteral("\n\n") + usageText());
+        return kExitUsage;
+    }
+    // An unknown template gets the valid names, not the whole help.
+    if (!parsed->templateId.isEmpty() && !templates::find(parsed->templateId)) {
+        printError(unknownTemplateText(parsed->templateId).chopped(1));
         return kExitUsage;
     }
     switch (parsed->action) {

@@ -101,10 +101,29 @@ TfrxReportPage blankPage()
 
 std::span<const TemplateInfo> all() { return kTemplates; }
 
-const TemplateInfo *find(const QString &idOrComponent)
+QString nameKey(const QString &name)
 {
+    // Compatibility decomposition splits "ş" into "s" and a cedilla, "İ" into "I" and a dot
+    // above; the marks are dropped. The dotless ı has no decomposition of its own.
+    const QString decomposed = name.normalized(QString::NormalizationForm_KD);
+    QString key;
+    key.reserve(decomposed.size());
+    for (const QChar c : decomposed) {
+        if (c.isMark())
+            continue;
+        key.append(c == QChar(0x0131) ? QLatin1Char('i') : c.toLower());
+    }
+    return key.simplified();
+}
+
+const TemplateInfo *find(const QString &name)
+{
+    const QString key = nameKey(name);
+    if (key.isEmpty())
+        return nullptr;
     for (const TemplateInfo &info : kTemplates)
-        if (idOrComponent == QLatin1String(info.id) || idOrComponent == QLatin1String(info.component))
+        if (key == QLatin1String(info.id) || key == nameKey(QLatin1String(info.component))
+            || key == nameKey(info.caption()))
             return &info;
     return nullptr;
 }

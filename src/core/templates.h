@@ -20,8 +20,13 @@ struct TemplateInfo
 /// The templates in component order (frxReport1 .. frxReport5).
 std::span<const TemplateInfo> all();
 
-/// The template with this id or component name; nullptr if there is none.
-const TemplateInfo *find(const QString &idOrComponent);
+/// The template with this id, component name or caption, compared by nameKey (any letter case,
+/// Turkish letters or their plain Latin ones: "İzometrik", "IZOMETRIK", "boş"); nullptr if none.
+const TemplateInfo *find(const QString &name);
+
+/// A name folded for comparison: Turkish and accented letters to plain Latin (İ, I, ı -> i;
+/// ş -> s; ğ -> g; â -> a, ...), lower case, runs of white space as one space, trimmed.
+QString nameKey(const QString &name);
 
 /// The template's page with all its objects, by component name; an empty page for unknown names.
 TfrxReportPage buildPage(const QString &component);

@@ -27,7 +27,7 @@ QString formatName(Format format);
 
 inline constexpr int kMinDpi = 1;
 inline constexpr int kMaxDpi = 2400;
-inline constexpr int kDefaultDpi = 96;   ///< the preview at 100 %: one layout unit per pixel
+inline constexpr int kDefaultDpi = 300;  ///< print quality; 96 is the preview at 100 % (one layout unit a pixel)
 
 struct Options
 {

@@ -8,6 +8,7 @@
 #include "templates.h"
 
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QStyleOptionButton>
 #include <QWindow>
 
@@ -49,6 +50,7 @@ TForm1::TForm1(QWidget *parent)
     SpeedButton2->setGlyph(storedGlyph(QStringLiteral("hakkinda")));
     SpeedButton3->setGlyph(storedGlyph(QStringLiteral("goster")));
     setBackgroundRole(QPalette::Button);
+    describeForScreenReaders();
     move(kPosition);
     chooseFont();
     createComponents();
@@ -77,6 +79,26 @@ void TForm1::createComponents()
     OpenDialog1->setObjectName(QStringLiteral("OpenDialog1"));
     OpenDialog1->setFilter(QStringLiteral("Text|*.txt|Document|*.doc|Exel|*.xls|Web|*.htm|Tüm Dosyalar|*.*"));
     frxReport3 = templates::createReport(QStringLiteral("frxReport3"), this);
+}
+
+void TForm1::describeForScreenReaders()
+{
+    // The blank-page button has no caption of its own; the others are named by their captions.
+    const struct
+    {
+        TSpeedButton *button;
+        QString name, description;
+    } buttons[] = {
+        {SpeedButton1, SpeedButton1->text(), QStringLiteral("Programı kapatır.")},
+        {SpeedButton2, SpeedButton2->text(), QStringLiteral("Program hakkında bilgi verir.")},
+        {SpeedButton3, SpeedButton3->text(),
+         QStringLiteral("Seçili noktalı kâğıdı önizlemede gösterir; Enter tuşu da gösterir.")},
+        {SpeedButton4, QStringLiteral("Boş sayfa"), QStringLiteral("Boş sayfayı önizlemede gösterir.")},
+    };
+    for (const auto &[button, name, description] : buttons) {
+        button->setAccessibleName(name);
+        button->setAccessibleDescription(description);
+    }
 }
 
 void TForm1::bindHandlers()
@@ -245,6 +267,19 @@ bool TForm1::event(QEvent *event)
         break;
     }
     return handled;
+}
+
+void TForm1::keyPressEvent(QKeyEvent *event)
+{
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && modifiers == Qt::NoModifier) {
+        // A held key would open the preview again each time the last one closes.
+        if (!event->isAutoRepeat())
+            SpeedButton3->click();
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void TForm1::resizeEvent(QResizeEvent *event)

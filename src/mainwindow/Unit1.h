@@ -73,11 +73,15 @@ public:
 
 protected:
     bool event(QEvent *event) override;
+    /// Enter (either key) presses "Göster!": the speed buttons take no focus, so this is the
+    /// keyboard's way to show the selected choice.
+    void keyPressEvent(QKeyEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
 private:
     void createComponents();
+    void describeForScreenReaders();
     void bindHandlers();
     void chooseFont();
     void alignStatusBar();

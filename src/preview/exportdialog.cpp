@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -45,7 +46,11 @@ ExportDialog::ExportDialog(const QString &folder, const QString &baseName, QWidg
     auto *form = new QFormLayout;
     form->addRow(QStringLiteral("&Biçim:"), m_kind);
     form->addRow(QStringLiteral("Çö&zünürlük:"), m_dpi);
-    form->addRow(QStringLiteral("&Dosya:"), pathRow);
+    // A row holding a layout gets no buddy from the form: without one the label would show its "&".
+    auto *pathLabel = new QLabel(QStringLiteral("&Dosya:"), this);
+    pathLabel->setObjectName(QStringLiteral("pathLabel"));
+    pathLabel->setBuddy(m_path);
+    form->addRow(pathLabel, pathRow);
 
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("Dışa aktar"));

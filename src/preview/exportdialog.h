@@ -1,5 +1,7 @@
 #pragma once
 
+#include "exporters.h"
+
 #include <QDialog>
 
 class QComboBox;
@@ -16,7 +18,8 @@ public:
 
     static constexpr int kMinDpi = 36;
     static constexpr int kMaxDpi = 1200;
-    static constexpr int kDefaultDpi = 300;
+    static constexpr int kDefaultDpi = exporters::kDefaultDpi;   ///< the command's default too
+    static_assert(kMinDpi <= kDefaultDpi && kDefaultDpi <= kMaxDpi);
 
     /// folder: where the proposed file lies; baseName: its name without extension.
     ExportDialog(const QString &folder, const QString &baseName, QWidget *parent = nullptr);

@@ -223,8 +223,20 @@ void PreviewPageView::resizeEvent(QResizeEvent *event)
     QAbstractScrollArea::resizeEvent(event);
     const int page = m_currentPage;
     const Fit fit = m_fit;
+    // The point of the sheets across at the viewport's centre, from the sheets' own centre line:
+    // the viewport narrowing (the outline panel opening) keeps it in the middle, where keeping the
+    // scroll value would shift the sheets sideways as soon as they no longer fit.
+    const int oldWidth = event->oldSize().width();
+    const double oldZoom = zoom();
+    const double offCentre =
+        horizontalScrollBar()->value() + oldWidth / 2.0 - std::max(oldWidth, m_layout.contentSize().width()) / 2.0;
     applyFit();
     relayout();
+    if (oldWidth > 0 && viewport()->width() != oldWidth) {
+        const int width = viewport()->width();
+        const double centre = std::max(width, m_layout.contentSize().width()) / 2.0 + offCentre * zoom() / oldZoom;
+        horizontalScrollBar()->setValue(static_cast<int>(std::lround(centre - width / 2.0)));
+    }
     if (fit != Fit::None && page >= 0)
         goToPage(page);
     updateCurrentPage();

@@ -16,10 +16,12 @@
 #include <QListWidget>
 #include <QMainWindow>
 #include <QMessageBox>
+#include <QScreen>
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <QWindow>
 
 static void initPreviewResources() { Q_INIT_RESOURCE(preview); }
 
@@ -40,6 +42,8 @@ TfrxPreviewForm::TfrxPreviewForm(TfrxReport &report, QWidget *parent)
     const templates::TemplateInfo *info = templates::find(report.objectName());
     setWindowTitle(info ? QStringLiteral("Önizleme – %1").arg(info->caption()) : QStringLiteral("Önizleme"));
     resize(1000, 760);
+    // Now, while the window is not yet made: a maximised window comes back to this size later.
+    fitToScreen();
 
     // A main window inside the dialog gives the toolbars, the outline panel and the status bar
     // their usual places.
@@ -334,6 +338,65 @@ void TfrxPreviewForm::pageSetup()
     m_view->pagesChanged();
     goToPage(current);
     updateState();
+}
+
+void TfrxPreviewForm::setVisible(bool visible)
+{
+    // Once more for a size given after construction; a window made maximised keeps its own.
+    if (visible && !m_fitted) {
+        m_fitted = true;
+        if (!windowHandle() || windowState() == Qt::WindowNoState)
+            fitToScreen();
+    }
+    QDialog::setVisible(visible);
+}
+
+bool TfrxPreviewForm::event(QEvent *event)
+{
+    const bool handled = QDialog::event(event);
+    // The first size was fitted to a frame guessed before the window was framed. Once the real
+    // frame is known and the window is not maximised, it is checked once more, and only once, so
+    // that the user may later move it partly off the screen.
+    switch (event->type()) {
+    case QEvent::Show:
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::WindowStateChange:
+        if (!m_frameChecked && isVisible() && windowState() == Qt::WindowNoState && windowHandle()
+            && !windowHandle()->frameMargins().isNull()) {
+            m_frameChecked = true;
+            if (!screen()->availableGeometry().contains(frameGeometry()))
+                fitToScreen();
+        }
+        break;
+    default:
+        break;
+    }
+    return handled;
+}
+
+void TfrxPreviewForm::fitToScreen()
+{
+    QWidget *owner = parentWidget() ? parentWidget()->window() : nullptr;
+    QScreen *screen = !isVisible() && owner ? owner->screen() : this->screen();
+    if (!screen)
+        return;
+    const QRect available = screen->availableGeometry();
+    // The window manager frames a window only once it is shown; until then the frame of the
+    // window that opens the preview, framed by the same manager, stands in for its own.
+    QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+    if (frame.isNull() && owner && owner->windowHandle())
+        frame = owner->windowHandle()->frameMargins();
+    resize(size().boundedTo(available.size().shrunkBy(frame)));
+
+    QRect outer(QPoint(), size().grownBy(frame));
+    if (isVisible())
+        outer.moveCenter(frameGeometry().center());
+    else
+        outer.moveCenter(owner && owner->isVisible() ? owner->frameGeometry().center() : available.center());
+    outer.moveLeft(std::max(available.left(), std::min(outer.left(), available.right() + 1 - outer.width())));
+    outer.moveTop(std::max(available.top(), std::min(outer.top(), available.bottom() + 1 - outer.height())));
+    move(outer.topLeft());
 }
 
 void TfrxPreviewForm::done(int result)

@@ -64,12 +64,21 @@ public:
 
     /// Closes the window, unless a print job is on its way (then says so and stays).
     void done(int result) override;
+    /// At the first show, fits the window to its screen again (see fitToScreen).
+    void setVisible(bool visible) override;
+
+    /// The window as it comes back from maximised: its size kept within the available area of
+    /// its screen (before the first show: its parent window's), frame included, and placed over
+    /// the parent window (shown: where it is; no parent: the screen's centre) but wholly inside
+    /// that area. Does not change a maximised state.
+    void fitToScreen();
 
 signals:
     /// The user confirmed this printer in the print dialog.
     void printerConfirmed(const QString &name);
 
 protected:
+    bool event(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -90,6 +99,8 @@ private:
     PreviewButtons m_buttons;
     QString m_printerName;
     bool m_printing = false;   ///< a print job is being handed to the print service
+    bool m_fitted = false;         ///< fitToScreen has run at the first show
+    bool m_frameChecked = false;   ///< the real frame, once known, has been checked against the screen
     QString m_folder;
     QString m_fileName;
 

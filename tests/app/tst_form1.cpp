@@ -10,7 +10,9 @@
 #include "statusbar.h"
 #include "templates.h"
 
+#include <QAccessible>
 #include <QFileDialog>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -304,6 +306,107 @@ private slots:
         QCOMPARE(form->findChild<TfrxReport *>(report)->PreparedPages().size(), size_t(1));
         QCOMPARE(checkedName(), choice);
         QCOMPARE(checkedCount(), 1);
+        form->RadioButton1->setChecked(true);
+    }
+
+    void enterShowsTheSelectedChoice_data()
+    {
+        QTest::addColumn<QString>("choice");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<bool>("toWindow");   // sent to the window itself, else to the focused choice
+        QTest::addColumn<QString>("report");
+        QTest::newRow("Return, Kare") << "RadioButton1" << int(Qt::Key_Return) << int(Qt::NoModifier) << false
+                                      << "frxReport1";
+        QTest::newRow("keypad Enter, İzometrik") << "RadioButton2" << int(Qt::Key_Enter) << int(Qt::KeypadModifier)
+                                                 << false << "frxReport2";
+        QTest::newRow("Return to the window, Kare + Koordinat Ekseni")
+            << "RadioButton3" << int(Qt::Key_Return) << int(Qt::NoModifier) << true << "frxReport3";
+        QTest::newRow("keypad Enter to the window") << "RadioButton1" << int(Qt::Key_Enter) << int(Qt::KeypadModifier)
+                                                    << true << "frxReport1";
+    }
+
+    // Enter does what "Göster!" does: the speed buttons take no focus, so the keyboard has no
+    // other way to show the page.
+    void enterShowsTheSelectedChoice()
+    {
+        QFETCH(QString, choice);
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(bool, toWindow);
+        QFETCH(QString, report);
+        form->activateWindow();
+        auto *radio = form->findChild<QRadioButton *>(choice);
+        radio->setChecked(true);
+        radio->setFocus();
+        QTRY_VERIFY(radio->hasFocus());
+        QTest::keyClick(toWindow ? static_cast<QWidget *>(form.get()) : radio, Qt::Key(key),
+                        Qt::KeyboardModifiers(modifiers));
+        QCOMPARE(host.shown, QStringList{report});
+        QCOMPARE(form->findChild<TfrxReport *>(report)->PreparedPages().size(), size_t(1));
+        QCOMPARE(checkedName(), choice);
+        form->RadioButton1->setChecked(true);
+    }
+
+    // A held key, other modifiers and other keys show nothing.
+    void otherKeysShowNothing_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<bool>("repeated");
+        QTest::newRow("Return held down") << int(Qt::Key_Return) << int(Qt::NoModifier) << true;
+        QTest::newRow("Ctrl+Return") << int(Qt::Key_Return) << int(Qt::ControlModifier) << false;
+        QTest::newRow("Alt+Enter") << int(Qt::Key_Enter) << int(Qt::AltModifier | Qt::KeypadModifier) << false;
+        QTest::newRow("Space") << int(Qt::Key_Space) << int(Qt::NoModifier) << false;
+        QTest::newRow("Escape") << int(Qt::Key_Escape) << int(Qt::NoModifier) << false;
+    }
+
+    void otherKeysShowNothing()
+    {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(bool, repeated);
+        QKeyEvent press(QEvent::KeyPress, key, Qt::KeyboardModifiers(modifiers), QString(), repeated);
+        QApplication::sendEvent(form.get(), &press);
+        QVERIFY(host.shown.isEmpty());
+        QVERIFY(form->isVisible());
+    }
+
+    void speedButtonsNamedForScreenReaders_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("Kapat") << "SpeedButton1" << "Kapat";
+        QTest::newRow("Hakkında") << "SpeedButton2" << "Hakkında";
+        QTest::newRow("Göster!") << "SpeedButton3" << "Göster!";
+        QTest::newRow("the hidden blank-page button") << "SpeedButton4" << "Boş sayfa";
+    }
+
+    // What a screen reader reads: the caption as the name, a Turkish sentence as the description.
+    void speedButtonsNamedForScreenReaders()
+    {
+        QFETCH(QString, button);
+        QFETCH(QString, name);
+        auto *control = form->findChild<TSpeedButton *>(button);
+        QVERIFY(control);
+        QCOMPARE(control->accessibleName(), name);
+        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(control);
+        QVERIFY(accessible);
+        QCOMPARE(accessible->role(), QAccessible::Button);
+        QCOMPARE(accessible->text(QAccessible::Name), name);
+        const QString description = accessible->text(QAccessible::Description);
+        QVERIFY2(description.size() > 10 && description.endsWith(QLatin1Char('.')), qPrintable(description));
+        QVERIFY(!accessible->text(QAccessible::Name).contains(QLatin1Char('&')));
+    }
+
+    // The screen reader's press on "Göster!" shows the selected choice, as a click does.
+    void screenReaderPressShows()
+    {
+        form->RadioButton2->setChecked(true);
+        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(form->SpeedButton3);
+        QVERIFY(accessible && accessible->actionInterface());
+        accessible->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QTRY_COMPARE(host.shown, QStringList{"frxReport2"});   // an animated click, ended by a timer
         form->RadioButton1->setChecked(true);
     }
 

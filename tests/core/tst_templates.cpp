@@ -49,6 +49,9 @@ class TestTemplates : public QObject
     Q_OBJECT
 private slots:
     void catalogue();
+    void findByAnyName_data();
+    void findByAnyName();
+    void foldedNamesUnique();
     void contents_data();
     void contents();
     void squareGrid();
@@ -79,8 +82,56 @@ void TestTemplates::catalogue()
     QCOMPARE(templates::all()[1].caption(), QStringLiteral("İzometrik"));
     QCOMPARE(templates::all()[2].caption(), QStringLiteral("Kare + Koordinat Ekseni"));
     QVERIFY(!templates::find(QStringLiteral("frxReport6")));
-    QVERIFY(!templates::find(QStringLiteral("KARE")));
     QVERIFY(templates::buildPage(QStringLiteral("nothing")).Objects.empty());
+}
+
+void TestTemplates::findByAnyName_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("id");   // empty: no template
+    QTest::newRow("id") << "kare-eksen" << "kare-eksen";
+    QTest::newRow("caption") << "Kare" << "kare";
+    QTest::newRow("caption with dotted capital I") << "İzometrik" << "izometrik";
+    QTest::newRow("capital I without dot") << "IZOMETRIK" << "izometrik";
+    QTest::newRow("dotless i") << "ızometrık" << "izometrik";
+    QTest::newRow("all capitals, Turkish") << "İZOMETRİK-EKSEN" << "izometrik-eksen";
+    QTest::newRow("id in capitals") << "KARE-EKSEN" << "kare-eksen";
+    QTest::newRow("ş for s") << "boş" << "bos";
+    QTest::newRow("capital Ş") << "BOŞ" << "bos";
+    QTest::newRow("caption of the blank page") << "Boş sayfa" << "bos";
+    QTest::newRow("long caption as written") << "Kare + Koordinat Ekseni" << "kare-eksen";
+    QTest::newRow("long caption, capitals") << "İZOMETRİK + KOORDİNAT EKSENİ" << "izometrik-eksen";
+    QTest::newRow("spaces around and between") << "  Boş   sayfa " << "bos";
+    QTest::newRow("decomposed ş") << QString::fromUtf8("bos\xcc\xa7") << "bos";
+    QTest::newRow("component, other case") << "FRXREPORT2" << "izometrik";
+    QTest::newRow("component") << "frxReport5" << "bos";
+    QTest::newRow("empty") << "" << "";
+    QTest::newRow("only spaces") << "   " << "";
+    QTest::newRow("a part of a name") << "izo" << "";
+    QTest::newRow("unknown") << "noktalar" << "";
+}
+
+// Any letter case, Turkish letters or their plain ones, ids, component names and captions.
+void TestTemplates::findByAnyName()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, id);
+    const templates::TemplateInfo *info = templates::find(name);
+    QCOMPARE(info ? QString::fromLatin1(info->id) : QString(), id);
+}
+
+// No two templates share a folded name, so every name finds exactly one.
+void TestTemplates::foldedNamesUnique()
+{
+    QSet<QString> keys;
+    for (const templates::TemplateInfo &info : templates::all()) {
+        QSet<QString> own{templates::nameKey(QLatin1String(info.id)), templates::nameKey(QLatin1String(info.component)),
+                          templates::nameKey(info.caption())};
+        QVERIFY2(!keys.intersects(own), info.id);
+        keys.unite(own);
+        QCOMPARE(templates::find(info.caption()), &info);
+        QCOMPARE(templates::find(info.caption().toUpper()), &info);
+    }
 }
 
 void TestTemplates::contents_data()

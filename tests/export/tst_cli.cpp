@@ -83,7 +83,12 @@ private slots:
     void jsonListsTemplateObjects_data();
     void jsonListsTemplateObjects();
     void componentNameSelectsTemplate();
+    void templateNamesInAnyCase_data();
+    void templateNamesInAnyCase();
+    void unknownTemplateListsValidNames_data();
+    void unknownTemplateListsValidNames();
 
+    void pngDefaultIs300Dpi();
     void pngKareDotBoxes();
     void pngKare600FollowsRule();
     void pngAxesBarsSolidAndReachIntoMargin();
@@ -120,18 +125,21 @@ void TestCli::listsTemplates()
     QCOMPARE(run.exitCode, 0);
     QCOMPARE(run.err, QByteArray());
     const QStringList lines = QString::fromUtf8(run.out).split('\n', Qt::SkipEmptyParts);
-    const QStringList expected = {
-        "kare frxReport1 875 Kare",
-        "izometrik frxReport2 1272 İzometrik",
-        "kare-eksen frxReport3 881 Kare + Koordinat Ekseni",
-        "izometrik-eksen frxReport4 1303 İzometrik + Koordinat Ekseni",
-        "bos frxReport5 1 Boş sayfa",
+    // caption, id, component, object count
+    const QList<QStringList> expected = {
+        {"Kare", "kare", "frxReport1", "875"},
+        {"İzometrik", "izometrik", "frxReport2", "1272"},
+        {"Kare + Koordinat Ekseni", "kare-eksen", "frxReport3", "881"},
+        {"İzometrik + Koordinat Ekseni", "izometrik-eksen", "frxReport4", "1303"},
+        {"Boş sayfa", "bos", "frxReport5", "1"},
     };
     QCOMPARE(lines.size(), expected.size());
+    const qsizetype idColumn = lines.back().indexOf(" bos ") + 1;
     const qsizetype componentColumn = lines.front().indexOf("frxReport");
     for (int i = 0; i < lines.size(); ++i) {
-        QCOMPARE(lines[i].simplified(), expected[i]);
-        QCOMPARE(lines[i].indexOf("frxReport"), componentColumn);   // aligned
+        QVERIFY2(lines[i].startsWith(expected[i][0] + "  "), qPrintable(lines[i]));
+        QCOMPARE(lines[i].mid(idColumn).simplified(), expected[i].mid(1).join(' '));   // aligned columns
+        QCOMPARE(lines[i].indexOf("frxReport"), componentColumn);
     }
 }
 
@@ -166,7 +174,7 @@ void TestCli::informationWinsOverTheRest_data()
     QTest::newRow("--version with an export") << QStringList{"kare", "-o", "x.png", "--version"}
                                               << QByteArray("noktavan-export ");
     QTest::newRow("--version over --list") << QStringList{"--list", "--version"} << QByteArray("noktavan-export ");
-    QTest::newRow("--list twice") << QStringList{"--list", "--list"} << QByteArray("kare ");
+    QTest::newRow("--list twice") << QStringList{"--list", "--list"} << QByteArray("Kare ");
 }
 
 // --help and --version print and stop, whatever else is given; a repeated switch counts once.
@@ -248,11 +256,86 @@ void TestCli::componentNameSelectsTemplate()
     QCOMPARE(readAll(byComponent), readAll(byId));
 }
 
+void TestCli::templateNamesInAnyCase_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("id");
+    QTest::newRow("caption") << "Kare" << "kare";
+    QTest::newRow("caption with İ") << "İzometrik" << "izometrik";
+    QTest::newRow("capitals, I for İ") << "IZOMETRIK" << "izometrik";
+    QTest::newRow("id in capitals") << "KARE-EKSEN" << "kare-eksen";
+    QTest::newRow("ş") << "boş" << "bos";
+    QTest::newRow("Ş at the start of a caption") << "Boş" << "bos";
+    QTest::newRow("main window caption") << "İzometrik + Koordinat Ekseni" << "izometrik-eksen";
+    QTest::newRow("component in lower case") << "frxreport3" << "kare-eksen";
+}
+
+// Every way of naming a template writes the same file as its id.
+void TestCli::templateNamesInAnyCase()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, id);
+    QTemporaryDir dir;
+    QCOMPARE(runExport({id, "-o", dir.filePath("id.json")}).exitCode, 0);
+    const Run run = runExport({name, "-o", dir.filePath("name.json")});
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.err, QByteArray());
+    QCOMPARE(readAll(dir.filePath("name.json")), readAll(dir.filePath("id.json")));
+}
+
+void TestCli::unknownTemplateListsValidNames_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("export") << QStringList{"noktalar", "-o", "x.png"} << "noktalar";
+    QTest::newRow("print") << QStringList{"Üçgen", "--print"} << "Üçgen";
+    QTest::newRow("a part of a name") << QStringList{"izo", "-o", "x.pdf"} << "izo";
+    QTest::newRow("option after --") << QStringList{"-o", "x.png", "--", "--list"} << "--list";
+}
+
+// Exit 2, the name and the valid ones (captions with their ids), without the whole help; no file.
+void TestCli::unknownTemplateListsValidNames()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, name);
+    QTemporaryDir dir;
+    const Run run = runExport(arguments, dir.path());
+    QCOMPARE(run.exitCode, 2);
+    QCOMPARE(run.out, QByteArray());
+    const QString err = QString::fromUtf8(run.err);
+    QVERIFY2(err.startsWith(QStringLiteral("noktavan-export: Bilinmeyen şablon: \"%1\"\n").arg(name)), qPrintable(err));
+    for (const templates::TemplateInfo &info : templates::all())
+        QVERIFY2(err.contains(QStringLiteral("\"%1\" (%2)\n").arg(info.caption(), QLatin1String(info.id))), qPrintable(err));
+    QVERIFY2(!err.contains("Kullanım") && !err.contains("--dpi"), qPrintable(err));
+    QVERIFY(err.endsWith("\n") && !err.endsWith("\n\n"));
+    QCOMPARE(entries(dir.path()), QStringList());
+}
+
+// Without --dpi a PNG is print quality, 300 dpi: the whole sheet as the rule draws it at that
+// resolution, the same file --dpi 300 writes.
+void TestCli::pngDefaultIs300Dpi()
+{
+    QCOMPARE(exporters::kDefaultDpi, 300);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("k.png");
+    const Run run = runExport({"kare-eksen", "-o", path});
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.err, QByteArray());
+    const QImage image(path);
+    QCOMPARE(image.size(), QSize(2480, 3508));   // A4: 210 x 297 mm at 300 dpi
+    QCOMPARE(qRound(image.dotsPerMeterX() * 0.0254), 300);
+    QCOMPARE(differingPixels(image.convertToFormat(QImage::Format_RGB32), referenceSheet(templatePage("kare-eksen"), 300)),
+             qint64(0));
+    QCOMPARE(runExport({"kare-eksen", "-o", dir.filePath("k300.png"), "--dpi", "300"}).exitCode, 0);
+    QCOMPARE(readAll(path), readAll(dir.filePath("k300.png")));
+    QVERIFY(runExport({"--help"}).out.contains("(varsayılan 300: baskı kalitesi"));
+}
+
 // Every dot covers exactly the box the rule gives; nothing is drawn anywhere else.
 void TestCli::pngKareDotBoxes()
 {
     const QString path = m_dir.filePath("k.png");
-    const Run run = runExport({"kare", "-o", path});
+    const Run run = runExport({"kare", "-o", path, "--dpi", "96"});
     QCOMPARE(run.exitCode, 0);
     QCOMPARE(run.out, QByteArray());
     const QImage image = QImage(path).convertToFormat(QImage::Format_RGB32);
@@ -299,7 +382,7 @@ void TestCli::pngKare600FollowsRule()
 void TestCli::pngAxesBarsSolidAndReachIntoMargin()
 {
     const QString path = m_dir.filePath("ke.png");
-    QCOMPARE(runExport({"kare-eksen", "-o", path}).exitCode, 0);
+    QCOMPARE(runExport({"kare-eksen", "-o", path, "--dpi", "96"}).exitCode, 0);
     const QImage image = QImage(path).convertToFormat(QImage::Format_RGB32);
     const PreparedPage page = templatePage("kare-eksen");
     const RenderParams params = sheetParams(page, 96);
@@ -330,7 +413,7 @@ void TestCli::pngBlankPageAllWhite()
     const QString path = m_dir.filePath("bos.png");
     QCOMPARE(runExport({"bos", "-o", path}).exitCode, 0);
     const QImage image = QImage(path).convertToFormat(QImage::Format_RGB32);
-    QCOMPARE(image.size(), QSize(794, 1123));
+    QCOMPARE(image.size(), QSize(2480, 3508));
     QImage white(image.size(), QImage::Format_RGB32);
     white.fill(Qt::white);
     QCOMPARE(differingPixels(image, white), qint64(0));
@@ -470,7 +553,7 @@ void TestCli::fromSavedFile()
     const QString saved = m_dir.filePath("iki.noktavan");
     QCOMPARE(preparedfile::save(saved, {templatePage("kare"), templatePage("kare-eksen")}).error(), QString());
     const QString out = m_dir.filePath("kaydedilen.png");
-    const Run run = runExport({"--from", saved, "-o", out});
+    const Run run = runExport({"--from", saved, "-o", out, "--dpi", "96"});
     QCOMPARE(run.exitCode, 0);
     QCOMPARE(differingPixels(QImage(m_dir.filePath("kaydedilen-1.png")), referenceSheet(templatePage("kare"), 96)),
              qint64(0));
@@ -534,7 +617,6 @@ void TestCli::usageErrors_data()
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QString>("messagePart");
     QTest::newRow("nothing") << QStringList{} << "Şablon ya da --from";
-    QTest::newRow("unknown template") << QStringList{"noktalar", "-o", "x.png"} << "Bilinmeyen şablon: noktalar";
     QTest::newRow("unknown option") << QStringList{"kare", "-o", "x.png", "--renk"} << "Bilinmeyen seçenek: --renk";
     QTest::newRow("missing -o") << QStringList{"kare"} << "-o";
     QTest::newRow("-o without value") << QStringList{"kare", "-o"} << "bir değer ister";
@@ -555,7 +637,6 @@ void TestCli::usageErrors_data()
     QTest::newRow("print with --format") << QStringList{"kare", "--print", "--format", "pdf"} << "--format";
     QTest::newRow("print with --dpi") << QStringList{"kare", "--print", "--dpi=300"} << "--dpi";
     QTest::newRow("print without a template") << QStringList{"--print"} << "Şablon ya da --from";
-    QTest::newRow("print unknown template") << QStringList{"noktalar", "--print"} << "Bilinmeyen şablon: noktalar";
     QTest::newRow("copies 0") << QStringList{"kare", "--print", "--copies", "0"} << "--copies 1 ile 999";
     QTest::newRow("copies 1000") << QStringList{"kare", "--print", "--copies=1000"} << "--copies 1 ile 999";
     QTest::newRow("copies -1") << QStringList{"kare", "--print", "--copies", "-1"} << "--copies 1 ile 999";
@@ -581,7 +662,6 @@ void TestCli::usageErrors_data()
     QTest::newRow("-o and --output") << QStringList{"kare", "-o", "x.png", "--output", "y.png"} << "-o seçeneği birden çok kez";
     QTest::newRow("--dpi in both forms") << QStringList{"kare", "-o", "x.png", "--dpi=300", "--dpi", "600"}
                                          << "--dpi seçeneği birden çok kez";
-    QTest::newRow("option after --") << QStringList{"-o", "x.png", "--", "--list"} << "Bilinmeyen şablon: --list";
     QTest::newRow("template before and after --") << QStringList{"kare", "-o", "x.png", "--", "bos"} << "Birden çok şablon";
     QTest::newRow("only --") << QStringList{"--"} << "Şablon ya da --from";
 }
@@ -599,6 +679,7 @@ void TestCli::usageErrors()
     QVERIFY(err.contains("Kullanım"));
     for (const QString &id : kIds)
         QVERIFY2(err.contains(id), qPrintable(id));
+    QVERIFY(!err.contains("Bilinmeyen şablon"));
     QCOMPARE(entries(dir.path()), QStringList());
 }
 

@@ -420,7 +420,7 @@ void TestExporters::severalPagesOneFileEach()
     if (f == exporters::Format::Png) {
         for (int i = 0; i < 2; ++i) {
             const QImage image(paths[i]);
-            QCOMPARE(differingPixels(image, referenceSheet(pages[i], 96)), qint64(0));
+            QCOMPARE(differingPixels(image, referenceSheet(pages[i], exporters::kDefaultDpi)), qint64(0));
         }
     } else {
         QVERIFY(readAll(paths[0]).contains("width=\"210mm\" height=\"297mm\""));

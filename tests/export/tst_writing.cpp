@@ -189,7 +189,7 @@ void TestWriting::fullDisk_data()
     cli("svg 960 KB, 300 KiB left", {"izometrik", "-o", "OUT"}, svg, 300 * KiB, true);
     cli("png, disk full", {"bos", "-o", "OUT"}, png, 0, true);
     cli("png 9 KB, 4 KiB left", {"kare", "-o", "OUT", "--dpi", "300"}, png, 4 * KiB, true);
-    cli("png 1 KB, 512 bytes left, new file", {"kare", "-o", "OUT"}, png, 512, false);
+    cli("png 1 KB, 512 bytes left, new file", {"kare", "-o", "OUT", "--dpi", "96"}, png, 512, false);
     cli("png 600 dpi, 60 KiB left", {"izometrik", "-o", "OUT", "--dpi", "600"}, png, 60 * KiB, true);
     cli("json, disk full", {"bos", "-o", "OUT", "--format", "json"}, json, 0, true);
     cli("json 0.4 KB, 256 bytes left", {"bos", "-o", "OUT", "--format", "json"}, json, 256, true);

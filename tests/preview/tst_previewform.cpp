@@ -30,6 +30,8 @@
 #include <QPaintEvent>
 #include <QPointer>
 #include <QProcess>
+#include <QPushButton>
+#include <QWindow>
 #include <QLibraryInfo>
 #include <QScreen>
 #include <QTranslator>
@@ -37,6 +39,7 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QSpinBox>
+#include <QStatusBar>
 #include <QStandardPaths>
 #include <QSvgRenderer>
 #include <QTemporaryDir>
@@ -195,11 +198,18 @@ private slots:
     void printWithoutPrinterSaysSo();
     void find();
     void outline();
+    void outlineKeepsThePageInPlace_data();
+    void outlineKeepsThePageInPlace();
     void pageSetupChangesPreparedPageOnly();
     void pageSetupRefusesBadMargins();
     void editChangesNothing();
     void exportWritesValidFile_data();
     void exportWritesValidFile();
+    void exportDialogStartsAt300Dpi();
+    void exportDialogAccessKeys_data();
+    void exportDialogAccessKeys();
+    void fitsTheScreen_data();
+    void fitsTheScreen();
 
     void scrollingDrawsOnlyTheExposedStrip_data();
     void scrollingDrawsOnlyTheExposedStrip();
@@ -798,6 +808,51 @@ void TestPreviewForm::outline()
     QVERIFY(!panel->isVisible());
 }
 
+void TestPreviewForm::outlineKeepsThePageInPlace_data()
+{
+    QTest::addColumn<double>("zoom");
+    QTest::addColumn<int>("scrolled");   // horizontal scroll before, -1: none (the sheet fits)
+    QTest::newRow("100 %, the sheet fits until the panel opens") << 1.0 << -1;
+    QTest::newRow("200 %, scrolled to the left edge") << 2.0 << 0;
+    QTest::newRow("200 %, scrolled a little") << 2.0 << 150;
+    QTest::newRow("200 %, scrolled to the right edge") << 2.0 << 100000;
+}
+
+// Opening the outline panel narrows the desk: the sheet point at the desk's centre stays at its
+// centre (a sheet that fitted stays centred), and closing the panel brings back the same view.
+void TestPreviewForm::outlineKeepsThePageInPlace()
+{
+    QFETCH(double, zoom);
+    QFETCH(int, scrolled);
+    OpenForm f;
+    PreviewPageView *view = f.form->pageView();
+    // Just wide enough for the sheet at 100 % (794 + 2 x 12 desk pixels), until the panel opens.
+    f.form->resize(900, 700);
+    QVERIFY(QTest::qWaitForWindowExposed(f.form.get()));
+    view->setZoom(zoom);
+    QScrollBar *across = view->horizontalScrollBar();
+    if (scrolled >= 0)
+        across->setValue(scrolled);
+    QCOMPARE(across->maximum() > 0, scrolled >= 0);
+    const int widthBefore = view->viewport()->width();
+    const int valueBefore = across->value();
+    const auto centreOnSheet = [&] {   // the sheet x, layout units, at the viewport's centre
+        return (view->viewport()->width() / 2.0 - view->sheetRectInViewport(0).left()) / view->zoom();
+    };
+    const double before = centreOnSheet();
+
+    f.action("pbOutline")->trigger();
+    QTRY_VERIFY(view->viewport()->width() < widthBefore);
+    QVERIFY2(across->maximum() > 0, "the panel must leave the desk narrower than the sheet");
+    QVERIFY2(std::abs(centreOnSheet() - before) <= 1.0 / zoom,
+             qPrintable(QStringLiteral("%1 -> %2").arg(before).arg(centreOnSheet())));
+    QCOMPARE(view->zoom(), zoom);
+
+    f.action("pbOutline")->trigger();
+    QTRY_COMPARE(view->viewport()->width(), widthBefore);
+    QVERIFY(std::abs(across->value() - valueBefore) <= 1);
+}
+
 void TestPreviewForm::pageSetupChangesPreparedPageOnly()
 {
     OpenForm f;
@@ -927,6 +982,107 @@ void TestPreviewForm::exportWritesValidFile()
         QVERIFY(bytes.count("<ellipse") + bytes.count("<path") >= 875);
         break;
     }
+    }
+}
+
+// Print quality, as the command's PNG default.
+void TestPreviewForm::exportDialogStartsAt300Dpi()
+{
+    ExportDialog dialog(m_dir.path(), QStringLiteral("Kare"));
+    QCOMPARE(dialog.dpi(), 300);
+    QCOMPARE(dialog.dpi(), exporters::kDefaultDpi);
+    QCOMPARE(dialog.findChild<QSpinBox *>(QStringLiteral("dpiBox"))->value(), 300);
+}
+
+void TestPreviewForm::exportDialogAccessKeys_data()
+{
+    QTest::addColumn<char>("key");
+    QTest::addColumn<QString>("field");
+    QTest::newRow("Alt+D: the file") << 'D' << "pathEdit";
+    QTest::newRow("Alt+B: the format") << 'B' << "kindBox";
+    QTest::newRow("Alt+Z: the resolution") << 'Z' << "dpiBox";
+}
+
+// Each label shows its text without "&", underlines its access key and hands the focus to its field.
+void TestPreviewForm::exportDialogAccessKeys()
+{
+    QFETCH(char, key);
+    QFETCH(QString, field);
+    ExportDialog dialog(m_dir.path(), QStringLiteral("Kare"));
+    auto *kindBox = dialog.findChild<QComboBox *>(QStringLiteral("kindBox"));
+    kindBox->setCurrentIndex(kindBox->findData(int(ExportDialog::Kind::Png)));   // the resolution in use
+    const QList<QLabel *> labels = dialog.findChildren<QLabel *>();
+    QCOMPARE(labels.size(), 3);
+    for (const QLabel *label : labels) {
+        QVERIFY2(label->text().count(QLatin1Char('&')) == 1, qPrintable(label->text()));
+        QVERIFY2(label->buddy(), qPrintable(label->text()));   // without a buddy the "&" is shown as it is
+    }
+    auto *pathLabel = dialog.findChild<QLabel *>(QStringLiteral("pathLabel"));
+    QVERIFY(pathLabel);
+    QCOMPARE(pathLabel->text(), QStringLiteral("&Dosya:"));
+    QCOMPARE(pathLabel->buddy(), dialog.findChild<QLineEdit *>(QStringLiteral("pathEdit")));
+
+    dialog.show();
+    dialog.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    dialog.findChild<QPushButton *>()->setFocus();   // somewhere else first
+    QTest::keyClick(&dialog, Qt::Key(key), Qt::AltModifier);
+    QTRY_COMPARE(QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString(), field);
+    QVERIFY(dialog.isVisible());
+}
+
+// At 100 % the sheet (794 pixels wide) and the desk margins ask for 818 pixels across.
+void TestPreviewForm::fitsTheScreen_data()
+{
+    QTest::addColumn<bool>("maximised");   // shown maximised, as the show operation does, then restored
+    QTest::addColumn<QString>("owner");    // where the window that opens it lies: "", "top left", "bottom right"
+    QTest::newRow("maximised, then restored") << true << "top left";
+    QTest::newRow("restored, owner in the top left") << false << "top left";
+    QTest::newRow("restored, owner in the bottom right") << false << "bottom right";
+    QTest::newRow("restored, no owner") << false << "";
+}
+
+// Un-maximised, the window keeps its usual 1000 x 760 where the screen has room, and is made
+// smaller and moved where it has not: frame, tool bar and status bar all on the screen.
+void TestPreviewForm::fitsTheScreen()
+{
+    QFETCH(bool, maximised);
+    QFETCH(QString, owner);
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    QWidget parent;
+    parent.setWindowTitle(QStringLiteral("Noktavan"));
+    parent.resize(290, 210);
+    if (owner == QLatin1String("top left"))
+        parent.move(available.topLeft() + QPoint(10, 10));
+    else if (owner == QLatin1String("bottom right"))
+        parent.move(available.bottomRight() - QPoint(300, 230));
+    if (!owner.isEmpty()) {
+        parent.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&parent));
+    }
+    auto report = makeReport();
+    report->PrepareReport(true);
+    TfrxPreviewForm form(*report, owner.isEmpty() ? nullptr : &parent);
+    if (maximised)
+        form.setWindowState(Qt::WindowMaximized);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    form.pagesChanged();
+    if (maximised) {
+        QVERIFY(form.isMaximized());
+        form.showNormal();
+        QTRY_VERIFY(!form.isMaximized());
+    }
+    const QMargins frame = form.windowHandle()->frameMargins();
+    QTRY_COMPARE(form.size(), QSize(1000, 760).boundedTo(available.size().shrunkBy(frame)));
+    QVERIFY2(available.contains(form.frameGeometry()),
+             qPrintable(QStringLiteral("%1,%2 %3x%4 in %5x%6")
+                            .arg(form.frameGeometry().x()).arg(form.frameGeometry().y())
+                            .arg(form.frameGeometry().width()).arg(form.frameGeometry().height())
+                            .arg(available.width()).arg(available.height())));
+    for (QWidget *part : {static_cast<QWidget *>(form.statusBar()), form.findChild<QWidget *>(QStringLiteral("toolBar"))}) {
+        QVERIFY(part->isVisible());
+        QVERIFY2(available.contains(QRect(part->mapToGlobal(QPoint(0, 0)), part->size())), part->metaObject()->className());
     }
 }
 

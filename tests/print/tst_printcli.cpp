@@ -55,12 +55,15 @@ void TestPrintCli::printsCopies_data()
     QTest::addColumn<bool>("fromFile");       // the pages come through a saved prepared-page file
     QTest::addColumn<int>("sheets");
     QTest::addColumn<bool>("squarePitch");
+    QTest::addColumn<QString>("sent");   // how the command's report on standard output starts
     QTest::newRow("kare, 2 copies") << QStringList{"kare", "--print", "--copies", "2"} << "frxReport1" << false << 2
-                                    << true;
+                                    << true << "1 sayfa, 2 kopya";
     QTest::newRow("kare by component name on the named printer, in lower case")
-        << QStringList{"frxReport1", "--print", "--printer=pdf"} << "frxReport1" << false << 1 << true;
+        << QStringList{"frxReport1", "--print", "--printer=pdf"} << "frxReport1" << false << 1 << true << "1 sayfa";
+    QTest::newRow("izometrik by its caption in capitals")
+        << QStringList{"İZOMETRİK", "--print"} << "frxReport2" << false << 1 << false << "1 sayfa";
     QTest::newRow("izometrik from a file, 3 copies")
-        << QStringList{"--print", "--copies=3"} << "frxReport2" << true << 3 << false;
+        << QStringList{"--print", "--copies=3"} << "frxReport2" << true << 3 << false << "1 sayfa, 3 kopya";
 }
 
 void TestPrintCli::printsCopies()
@@ -70,6 +73,7 @@ void TestPrintCli::printsCopies()
     QFETCH(bool, fromFile);
     QFETCH(int, sheets);
     QFETCH(bool, squarePitch);
+    QFETCH(QString, sent);
 
     const PreparedPage page = templatePage(component);
     if (fromFile) {
@@ -85,11 +89,12 @@ void TestPrintCli::printsCopies()
     const Tool tool = runCommand(arguments, cwd.path());
     QVERIFY2(tool.exitCode == 0, qPrintable(tool.err));
     QCOMPARE(tool.err, QString());
-    QCOMPARE(tool.out, QString());
 
     const QStringList pdfs = waitForPdfs(before, 1, &error);
     QVERIFY2(pdfs.size() == 1, qPrintable(error));
     QCOMPARE(lastJobId(&error), before + 1);   // one job for all copies
+    // What went where: the pages, the copies, the queue's own name and the job's id.
+    QCOMPARE(tool.out, QStringLiteral("%1 \"PDF\" yazıcısına gönderildi (iş %2).\n").arg(sent).arg(before + 1));
     QCOMPARE(pageCount(pdfs.front()), sheets);
     QCOMPARE(filesIn(cwd.path()), QStringList());
     for (int sheet = 1; sheet <= sheets; ++sheet) {
@@ -117,6 +122,7 @@ void TestPrintCli::printsCopiesCollated()
     const QStringList pdfs = waitForPdfs(before, 1, &error);
     QVERIFY2(pdfs.size() == 1, qPrintable(error));
     QCOMPARE(lastJobId(&error), before + 1);
+    QCOMPARE(tool.out, QStringLiteral("2 sayfa, 2 kopya \"PDF\" yazıcısına gönderildi (iş %1).\n").arg(before + 1));
     QCOMPARE(pageCount(pdfs.front()), 4);
     for (int sheet = 1; sheet <= 4; ++sheet) {
         const bool square = sheet % 2 == 1;

@@ -14,6 +14,7 @@
 #include <QElapsedTimer>
 #include <QMessageBox>
 #include <QPrintDialog>
+#include <QRegularExpression>
 #include <QStatusBar>
 #include <QtTest>
 
@@ -131,7 +132,15 @@ void TestPrintService::command()
     QCOMPARE(tool.exitCode, exitCode);
     QVERIFY2(tool.err.startsWith(QStringLiteral("noktavan-export: ") + message), qPrintable(tool.err));
     QCOMPARE(tool.err.count(QLatin1Char('\n')), 1);
-    QCOMPARE(tool.out, QString());
+    // A job taken by a paused queue was sent all the same: the command says so, and where.
+    if (queued)
+        QVERIFY2(QRegularExpression(QStringLiteral("^1 sayfa, 2 kopya \"%1\" yazıcısına gönderildi \\(iş \\d+\\)\\.\n$")
+                                        .arg(kPausedQueue))
+                     .match(tool.out)
+                     .hasMatch(),
+                 qPrintable(tool.out));
+    else
+        QCOMPARE(tool.out, QString());
     QCOMPARE(filesIn(cwd.path()), QStringList());
     QCOMPARE(m_live.pendingJobs(kPausedQueue).size(), queued ? 1 : 0);
 }
