@@ -692,7 +692,8 @@ void TestGrid::fileRefusesBadGrid_data()
                            << QStringLiteral("\"Grid.PaperSize\" alanında bilinmeyen kâğıt kodu 4");
     QTest::newRow("margin") << QStringLiteral("MarginMm") << QJsonValue(-3)
                             << QStringLiteral("\"Grid.MarginMm\" alanı 0 ile 200 arasında");
-    QTest::newRow("axes") << QStringLiteral("Axes") << QJsonValue(1) << QStringLiteral("\"Grid.Axes\" alanı true ya da false");
+    QTest::newRow("axes") << QStringLiteral("Axes") << QJsonValue(1)
+                          << QStringLiteral("\"Grid.Axes\" alanı true ya da false");
     QTest::newRow("missing ruler") << QStringLiteral("Ruler") << QJsonValue(QJsonValue::Undefined)
                                    << QStringLiteral("\"Grid.Ruler\" alanı eksik");
     QTest::newRow("dot half the pitch") << QStringLiteral("DotMm") << QJsonValue(2.5)
