@@ -208,7 +208,7 @@ Result<grid::Spec> GridOptions::read(const QCommandLineParser &parser) const
     spec.numbers = parser.isSet(numbers);
     spec.ruler = parser.isSet(ruler);
 
-    grid::Field field = grid::Field::Size;
+    grid::Field field = grid::Field::Kind;
     if (const Status valid = grid::validate(spec, &field); !valid) {
         QString option;
         switch (field) {
@@ -220,7 +220,7 @@ Result<grid::Spec> GridOptions::read(const QCommandLineParser &parser) const
         case grid::Field::Color: option = dashed(color); break;
         case grid::Field::Paper: option = dashed(paper); break;
         case grid::Field::Margin: option = dashed(margin); break;
-        case grid::Field::Size: option = dashed(pitch) + QStringLiteral(" ya da ") + dashed(paper); break;
+        case grid::Field::Size: option = dashed(paper); break;
         }
         return fail(QStringLiteral("%1: %2").arg(option, valid.error()));
     }

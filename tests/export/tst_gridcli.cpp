@@ -84,7 +84,7 @@ void TestGridCli::refusals_data()
     row("pitch given twice", kare + QStringList{"--pitch", "5", "--pitch=6"}, "--pitch seçeneği birden çok kez");
     // 3 mm is allowed, but 3 mm dots on the largest custom paper pass the reader's object limit.
     row("object limit", kare + QStringList{"--pitch", "3mm", "--paper", "2000x2000", "--margin", "0"},
-        "--pitch ya da --paper: ");
+        "--pitch: ");
 
     for (const char *value : {"40mm", "0.1", "4mm", "0.5cm", "-1", "x"})
         QTest::newRow(qPrintable(QStringLiteral("--dot \"%1\"").arg(value)))

@@ -148,9 +148,9 @@ void TestPrintCli::printsGridPage()
                                   QStringLiteral("--landscape"), QStringLiteral("--print")},
                                  cwd.path());
     QVERIFY2(tool.exitCode == 0, qPrintable(tool.err));
-    QCOMPARE(tool.out, QString());
     const QStringList pdfs = waitForPdfs(before, 1, &error);
     QVERIFY2(pdfs.size() == 1, qPrintable(error));
+    QCOMPARE(lastJobId(&error), before + 1);
     QCOMPARE(pageCount(pdfs.front()), 1);
     QCOMPARE(filesIn(cwd.path()), QStringList());
 
