@@ -252,7 +252,8 @@ void TestGridCli::acceptedOptionsGiveTheGeneratedPage()
     QCOMPARE(entries(dir.path()), QStringList{"izgara.json"});
 }
 
-// 10 mm dots inside 10 mm margins on A4: 190 x 277 mm hold 19 x 27 whole cells, so 20 x 28 dots.
+// 1 mm dots at 10 mm wholly inside 10 mm margins on A4: the centres have 189 x 276 mm, which hold
+// 18 x 27 whole cells, so 19 x 28 dots.
 void TestGridCli::defaultSquareDotsFillA4()
 {
     QTemporaryDir dir;
@@ -265,7 +266,7 @@ void TestGridCli::defaultSquareDotsFillA4()
     for (const PageObject &object : page.Objects)
         if (const auto *shape = std::get_if<TfrxShapeView>(&object); shape && shape->Shape == ShapeKind::skEllipse)
             ++dots;
-    QCOMPARE(dots, 20 * 28);
+    QCOMPARE(dots, 19 * 28);
     QCOMPARE(page.PaperWidth, 210.0);
     QCOMPARE(page.PaperHeight, 297.0);
 }
