@@ -154,9 +154,13 @@ void TestPrintCli::printsGridPage()
     QCOMPARE(pageCount(pdfs.front()), 1);
     QCOMPARE(filesIn(cwd.path()), QStringList());
 
-    const QImage grey = rasterise(pdfs.front(), 1, &error);
+    QImage grey = rasterise(pdfs.front(), 1, &error);
     QVERIFY2(!grey.isNull(), qPrintable(error));
-    // Letter lying down, 11 x 8.5 in at 300 dpi.
+    // The queue feeds Letter upright and turns the landscape page onto it: turned back, it is
+    // Letter lying down, 11 x 8.5 in at 300 dpi (the centred lattice looks the same either way
+    // round).
+    if (grey.height() > grey.width())
+        grey = grey.transformed(QTransform().rotate(90));
     QVERIFY2(std::abs(grey.width() - 3300) <= 1 && std::abs(grey.height() - 2550) <= 1,
              qPrintable(QStringLiteral("%1 x %2 px").arg(grey.width()).arg(grey.height())));
     const std::vector<Blob> blobs = findBlobs(grey);
