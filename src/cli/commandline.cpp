@@ -1,5 +1,6 @@
 #include "commandline.h"
 
+#include "gridoptions.h"
 #include "preparedfile.h"
 #include "templates.h"
 
@@ -92,7 +93,7 @@ QString usageText()
                .arg(exporters::kDefaultDpi)
                .arg(QLatin1String(preparedfile::kSuffix))
                .arg(CommandLine::kMaxCopies)
-           + validTemplatesText();
+           + validTemplatesText() + gridUsageText();
 }
 
 QString versionText()
@@ -127,8 +128,10 @@ Result<CommandLine> CommandLine::parse(const QStringList &arguments)
     const QCommandLineOption fromOption(QStringLiteral("from"), QString(), QStringLiteral("DOSYA"));
     const QCommandLineOption printerOption(QStringLiteral("printer"), QString(), QStringLiteral("YAZICI"));
     const QCommandLineOption copiesOption(QStringLiteral("copies"), QString(), QStringLiteral("N"));
-    const QList<QCommandLineOption> options = {help,         version,   list,       print,         outputOption,
-                                               formatOption, dpiOption, fromOption, printerOption, copiesOption};
+    QList<QCommandLineOption> options = {help,         version,   list,       print,         outputOption,
+                                         formatOption, dpiOption, fromOption, printerOption, copiesOption};
+    const GridOptions gridOptions;
+    options += gridOptions.all();
     QCommandLineParser parser;
     parser.addOptions(options);
     // parse() takes the program name first.
@@ -153,6 +156,9 @@ Result<CommandLine> CommandLine::parse(const QStringList &arguments)
         command.action = Action::Version;
         return command;
     }
+    const QStringList gridSettings = gridOptions.settingsGiven(parser);
+    if (parser.isSet(list) && (parser.isSet(gridOptions.grid) || !gridSettings.isEmpty()))
+        return fail(QStringLiteral("--list başka bir seçenekle birlikte kullanılamaz."));
     if (parser.isSet(list)) {
         if (!positional.isEmpty() || output || format || dpi || from || parser.isSet(print) || printer || copies)
             return fail(QStringLiteral("--list başka bir seçenekle birlikte kullanılamaz."));
@@ -160,16 +166,26 @@ Result<CommandLine> CommandLine::parse(const QStringList &arguments)
         return command;
     }
     command.action = Action::Export;
+    if (parser.isSet(gridOptions.grid)) {
+        if (!positional.isEmpty() || from)
+            return fail(QStringLiteral("--grid şablonun ve --from dosyasının yerine geçer; yalnızca birini verin."));
+        Result<grid::Spec> spec = gridOptions.read(parser);
+        if (!spec)
+            return fail(spec.error());
+        command.grid = *spec;
+    } else if (!gridSettings.isEmpty()) {
+        return fail(QStringLiteral("%1 yalnızca --grid ile geçerli.").arg(gridSettings.join(QStringLiteral(", "))));
+    }
     if (positional.size() > 1)
         return fail(QStringLiteral("Birden çok şablon verilmiş: %1").arg(positional.join(QLatin1Char(' '))));
     if (!positional.isEmpty() && from)
         return fail(QStringLiteral("Hem şablon hem --from verilmiş; yalnızca birini verin."));
-    if (positional.isEmpty() && !from)
+    if (positional.isEmpty() && !from && !command.grid)
         return fail(QStringLiteral("Şablon ya da --from DOSYA verilmedi."));
     if (!positional.isEmpty()) {
         // Looked up by the caller: an unknown name is answered with the valid ones, not the help.
         command.templateId = positional.front();
-    } else {
+    } else if (from) {
         if (from->isEmpty())
             return fail(QStringLiteral("--from için bir dosya adı verin."));
         command.fromFile = *from;

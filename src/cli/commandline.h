@@ -1,10 +1,13 @@
 #pragma once
 
 #include "exporters.h"
+#include "gridspec.h"
 #include "result.h"
 
 #include <QString>
 #include <QStringList>
+
+#include <optional>
 
 /// The arguments of noktavan-export, checked but not yet acted on.
 struct CommandLine
@@ -13,15 +16,16 @@ struct CommandLine
         Help,     ///< --help: usage on standard output
         Version,  ///< --version: "noktavan-export 1.0.0" on standard output
         List,     ///< --list: one line per template
-        Export,   ///< a template or --from file to -o OUT
-        Print,    ///< a template or --from file to a printer, without a dialog
+        Export,   ///< a template, --from file or --grid page to -o OUT
+        Print,    ///< a template, --from file or --grid page to a printer, without a dialog
     };
 
     static constexpr int kMaxCopies = 999;
 
     Action action = Action::Help;
-    QString templateId;            ///< template name as given (see templates::find); empty with --from
+    QString templateId;            ///< template name as given (see templates::find); empty with --from or --grid
     QString fromFile;              ///< --from FILE: a saved prepared-page file
+    std::optional<grid::Spec> grid;   ///< --grid KIND and its settings: a generated page
     QString output;                ///< -o OUT; "-" is standard output
     exporters::Format format = exporters::Format::Pdf;
     int dpi = exporters::kDefaultDpi;

@@ -4,6 +4,7 @@
 
 #include "commandline.h"
 #include "exporters.h"
+#include "grid.h"
 #include "output.h"
 #include "preparedfile.h"
 #include "printing.h"
@@ -99,8 +100,21 @@ Result<Source> filePages(const QString &path)
     return Source{std::move(loaded).value(), QFileInfo(path).completeBaseName()};
 }
 
+// The generated page; the settings were checked when the arguments were read.
+Result<Source> gridPages(const grid::Spec &spec)
+{
+    Result<PreparedPage> page = grid::buildPage(spec);
+    if (!page)
+        return fail(page.error());
+    std::vector<PreparedPage> pages;
+    pages.push_back(std::move(page).value());
+    return Source{std::move(pages), grid::kindTitle(spec.kind)};
+}
+
 Result<Source> sourceOf(const CommandLine &command)
 {
+    if (command.grid)
+        return gridPages(*command.grid);
     if (!command.fromFile.isEmpty())
         return filePages(command.fromFile);
     return templatePages(*templates::find(command.templateId));

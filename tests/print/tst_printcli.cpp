@@ -1,7 +1,8 @@
 // noktavan-export --print, run as a subprocess against the real print server: the printed PDF
-// holds every copy with the dots where the drawing rule puts them, and a printer that does not
-// exist gets a message, no job and no file.
+// holds every copy with the dots where the drawing rule puts them, a generated grid page comes
+// out on its own paper, and a printer that does not exist gets a message, no job and no file.
 
+#include "grid.h"
 #include "pdfmeasure.h"
 #include "preparedfile.h"
 #include "templates.h"
@@ -34,6 +35,7 @@ private slots:
     void printsCopies_data();
     void printsCopies();
     void printsCopiesCollated();
+    void printsGridPage();
     void refusesWithoutPrinting_data();
     void refusesWithoutPrinting();
 
@@ -129,6 +131,74 @@ void TestPrintCli::printsCopiesCollated()
         const QString wrong = checkPrintedPage(pdfs.front(), sheet, pages[square ? 0 : 1], square);
         QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
     }
+    QFile::remove(pdfs.front());   // kept only when a check failed, to look at
+}
+
+// A generated page on Letter, landscape: the queue's PDF is that sheet, and its marks are the
+// generator's dots, each where the rule puts it, 1 mm across, 10 mm apart.
+void TestPrintCli::printsGridPage()
+{
+    grid::Spec spec;
+    spec.pitchMm = 10;
+    spec.paperSize = paper::kLetter;
+    spec.landscape = true;
+    const Result<PreparedPage> page = grid::buildPage(spec);
+    QVERIFY2(page.ok(), qPrintable(page.error()));
+
+    QString error;
+    const int before = lastJobId(&error);
+    QVERIFY2(before >= 0, qPrintable(error));
+    QTemporaryDir cwd;
+    const Tool tool = runCommand({QStringLiteral("--grid"), QStringLiteral("kare"), QStringLiteral("--pitch"),
+                                  QStringLiteral("1cm"), QStringLiteral("--paper"), QStringLiteral("letter"),
+                                  QStringLiteral("--landscape"), QStringLiteral("--print")},
+                                 cwd.path());
+    QVERIFY2(tool.exitCode == 0, qPrintable(tool.err));
+    const QStringList pdfs = waitForPdfs(before, 1, &error);
+    QVERIFY2(pdfs.size() == 1, qPrintable(error));
+    QCOMPARE(lastJobId(&error), before + 1);
+    QCOMPARE(pageCount(pdfs.front()), 1);
+    QCOMPARE(filesIn(cwd.path()), QStringList());
+
+    QImage grey = rasterise(pdfs.front(), 1, &error);
+    QVERIFY2(!grey.isNull(), qPrintable(error));
+    // The queue feeds Letter upright and turns the landscape page onto it: turned back, it is
+    // Letter lying down, 11 x 8.5 in at 300 dpi (the centred lattice looks the same either way
+    // round).
+    if (grey.height() > grey.width())
+        grey = grey.transformed(QTransform().rotate(90));
+    QVERIFY2(std::abs(grey.width() - 3300) <= 1 && std::abs(grey.height() - 2550) <= 1,
+             qPrintable(QStringLiteral("%1 x %2 px").arg(grey.width()).arg(grey.height())));
+    const std::vector<Blob> blobs = findBlobs(grey);
+    const std::vector<QPointF> expected = expectedDotCentres(*page);
+    QVERIFY(expected.size() > 400);
+    QCOMPARE(blobs.size(), expected.size());
+    const double dotPx = spec.dotMm / 25.4 * kDpi;   // 11.8 px
+    std::vector<bool> taken(expected.size(), false);
+    for (const Blob &blob : blobs) {
+        QVERIFY2(std::abs(blob.bounds.width() - dotPx) <= 2.5 && std::abs(blob.bounds.height() - dotPx) <= 2.5,
+                 qPrintable(QStringLiteral("a mark of %1 x %2 px at %3, %4")
+                                .arg(blob.bounds.width()).arg(blob.bounds.height())
+                                .arg(blob.bounds.x()).arg(blob.bounds.y())));
+        std::size_t nearest = 0;
+        double distance = 1e9;
+        for (std::size_t i = 0; i < expected.size(); ++i) {
+            const double d = std::hypot(blob.centre.x() - expected[i].x(), blob.centre.y() - expected[i].y());
+            if (d < distance) {
+                distance = d;
+                nearest = i;
+            }
+        }
+        QVERIFY2(distance <= 1.0 && !taken[nearest],
+                 qPrintable(QStringLiteral("the dot at %1, %2 lies %3 px from %4, %5")
+                                .arg(blob.centre.x()).arg(blob.centre.y()).arg(distance)
+                                .arg(expected[nearest].x()).arg(expected[nearest].y())));
+        taken[nearest] = true;
+    }
+    const QPointF pitch = measuredPitch(blobs);
+    const double pitchPx = spec.pitchMm / 25.4 * kDpi;   // 118.11 px
+    QVERIFY2(std::abs(pitch.x() - pitchPx) < 0.1 && std::abs(pitch.y() - pitchPx) < 0.1,
+             qPrintable(QStringLiteral("pitch %1 x %2 px").arg(pitch.x()).arg(pitch.y())));
     QFile::remove(pdfs.front());   // kept only when a check failed, to look at
 }
 

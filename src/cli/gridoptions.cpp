@@ -1,0 +1,265 @@
+#include "gridoptions.h"
+
+#include "papersettings.h"
+
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+QCommandLineOption valueOption(const char *name, const char *valueName)
+{
+    return QCommandLineOption(QLatin1String(name), QString(), QString::fromUtf8(valueName));
+}
+
+QCommandLineOption switchOption(const char *name)
+{
+    return QCommandLineOption(QLatin1String(name), QString());
+}
+
+QString dashed(const QCommandLineOption &option)
+{
+    return QStringLiteral("--") + option.names().back();
+}
+
+QString mm(double value)
+{
+    return QString::number(value);
+}
+
+// Values typed at the limits ("0.3cm") may land a rounding error outside them.
+constexpr double kSlackMm = 1e-9;
+
+bool within(double value, double low, double high)
+{
+    return value >= low - kSlackMm && value <= high + kSlackMm;
+}
+
+QString quoted(const QString &value)
+{
+    return QLatin1Char('"') + value + QLatin1Char('"');
+}
+
+// A length option, or the message naming it with its range.
+Result<double> readLength(const QCommandLineParser &parser, const QCommandLineOption &option, double low,
+                          double high, const QString &extra = QString())
+{
+    const QString typed = parser.value(option);
+    const std::optional<double> value = lengthMm(typed);
+    if (!value || !within(*value, low, high))
+        return fail(QStringLiteral("%1 %2 ile %3 mm arasında bir uzunluk olmalı%4 (ör. \"5mm\", \"1cm\", \"0.25in\"): %5")
+                        .arg(dashed(option), mm(low), mm(high), extra, quoted(typed)));
+    return std::clamp(*value, low, high);
+}
+
+const int kPapers[] = {paper::kA3, paper::kA4, paper::kA5, paper::kLetter, paper::kLegal};
+
+// "A4", "letter", ... or a custom "200x250" in mm.
+bool readPaper(const QString &text, grid::Spec &spec)
+{
+    for (int code : kPapers) {
+        if (text.trimmed().compare(papersettings::paperName(code), Qt::CaseInsensitive) == 0) {
+            spec.paperSize = code;
+            return true;
+        }
+    }
+    static const QRegularExpression custom(QStringLiteral("^\\s*([0-9.,]+)\\s*[x×]\\s*([0-9.,]+)\\s*(mm)?\\s*$"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch match = custom.match(text);
+    if (!match.hasMatch())
+        return false;
+    const std::optional<double> width = lengthMm(match.captured(1));
+    const std::optional<double> height = lengthMm(match.captured(2));
+    if (!width || !height || !within(*width, papersettings::kMinPaperMm, papersettings::kMaxPaperMm)
+        || !within(*height, papersettings::kMinPaperMm, papersettings::kMaxPaperMm))
+        return false;
+    spec.paperSize = paper::kCustom;
+    spec.customSizeMm = QSizeF(*width, *height);
+    return true;
+}
+
+std::optional<QRgb> readTone(const QString &text)
+{
+    if (text.compare(QLatin1String("siyah"), Qt::CaseInsensitive) == 0)
+        return grid::kBlack;
+    if (text.compare(QLatin1String("gri"), Qt::CaseInsensitive) == 0)
+        return grid::kGrey;
+    static const QRegularExpression hex(QStringLiteral("^#([0-9a-fA-F]{6})$"));
+    if (const QRegularExpressionMatch match = hex.match(text); match.hasMatch())
+        return QRgb(match.captured(1).toUInt(nullptr, 16));
+    return std::nullopt;
+}
+
+} // namespace
+
+std::optional<double> lengthMm(const QString &text)
+{
+    static const QRegularExpression pattern(QStringLiteral("^\\s*([0-9]+(?:[.,][0-9]+)?|[.,][0-9]+)\\s*(mm|cm|in)?\\s*$"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch match = pattern.match(text);
+    if (!match.hasMatch())
+        return std::nullopt;
+    bool ok = false;
+    const double number = match.captured(1).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
+    const QString unit = match.captured(2).toLower();
+    const double value = number * (unit == QLatin1String("cm") ? 10.0 : unit == QLatin1String("in") ? 25.4 : 1.0);
+    if (!ok || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+GridOptions::GridOptions()
+    : grid(valueOption("grid", "TÜR")), pitch(valueOption("pitch", "UZUNLUK")), dot(valueOption("dot", "UZUNLUK")),
+      line(valueOption("line", "UZUNLUK")), major(valueOption("major", "N")), color(valueOption("color", "TON")),
+      paper(valueOption("paper", "KÂĞIT")), landscape(switchOption("landscape")),
+      margin(valueOption("margin", "UZUNLUK")), axes(switchOption("axes")), numbers(switchOption("numbers")),
+      ruler(switchOption("ruler"))
+{
+}
+
+QList<QCommandLineOption> GridOptions::all() const
+{
+    return {grid, pitch, dot, line, major, color, paper, landscape, margin, axes, numbers, ruler};
+}
+
+QStringList GridOptions::settingsGiven(const QCommandLineParser &parser) const
+{
+    QStringList names;
+    for (const QCommandLineOption &option : all())
+        if (option.names() != grid.names() && parser.isSet(option))
+            names.append(dashed(option));
+    return names;
+}
+
+Result<grid::Spec> GridOptions::read(const QCommandLineParser &parser) const
+{
+    grid::Spec spec;
+    const std::optional<grid::Kind> kind = grid::kindFromId(parser.value(grid));
+    if (!kind)
+        return fail(QStringLiteral("--grid \"kare\", \"izometrik\" (noktalar), \"kareli\" ya da \"ucgen\" (çizgiler) "
+                                   "olmalı: %1")
+                        .arg(quoted(parser.value(grid))));
+    spec.kind = *kind;
+    const QString kindName = quoted(grid::kindId(spec.kind));
+    if (grid::isDots(spec.kind)) {
+        for (const QCommandLineOption *option : {&line, &major})
+            if (parser.isSet(*option))
+                return fail(QStringLiteral("%1 yalnızca çizgi ızgaralarında (\"kareli\", \"ucgen\") geçerli; %2 "
+                                           "noktalarla çizilir, noktaların çapı --dot ile verilir.")
+                                .arg(dashed(*option), kindName));
+    } else if (parser.isSet(dot)) {
+        return fail(QStringLiteral("--dot yalnızca nokta ızgaralarında (\"kare\", \"izometrik\") geçerli; %1 "
+                                   "çizgilerle çizilir, çizgilerin kalınlığı --line ile verilir.")
+                        .arg(kindName));
+    }
+    if (parser.isSet(numbers) && !parser.isSet(axes))
+        return fail(QStringLiteral("--numbers yalnızca --axes ile geçerli: sayılar eksenlerin çentiklerine yazılır."));
+
+    if (parser.isSet(pitch)) {
+        const Result<double> value = readLength(parser, pitch, grid::kMinPitchMm, grid::kMaxPitchMm);
+        if (!value)
+            return fail(value.error());
+        spec.pitchMm = *value;
+    }
+    if (parser.isSet(dot)) {
+        const Result<double> value = readLength(parser, dot, grid::kMinDotMm, grid::kMaxDotMm,
+                                                QStringLiteral(" ve aralığın (--pitch) yarısından küçük"));
+        if (!value)
+            return fail(value.error());
+        spec.dotMm = *value;
+    }
+    if (parser.isSet(line)) {
+        const Result<double> value = readLength(parser, line, grid::kMinLineMm, grid::kMaxLineMm);
+        if (!value)
+            return fail(value.error());
+        spec.lineMm = *value;
+    }
+    if (parser.isSet(major)) {
+        bool ok = false;
+        const int value = parser.value(major).trimmed().toInt(&ok);
+        if (!ok || value < 0 || value > grid::kMaxMajorEvery)
+            return fail(QStringLiteral("--major 0 ile %1 arasında bir tam sayı olmalı (her N aralıkta bir kalın "
+                                       "çizgi; 0: kalın çizgi yok): %2")
+                            .arg(grid::kMaxMajorEvery)
+                            .arg(quoted(parser.value(major))));
+        spec.majorEvery = value;
+    }
+    if (parser.isSet(color)) {
+        const std::optional<QRgb> tone = readTone(parser.value(color));
+        if (!tone)
+            return fail(QStringLiteral("--color \"siyah\", \"gri\" ya da \"#RRGGBB\" (ör. \"#1f4e79\") olmalı: %1")
+                            .arg(quoted(parser.value(color))));
+        spec.color = *tone;
+    }
+    if (parser.isSet(paper) && !readPaper(parser.value(paper), spec))
+        return fail(QStringLiteral("--paper \"A3\", \"A4\", \"A5\", \"Letter\", \"Legal\" ya da mm olarak "
+                                   "GENİŞLİKxYÜKSEKLİK (ör. \"200x250\"; kenarlar %1 ile %2 mm arasında) olmalı: %3")
+                        .arg(mm(papersettings::kMinPaperMm), mm(papersettings::kMaxPaperMm),
+                             quoted(parser.value(paper))));
+    spec.landscape = parser.isSet(landscape);
+    if (parser.isSet(margin)) {
+        const Result<double> value = readLength(parser, margin, 0.0, grid::kMaxMarginMm);
+        if (!value)
+            return fail(value.error());
+        spec.marginMm = *value;
+    }
+    spec.axes = parser.isSet(axes);
+    spec.numbers = parser.isSet(numbers);
+    spec.ruler = parser.isSet(ruler);
+
+    grid::Field field = grid::Field::Kind;
+    if (const Status valid = grid::validate(spec, &field); !valid) {
+        QString option;
+        switch (field) {
+        case grid::Field::Kind: option = dashed(grid); break;
+        case grid::Field::Pitch: option = dashed(pitch); break;
+        case grid::Field::Dot: option = dashed(dot); break;
+        case grid::Field::Line: option = dashed(line); break;
+        case grid::Field::Major: option = dashed(major); break;
+        case grid::Field::Color: option = dashed(color); break;
+        case grid::Field::Paper: option = dashed(paper); break;
+        case grid::Field::Margin: option = dashed(margin); break;
+        case grid::Field::Size: option = dashed(paper); break;
+        }
+        return fail(QStringLiteral("%1: %2").arg(option, valid.error()));
+    }
+    return spec;
+}
+
+QString gridUsageText()
+{
+    const grid::Spec defaults;
+    return QStringLiteral(
+               "\n"
+               "Izgara sayfası (şablon yerine istenen aralıkta, kâğıtta ve tonda):\n"
+               "  noktavan-export --grid TÜR [IZGARA SEÇENEKLERİ] -o ÇIKTI [--format BİÇİM] [--dpi N]\n"
+               "  noktavan-export --grid TÜR [IZGARA SEÇENEKLERİ] --print [--printer YAZICI] [--copies N]\n"
+               "\n"
+               "  --grid TÜR          kare, izometrik (noktalar), kareli ya da ucgen (çizgiler)\n"
+               "  --pitch UZUNLUK     komşu iki nokta ya da çizgi arası, %1-%2 mm (varsayılan %3 mm)\n"
+               "  --dot UZUNLUK       kare, izometrik: nokta çapı, %4-%5 mm ve aralığın yarısından az\n"
+               "                      (varsayılan %6 mm)\n"
+               "  --line UZUNLUK      kareli, ucgen: çizgi kalınlığı, %7-%8 mm (varsayılan %9 mm)\n"
+               "  --major N           kareli, ucgen: her N aralıkta bir kalın çizgi, 0-%10 (varsayılan 0: yok)\n"
+               "  --color TON         siyah, gri ya da #RRGGBB (varsayılan siyah)\n"
+               "  --paper KÂĞIT       A3, A4, A5, Letter, Legal (büyük-küçük harf fark etmez) ya da mm olarak\n"
+               "                      GENİŞLİKxYÜKSEKLİK, ör. 200x250 (varsayılan A4, dikey)\n"
+               "  --landscape         kâğıdı yatay koyar\n"
+               "  --margin UZUNLUK    her kenarda en az bu kadar boşluk, 0-%11 mm (varsayılan %12 mm)\n"
+               "  --axes              koordinat eksenlerini çizer\n"
+               "  --numbers           --axes ile: eksenlerin çentiklerine sayılarını yazar\n"
+               "  --ruler             alt boşluğa 10 cm'lik ölçü cetveli çizer (yazıcının ölçeğini denetlemek için)\n"
+               "  UZUNLUK birimli ya da birimsiz yazılır: 10, 10mm, 1cm, 0.5in (birimsiz: mm).\n"
+               "  Izgara kenar boşluklarının içine tam kareler olarak sığdırılır ve sayfaya ortalanır.\n"
+               "\n"
+               "Örnekler:\n"
+               "  noktavan-export --grid kare --pitch 1cm --color gri -o kare-gri.pdf\n"
+               "  noktavan-export --grid izometrik --paper Letter --landscape -o izometrik.pdf\n"
+               "  noktavan-export --grid kareli --pitch 5mm --major 2 -o kareli.pdf\n")
+        .arg(mm(grid::kMinPitchMm), mm(grid::kMaxPitchMm), mm(defaults.pitchMm), mm(grid::kMinDotMm),
+             mm(grid::kMaxDotMm), mm(defaults.dotMm), mm(grid::kMinLineMm), mm(grid::kMaxLineMm), mm(defaults.lineMm))
+        .arg(grid::kMaxMajorEvery)
+        .arg(mm(grid::kMaxMarginMm), mm(defaults.marginMm));
+}

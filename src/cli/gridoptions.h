@@ -1,0 +1,36 @@
+#pragma once
+
+#include "grid.h"
+#include "result.h"
+
+#include <QCommandLineOption>
+#include <QCommandLineParser>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+/// The options of `noktavan-export --grid KIND ...`: a generated dot or line grid instead of a
+/// template. Lengths are typed as "10", "10mm", "1cm" or "0.5in" and kept in millimetres.
+struct GridOptions
+{
+    GridOptions();
+
+    QCommandLineOption grid, pitch, dot, line, major, color, paper, landscape, margin, axes, numbers, ruler;
+
+    /// Every option above, for QCommandLineParser::addOptions.
+    QList<QCommandLineOption> all() const;
+    /// The grid settings given (every option but --grid), as typed names: "--pitch", "--axes", ...
+    QStringList settingsGiven(const QCommandLineParser &parser) const;
+    /// The grid the options describe, checked by grid::validate; fails with a Turkish message that
+    /// starts with the option at fault and says its range.
+    Result<grid::Spec> read(const QCommandLineParser &parser) const;
+};
+
+/// A length as typed: a non-negative number with an optional unit "mm", "cm" or "in" (no unit:
+/// mm), the decimal separator "." or ","; in mm, or nothing for anything else.
+std::optional<double> lengthMm(const QString &text);
+
+/// The grid part of --help: usage, options, examples.
+QString gridUsageText();

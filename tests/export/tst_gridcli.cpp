@@ -1,0 +1,335 @@
+// noktavan-export --grid run as a subprocess: every malformed, out-of-range or conflicting
+// option refused with exit 2, a message naming the option and nothing written; accepted options
+// give the generated page (JSON), the paper size (PDF) and the help's examples.
+
+#include "files.h"
+#include "grid.h"
+#include "preparedfile.h"
+#include "testsupport.h"
+
+#include <QGuiApplication>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace testfiles;
+using namespace testsupport;
+
+Q_DECLARE_METATYPE(grid::Spec)
+
+namespace {
+
+grid::Spec gridSpec(grid::Kind kind)
+{
+    grid::Spec spec;
+    spec.kind = kind;
+    return spec;
+}
+
+// The page size pdfinfo reports, in points, rounded to whole points.
+QSize pdfPageSizePt(const QString &path)
+{
+    const Run info = runTool("pdfinfo", {path});
+    const QRegularExpressionMatch match =
+        QRegularExpression("Page size:\\s+([\\d.]+) x ([\\d.]+) pts").match(QString::fromUtf8(info.out));
+    return match.hasMatch() ? QSize(qRound(match.captured(1).toDouble()), qRound(match.captured(2).toDouble()))
+                            : QSize();
+}
+
+} // namespace
+
+class TestGridCli : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void refusals_data();
+    void refusals();
+    void acceptedOptionsGiveTheGeneratedPage_data();
+    void acceptedOptionsGiveTheGeneratedPage();
+    void defaultSquareDotsFillA4();
+    void pdfPaperSize_data();
+    void pdfPaperSize();
+    void helpShowsGridOptionsAndExamples();
+};
+
+void TestGridCli::initTestCase()
+{
+    QVERIFY2(QFile::exists(NOKTAVAN_EXPORT_EXE), NOKTAVAN_EXPORT_EXE);
+}
+
+void TestGridCli::refusals_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("messageStart");   // after "noktavan-export: "
+
+    const auto row = [](const char *name, QStringList arguments, const char *start) {
+        QTest::newRow(name) << arguments << 2 << QString::fromUtf8(start);
+    };
+    const QStringList kare{"--grid", "kare", "-o", "x.pdf"};
+    const QStringList kareli{"--grid", "kareli", "-o", "x.pdf"};
+
+    row("unknown kind", {"--grid", "daire", "-o", "x.pdf"}, "--grid \"kare\", \"izometrik\"");
+    row("kind with Turkish letters", {"--grid", "üçgen", "-o", "x.pdf"}, "--grid \"kare\", \"izometrik\"");
+    row("kind missing", {"-o", "x.pdf", "--grid"}, "--grid seçeneği bir değer ister");
+    row("--grid twice", kare + QStringList{"--grid", "kareli"}, "--grid seçeneği birden çok kez");
+
+    for (const char *value : {"0", "-3mm", "abc", "nan", "inf", "-inf", "1e3", "2.9mm", "51", "5.1cm", "2in", "10km",
+                              "10 m", "", "3..5", "1,5,0"})
+        QTest::newRow(qPrintable(QStringLiteral("--pitch \"%1\"").arg(value)))
+            << kare + QStringList{"--pitch", value} << 2 << QStringLiteral("--pitch 3 ile 50 mm arasında");
+    row("--pitch=0", kare + QStringList{"--pitch=0"}, "--pitch 3 ile 50 mm arasında");
+    row("pitch given twice", kare + QStringList{"--pitch", "5", "--pitch=6"}, "--pitch seçeneği birden çok kez");
+    // 3 mm is allowed, but 3 mm dots on the largest custom paper pass the reader's object limit.
+    row("object limit", kare + QStringList{"--pitch", "3mm", "--paper", "2000x2000", "--margin", "0"},
+        "--pitch: ");
+
+    for (const char *value : {"40mm", "0.1", "4mm", "0.5cm", "-1", "x"})
+        QTest::newRow(qPrintable(QStringLiteral("--dot \"%1\"").arg(value)))
+            << kare + QStringList{"--dot", value} << 2 << QStringLiteral("--dot 0.2 ile 3 mm arasında");
+    row("dot not under half the pitch", kare + QStringList{"--pitch", "4mm", "--dot", "2mm"}, "--dot: ");
+    row("dot with kareli", kareli + QStringList{"--dot", "1mm"}, "--dot yalnızca nokta ızgaralarında");
+    row("dot with ucgen", {"--grid", "ucgen", "--dot", "1", "-o", "x.pdf"}, "--dot yalnızca nokta ızgaralarında");
+
+    for (const char *value : {"2mm", "0.01", "0", "ince"})
+        QTest::newRow(qPrintable(QStringLiteral("--line \"%1\"").arg(value)))
+            << kareli + QStringList{"--line", value} << 2 << QStringLiteral("--line 0.05 ile 1 mm arasında");
+    row("line with kare", kare + QStringList{"--line", "0.2mm"}, "--line yalnızca çizgi ızgaralarında");
+    row("line with izometrik", {"--grid", "izometrik", "--line", "0.2", "-o", "x.pdf"},
+        "--line yalnızca çizgi ızgaralarında");
+
+    for (const char *value : {"-1", "101", "2.5", "beş", ""})
+        QTest::newRow(qPrintable(QStringLiteral("--major \"%1\"").arg(value)))
+            << kareli + QStringList{"--major", value} << 2 << QStringLiteral("--major 0 ile 100 arasında");
+    row("major with kare", kare + QStringList{"--major", "5"}, "--major yalnızca çizgi ızgaralarında");
+
+    for (const char *value : {"mavi", "#12345", "#1234567", "123456", "#12345g", "black"})
+        QTest::newRow(qPrintable(QStringLiteral("--color \"%1\"").arg(value)))
+            << kare + QStringList{"--color", value} << 2 << QStringLiteral("--color \"siyah\", \"gri\"");
+
+    for (const char *value : {"A9x", "A9", "B5", "200x", "x250", "5x250", "200x2001", "0x0", "200x250x3", "200xnan",
+                              "-200x250", ""})
+        QTest::newRow(qPrintable(QStringLiteral("--paper \"%1\"").arg(value)))
+            << kare + QStringList{"--paper", value} << 2 << QStringLiteral("--paper \"A3\", \"A4\"");
+
+    for (const char *value : {"-1", "201mm", "21cm", "kenar"})
+        QTest::newRow(qPrintable(QStringLiteral("--margin \"%1\"").arg(value)))
+            << kare + QStringList{"--margin", value} << 2 << QStringLiteral("--margin 0 ile 200 mm arasında");
+    row("margin leaves no room for a cell", kare + QStringList{"--margin", "100mm"}, "--margin: ");
+    row("margin leaves no room on A5 landscape",
+        kare + QStringList{"--paper", "a5", "--landscape", "--pitch", "50mm", "--margin", "50mm"}, "--margin: ");
+
+    row("numbers without axes", kare + QStringList{"--numbers"}, "--numbers yalnızca --axes ile");
+    row("landscape with a value", kare + QStringList{"--landscape=evet"}, "--landscape seçeneği değer almaz");
+
+    row("grid and a template", {"kare", "--grid", "kare", "-o", "x.pdf"}, "--grid şablonun ve --from");
+    row("grid and --from", {"--from", "a.noktavan", "--grid", "kare", "-o", "x.pdf"}, "--grid şablonun ve --from");
+    row("grid setting without --grid", {"kare", "--pitch", "5mm", "-o", "x.pdf"}, "--pitch yalnızca --grid ile");
+    row("grid switch without --grid", {"kare", "--landscape", "-o", "x.pdf"}, "--landscape yalnızca --grid ile");
+    row("grid settings without anything", {"--paper", "A3", "--axes", "-o", "x.pdf"},
+        "--paper, --axes yalnızca --grid ile");
+    row("grid with --list", {"--list", "--grid", "kare"}, "--list başka bir seçenekle");
+    row("grid setting with --list", {"--list", "--ruler"}, "--list başka bir seçenekle");
+
+    row("no output", {"--grid", "kare"}, "Çıktı dosyası (-o ÇIKTI) verilmedi");
+    row("dpi for a PDF", kare + QStringList{"--dpi", "300"}, "--dpi yalnızca PNG");
+    row("print with -o", kare + QStringList{"--print"}, "--print ile -o verilmez");
+    row("print with a bad pitch", {"--grid", "kare", "--print", "--pitch", "0"}, "--pitch 3 ile 50 mm arasında");
+    row("print with a dot on lines", {"--grid", "kareli", "--print", "--dot", "1mm"},
+        "--dot yalnızca nokta ızgaralarında");
+}
+
+// Exit 2, the message at the start of standard error, nothing on standard output, no file.
+void TestGridCli::refusals()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exitCode);
+    QFETCH(QString, messageStart);
+    QTemporaryDir dir;
+    const Run run = runExport(arguments, dir.path());
+    QCOMPARE(run.exitCode, exitCode);
+    QCOMPARE(run.out, QByteArray());
+    const QString err = QString::fromUtf8(run.err);
+    QVERIFY2(err.startsWith(QStringLiteral("noktavan-export: ") + messageStart), run.err.constData());
+    QVERIFY(err.contains("Kullanım"));
+    QCOMPARE(entries(dir.path()), QStringList());
+}
+
+void TestGridCli::acceptedOptionsGiveTheGeneratedPage_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<grid::Spec>("expected");
+
+    QTest::newRow("defaults") << QStringList{"--grid", "kare"} << gridSpec(grid::Kind::Square);
+    {
+        grid::Spec spec = gridSpec(grid::Kind::Square);
+        spec.pitchMm = 10;
+        spec.color = grid::kGrey;
+        QTest::newRow("1 cm grey") << QStringList{"--grid", "kare", "--pitch", "1cm", "--color", "gri"} << spec;
+    }
+    {
+        grid::Spec spec = gridSpec(grid::Kind::Isometric);
+        spec.paperSize = paper::kLetter;
+        spec.landscape = true;
+        QTest::newRow("isometric, Letter landscape")
+            << QStringList{"--grid", "izometrik", "--paper", "Letter", "--landscape"} << spec;
+    }
+    {
+        grid::Spec spec = gridSpec(grid::Kind::SquareLines);
+        spec.pitchMm = 5;
+        spec.majorEvery = 2;
+        QTest::newRow("graph paper, 5 mm, heavier every 2")
+            << QStringList{"--grid", "kareli", "--pitch", "5mm", "--major", "2"} << spec;
+    }
+    {
+        grid::Spec spec = gridSpec(grid::Kind::TriangleLines);
+        spec.pitchMm = 12.7;
+        spec.lineMm = 0.3;
+        spec.color = 0x1f4e79;
+        spec.paperSize = paper::kLegal;
+        QTest::newRow("ucgen in inches, comma decimal, lower-case paper, hex tone")
+            << QStringList{"--grid=UCGEN", "--pitch", "0,5in", "--line", "0.3MM", "--color", "#1F4E79", "--paper", "legal"}
+            << spec;
+    }
+    {
+        grid::Spec spec = gridSpec(grid::Kind::Square);
+        spec.pitchMm = 3;
+        spec.dotMm = 0.2;
+        spec.paperSize = paper::kA3;
+        spec.marginMm = 0;
+        QTest::newRow("densest: 3 mm on A3, no margin")
+            << QStringList{"--grid", "kare", "--pitch", "3", "--dot", "0.2mm", "--paper", "a3", "--margin", "0"} << spec;
+    }
+    {
+        grid::Spec spec = gridSpec(grid::Kind::Isometric);
+        spec.pitchMm = 50;
+        spec.dotMm = 3;
+        spec.paperSize = paper::kCustom;
+        spec.customSizeMm = QSizeF(200, 250);
+        spec.marginMm = 15;
+        spec.axes = true;
+        spec.numbers = true;
+        spec.ruler = true;
+        QTest::newRow("custom paper, largest pitch and dot, axes, numbers, ruler")
+            << QStringList{"--grid", "izometrik", "--paper", "200x250", "--pitch", "5cm", "--dot", "3",
+                           "--margin", "1.5cm", "--axes", "--numbers", "--ruler"}
+            << spec;
+    }
+    {
+        grid::Spec spec = gridSpec(grid::Kind::SquareLines);
+        spec.majorEvery = 0;
+        spec.paperSize = paper::kA5;
+        spec.color = 0xabcdef;
+        QTest::newRow("major 0, A5, lower-case hex") << QStringList{"--grid", "Kareli", "--major", "0", "--paper", "A5",
+                                                                    "--color", "#abcdef"}
+                                                     << spec;
+    }
+}
+
+// The JSON holds exactly the generator's page for the settings the options name, Grid included.
+void TestGridCli::acceptedOptionsGiveTheGeneratedPage()
+{
+    QFETCH(QStringList, options);
+    QFETCH(grid::Spec, expected);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("izgara.json");
+    const Run run = runExport(options + QStringList{"-o", path});
+    QVERIFY2(run.exitCode == 0, run.err.constData());
+    QCOMPARE(run.err, QByteArray());
+    QCOMPARE(run.out, QByteArray());
+    const Result<std::vector<PreparedPage>> loaded = preparedfile::fromJson(readAll(path));
+    QVERIFY2(loaded.ok(), qPrintable(loaded.error()));
+    QCOMPARE(loaded->size(), std::size_t(1));
+    const PreparedPage &page = loaded->front();
+    QVERIFY(page.Grid.has_value());
+    QVERIFY(*page.Grid == expected);
+    const Result<PreparedPage> generated = grid::buildPage(expected);
+    QVERIFY2(generated.ok(), qPrintable(generated.error()));
+    QCOMPARE(page.Objects.size(), generated->Objects.size());
+    QVERIFY(page == *generated);
+    QCOMPARE(entries(dir.path()), QStringList{"izgara.json"});
+}
+
+// 1 mm dots at 10 mm wholly inside 10 mm margins on A4: the centres have 189 x 276 mm, which hold
+// 18 x 27 whole cells, so 19 x 28 dots.
+void TestGridCli::defaultSquareDotsFillA4()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("kare.json");
+    QCOMPARE(runExport({"--grid", "kare", "-o", path}).exitCode, 0);
+    const Result<std::vector<PreparedPage>> loaded = preparedfile::fromJson(readAll(path));
+    QVERIFY2(loaded.ok(), qPrintable(loaded.error()));
+    const PreparedPage &page = loaded->front();
+    int dots = 0;
+    for (const PageObject &object : page.Objects)
+        if (const auto *shape = std::get_if<TfrxShapeView>(&object); shape && shape->Shape == ShapeKind::skEllipse)
+            ++dots;
+    QCOMPARE(dots, 19 * 28);
+    QCOMPARE(page.PaperWidth, 210.0);
+    QCOMPARE(page.PaperHeight, 297.0);
+}
+
+void TestGridCli::pdfPaperSize_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QSize>("points");
+    QTest::addColumn<QString>("name");   // what pdfinfo names the size; empty for none
+    QTest::newRow("A4") << QStringList{"--grid", "kare"} << QSize(595, 842) << "A4";
+    QTest::newRow("Letter landscape") << QStringList{"--grid", "izometrik", "--paper", "LETTER", "--landscape"}
+                                      << QSize(792, 612) << "letter";
+    QTest::newRow("A3 lines") << QStringList{"--grid", "kareli", "--paper", "A3"} << QSize(842, 1191) << "A3";
+    QTest::newRow("custom 200 x 250 mm") << QStringList{"--grid", "ucgen", "--paper", "200x250"} << QSize(567, 709)
+                                         << "";
+}
+
+void TestGridCli::pdfPaperSize()
+{
+    QFETCH(QStringList, options);
+    QFETCH(QSize, points);
+    QFETCH(QString, name);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("izgara.pdf");
+    const Run run = runExport(options + QStringList{"-o", path});
+    QVERIFY2(run.exitCode == 0, run.err.constData());
+    QCOMPARE(pdfPageSizePt(path), points);
+    if (!name.isEmpty()) {
+        const Run info = runTool("pdfinfo", {path});
+        QVERIFY2(info.out.contains(QStringLiteral("pts (%1)").arg(name).toUtf8()), info.out.constData());
+    }
+}
+
+// --help lists every grid option, and each example it gives runs and writes its file.
+void TestGridCli::helpShowsGridOptionsAndExamples()
+{
+    const Run help = runExport({"--help"});
+    QCOMPARE(help.exitCode, 0);
+    const QString text = QString::fromUtf8(help.out);
+    for (const char *option : {"--grid TÜR", "--pitch UZUNLUK", "--dot UZUNLUK", "--line UZUNLUK", "--major N",
+                               "--color TON", "--paper KÂĞIT", "--landscape", "--margin UZUNLUK", "--axes",
+                               "--numbers", "--ruler"})
+        QVERIFY2(text.contains(QString::fromUtf8(option)), option);
+    int examples = 0;
+    for (QString line : text.split('\n')) {
+        line = line.trimmed();
+        if (!line.startsWith("noktavan-export --grid ") || line.contains("TÜR"))
+            continue;
+        ++examples;
+        QStringList arguments = line.split(' ', Qt::SkipEmptyParts).mid(1);
+        QTemporaryDir dir;
+        const Run run = runExport(arguments, dir.path());
+        QVERIFY2(run.exitCode == 0, qPrintable(line + ": " + QString::fromUtf8(run.err)));
+        QCOMPARE(entries(dir.path()), QStringList{arguments.last()});
+    }
+    QCOMPARE(examples, 3);
+}
+
+int main(int argc, char **argv)
+{
+    QGuiApplication app(argc, argv);
+    TestGridCli test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_gridcli.moc"
