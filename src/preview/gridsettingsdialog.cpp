@@ -29,6 +29,7 @@ public:
         : QWidget(parent)
     {
         setObjectName(QStringLiteral("sample"));
+        setAccessibleName(QStringLiteral("Sayfanın örneği"));
         setMinimumSize(220, 260);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     }
