@@ -19,6 +19,7 @@
 #include <QRegularExpressionValidator>
 #include <QSpinBox>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 /// The generated page, whole, scaled into the widget and drawn by the page renderer.
@@ -237,6 +238,13 @@ GridSettingsDialog::GridSettingsDialog(const grid::Spec &initial, QWidget *paren
     layout->addLayout(columns);
     layout->addWidget(buttons);
 
+    // A dense page takes a while to build: the sample follows once the changes pause, while the
+    // check (and OK) follows every change at once.
+    m_sampleTimer = new QTimer(this);
+    m_sampleTimer->setSingleShot(true);
+    m_sampleTimer->setInterval(150);
+    connect(m_sampleTimer, &QTimer::timeout, this, &GridSettingsDialog::buildSample);
+
     QWidget *order[] = {m_kind, m_pitch, m_dot, m_line, m_major, m_tone, m_color, m_colorButton, m_paper,
                         m_width, m_height, m_portrait, m_landscape, m_margin, m_axes, m_numbers, m_ruler};
     for (std::size_t i = 1; i < std::size(order); ++i)
@@ -268,6 +276,7 @@ GridSettingsDialog::GridSettingsDialog(const grid::Spec &initial, QWidget *paren
         connect(button, &QAbstractButton::toggled, this, &GridSettingsDialog::refresh);
     m_numbers->setEnabled(m_axes->isChecked());
     refresh();
+    buildSample();
 }
 
 GridSettingsDialog::~GridSettingsDialog() = default;
@@ -297,8 +306,10 @@ grid::Spec GridSettingsDialog::spec() const
     return spec;
 }
 
-const std::optional<PreparedPage> &GridSettingsDialog::samplePage() const
+const std::optional<PreparedPage> &GridSettingsDialog::samplePage()
 {
+    if (m_sampleStale)
+        buildSample();
     return m_sample->page();
 }
 
@@ -351,29 +362,40 @@ void GridSettingsDialog::refresh()
 {
     const Status usable = check();
     m_problem = usable ? QString() : usable.error();
-    std::optional<PreparedPage> page;
-    if (usable) {
-        Result<PreparedPage> built = grid::buildPage(spec());
-        if (built)
-            page = std::move(built).value();
-        else
-            m_problem = built.error();
-    }
-    m_sample->setPage(std::move(page));
     m_message->setText(m_problem);
     m_sampleStack->setCurrentWidget(m_problem.isEmpty() ? static_cast<QWidget *>(m_sample) : m_message);
     m_ok->setEnabled(m_problem.isEmpty());
-    m_colorButton->setIcon([this] {
-        QPixmap swatch(12, 12);
-        swatch.fill(QColor(spec().color));
-        return QIcon(swatch);
-    }());
+    m_sampleStale = true;
+    m_sampleTimer->start();
+    QPixmap swatch(12, 12);
+    swatch.fill(QColor(spec().color));
+    m_colorButton->setIcon(QIcon(swatch));
+}
+
+void GridSettingsDialog::buildSample()
+{
+    m_sampleTimer->stop();
+    m_sampleStale = false;
+    std::optional<PreparedPage> page;
+    if (m_problem.isEmpty()) {
+        Result<PreparedPage> built = grid::buildPage(spec());
+        if (built) {
+            page = std::move(built).value();
+        } else {   // validate and buildPage agree; should they not, the message still shows
+            m_problem = built.error();
+            m_message->setText(m_problem);
+            m_sampleStack->setCurrentWidget(m_message);
+            m_ok->setEnabled(false);
+        }
+    }
+    m_sample->setPage(std::move(page));
 }
 
 void GridSettingsDialog::accept()
 {
-    refresh();
-    if (!m_problem.isEmpty())
+    if (!check()) {
+        refresh();
         return;
+    }
     QDialog::accept();
 }

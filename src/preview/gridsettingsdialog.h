@@ -15,6 +15,7 @@ class QPushButton;
 class QRadioButton;
 class QSpinBox;
 class QStackedWidget;
+class QTimer;
 class GridSample;
 
 /// "Kâğıt ayarları": every setting of a generated grid page (kind, pitch, dot or line, heavier
@@ -32,8 +33,9 @@ public:
     grid::Spec spec() const;
     /// Why the settings make no page; empty when they do.
     QString problem() const { return m_problem; }
-    /// The page the sample shows; none while the settings make no page.
-    const std::optional<PreparedPage> &samplePage() const;
+    /// The page the sample shows (made now if a change is still waiting); none while the
+    /// settings make no page.
+    const std::optional<PreparedPage> &samplePage();
 
     void accept() override;
 
@@ -44,6 +46,7 @@ private:
     void paperChanged();
     void chooseColor();
     void refresh();
+    void buildSample();
 
     const grid::Spec m_initial;
     QComboBox *m_kind;
@@ -67,5 +70,7 @@ private:
     GridSample *m_sample;
     QLabel *m_message;
     QPushButton *m_ok;
+    QTimer *m_sampleTimer;
+    bool m_sampleStale = false;
     QString m_problem;
 };

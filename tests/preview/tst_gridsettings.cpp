@@ -93,12 +93,10 @@ void choose(GridSettingsDialog *dialog, const grid::Spec &spec)
     auto *kind = child<QComboBox>(dialog, "kindBox");
     kind->setCurrentIndex(kind->findData(static_cast<int>(spec.kind)));
     child<QDoubleSpinBox>(dialog, "pitchBox")->setValue(spec.pitchMm);
-    if (grid::isDots(spec.kind)) {
-        child<QDoubleSpinBox>(dialog, "dotBox")->setValue(spec.dotMm);
-    } else {
-        child<QDoubleSpinBox>(dialog, "lineBox")->setValue(spec.lineMm);
-        child<QSpinBox>(dialog, "majorBox")->setValue(spec.majorEvery);
-    }
+    // The kind's unused boxes too (disabled for the user), so that the whole description is set.
+    child<QDoubleSpinBox>(dialog, "dotBox")->setValue(spec.dotMm);
+    child<QDoubleSpinBox>(dialog, "lineBox")->setValue(spec.lineMm);
+    child<QSpinBox>(dialog, "majorBox")->setValue(spec.majorEvery);
     auto *tone = child<QComboBox>(dialog, "toneBox");
     if (spec.color == grid::kBlack) {
         tone->setCurrentIndex(0);
