@@ -1,5 +1,6 @@
 // Writes the five templates as prepared-page files: whole, and cut down to a few objects of each
 // kind, which are the fuzzer's seeds (the whole ones are close to 1 MB, too slow to mutate).
+#include "grid.h"
 #include "preparedfile.h"
 #include "templates.h"
 
@@ -58,5 +59,22 @@ int main(int argc, char **argv)
         if (!write(seedDir + name, sampled(page)) || !write(wholeDir + name, page))
             return 1;
     }
+    // A generated page with its grid description: rising diagonals, axes, numbers and the ruler.
+    grid::Spec spec;
+    spec.kind = grid::Kind::TriangleLines;
+    spec.pitchMm = 25;
+    spec.paperSize = paper::kA5;
+    spec.landscape = true;
+    spec.color = grid::kGrey;
+    spec.majorEvery = 2;
+    spec.axes = spec.numbers = spec.ruler = true;
+    const Result<PreparedPage> gridPage = grid::buildPage(spec);
+    if (!gridPage) {
+        std::fprintf(stderr, "%s\n", qPrintable(gridPage.error()));
+        return 1;
+    }
+    const QString name = QStringLiteral("/grid-ucgen.noktavan");
+    if (!write(seedDir + name, sampled(gridPage.value())) || !write(wholeDir + name, gridPage.value()))
+        return 1;
     return 0;
 }

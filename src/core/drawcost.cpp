@@ -150,8 +150,9 @@ struct Page
         if (line.Frame.Color.isNone())
             return 0.0;
         const double w = penAt100(line.Frame.Width);
+        // From (Left, Top) to (Left + Width, Top + Height): a negative height rises to the right.
         const double length = clippedLength(box.topLeft(), box.bottomRight(), near(w));
-        return strokeCost(length, w, line.Frame.Style, box.adjusted(-w, -w, w, w), sheet);
+        return strokeCost(length, w, line.Frame.Style, box.normalized().adjusted(-w, -w, w, w), sheet);
     }
 
     double memo(const TfrxMemoView &memo, const QRectF &box) const
@@ -170,7 +171,7 @@ struct Page
             return 0.0;
         const QRectF box(view.Left, view.Top, view.Width, view.Height);
         const double w = penAt100(view.Frame.Width);
-        if (!meets(box.adjusted(-w - 1, -w - 1, w + 1, w + 1), sheet))
+        if (!meets(box.normalized().adjusted(-w - 1, -w - 1, w + 1, w + 1), sheet))
             return 0.0;
         if (const auto *s = std::get_if<TfrxShapeView>(&object))
             return shape(*s, box);

@@ -21,6 +21,15 @@ inline constexpr double kMinLineMm = 0.05;
 inline constexpr double kMaxLineMm = 1.0;
 inline constexpr int kMaxMajorEvery = 100;
 inline constexpr double kMaxMarginMm = 200.0;
+/// Heavier lines (every majorEvery cells) are this many times the line width.
+inline constexpr double kMajorLineFactor = 2.0;
+/// The calibration ruler: a bar this long, centred across the sheet's bottom margin.
+inline constexpr double kRulerLengthMm = 100.0;
+/// With the ruler on, the lattice keeps at least this far from the sheet's top and bottom edges
+/// (the room is reserved at both, so the lattice stays centred on the sheet).
+inline constexpr double kRulerRoomMm = 16.0;
+/// The narrowest sheet the ruler fits on: the bar and 5 mm either side.
+inline constexpr double kRulerMinSheetWidthMm = 110.0;
 
 /// The settings a validation fault is about, so that a caller can name its own control or option.
 enum class Field { Kind, Pitch, Dot, Line, Major, Color, Paper, Margin, Size };
@@ -33,6 +42,48 @@ std::optional<Kind> kindFromId(const QString &id);
 QString kindTitle(Kind kind);
 /// Whether the kind draws dots (else lines).
 bool isDots(Kind kind);
+/// Whether the kind lies on the equilateral triangular lattice (izometrik, ucgen).
+bool isTriangular(Kind kind);
+
+/// The fitted lattice, in sheet millimetres from the sheet's top-left corner. Points are (u, r):
+/// row r from the top, u in half pitches from the lattice's left edge. Square lattices have even
+/// u only; triangular ones have u of r's parity, so odd rows are shifted by half a pitch and hold
+/// one point fewer.
+struct Lattice
+{
+    double pitchMm = 0;
+    double rowStepMm = 0;     ///< pitch, or pitch x sqrt(3) / 2 on the triangular lattice
+    bool triangular = false;
+    int columns = 0;          ///< points on an unshifted row
+    int rows = 0;
+    double left = 0;          ///< x of u = 0
+    double top = 0;           ///< y of row 0
+    int originU = 0;          ///< the point nearest the sheet's centre (the axes' origin)
+    int originRow = 0;
+
+    bool valid() const { return columns >= 2 && rows >= 2; }
+    int lastU() const { return 2 * (columns - 1); }
+    int firstU(int row) const { return triangular ? row % 2 : 0; }
+    bool holds(int u, int row) const
+    {
+        return row >= 0 && row < rows && u >= 0 && u <= lastU() && (u - firstU(row)) % 2 == 0;
+    }
+    double x(int u) const { return left + u * pitchMm / 2; }
+    double y(int row) const { return top + row * rowStepMm; }
+};
+
+/// Distance between rows: the pitch, or pitch x sqrt(3) / 2 on the triangular lattice.
+double rowStepMm(const Spec &spec);
+/// The axes' stroke width.
+double axisWidthMm(const Spec &spec);
+/// How far ink reaches past a lattice point at the lattice's edge: half the widest dot or stroke
+/// there. The lattice is fitted so that this too stays inside the margins.
+double inkReachMm(const Spec &spec);
+/// The least gap above and below the lattice: the margin, or kRulerRoomMm with the ruler when larger.
+double verticalGapMm(const Spec &spec);
+/// The lattice fitted with whole cells inside the margins (less the ink's reach, and the ruler's
+/// room) and centred on the sheet; not valid() when not even one cell fits. Ranges are not checked (see validate).
+Lattice fit(const Spec &spec);
 
 /// The sheet as it lies (landscape swapped), in mm; invalid for an unknown paper code.
 QSizeF sheetSize(const Spec &spec);
@@ -43,6 +94,19 @@ QSizeF sheetSize(const Spec &spec);
 Status validate(const Spec &spec, Field *field = nullptr);
 
 /// The generated page: paper, margins and objects, with Grid set to the spec. Fails as validate.
+/// Objects are laid out in layout units from the page origin, dots as filled ellipses, lines as
+/// edge lines, and ucgen's slanted lines as diagonals (negative height when rising); each ucgen
+/// line runs between its first and last lattice point. Heavier lines (majorEvery) are counted
+/// from the lines through the origin point.
+/// Axes run along the row and the vertical line through the lattice point nearest the sheet's
+/// centre, across the lattice, with arrowheads at the right and top ends and a tick at every
+/// lattice step but those under an arrowhead. A step is one pitch along x; along y it is one
+/// pitch on the square lattice and one row (pitch x sqrt(3) / 2, a triangle's height) on the
+/// triangular lattice, whose vertical axis meets a lattice point at every second tick. Numbers
+/// count these steps from 0 at the origin (up and right positive), at every 1, 2, 5, 10, ...
+/// steps so that neighbours keep apart, and only where they fit inside the margins.
+/// The ruler's ticks and bar lie in the bottom margin, 10.5 mm above the sheet's edge, with its
+/// label below the bar; the lattice keeps kRulerRoomMm clear at top and bottom for it.
 Result<PreparedPage> buildPage(const Spec &spec);
 
 /// The spec a page was generated from; for any other page the nearest description (square or

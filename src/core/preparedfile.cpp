@@ -1,6 +1,7 @@
 #include "preparedfile.h"
 
 #include "atomicfile.h"
+#include "grid.h"
 #include "preparedfilereader.h"
 
 #include <QDir>
@@ -68,12 +69,32 @@ QJsonObject objectToJson(const PageObject &object)
     return json;
 }
 
+QJsonObject gridToJson(const grid::Spec &spec)
+{
+    return QJsonObject{
+        {QStringLiteral("Kind"), grid::kindId(spec.kind)},
+        {QStringLiteral("PitchMm"), spec.pitchMm},
+        {QStringLiteral("DotMm"), spec.dotMm},
+        {QStringLiteral("LineMm"), spec.lineMm},
+        {QStringLiteral("MajorEvery"), spec.majorEvery},
+        {QStringLiteral("Color"), PageColor::rgb(spec.color).name()},
+        {QStringLiteral("PaperSize"), spec.paperSize},
+        {QStringLiteral("CustomWidthMm"), spec.customSizeMm.width()},
+        {QStringLiteral("CustomHeightMm"), spec.customSizeMm.height()},
+        {QStringLiteral("Landscape"), spec.landscape},
+        {QStringLiteral("MarginMm"), spec.marginMm},
+        {QStringLiteral("Axes"), spec.axes},
+        {QStringLiteral("Numbers"), spec.numbers},
+        {QStringLiteral("Ruler"), spec.ruler},
+    };
+}
+
 QJsonObject pageToJson(const PreparedPage &page)
 {
     QJsonArray objects;
     for (const PageObject &object : page.Objects)
         objects.append(objectToJson(object));
-    return QJsonObject{
+    QJsonObject json{
         {QStringLiteral("PaperWidth"), page.PaperWidth},
         {QStringLiteral("PaperHeight"), page.PaperHeight},
         {QStringLiteral("PaperSize"), page.PaperSize},
@@ -85,6 +106,9 @@ QJsonObject pageToJson(const PreparedPage &page)
         {QStringLiteral("Bin"), page.Bin},
         {QStringLiteral("objects"), objects},
     };
+    if (page.Grid)
+        json.insert(QStringLiteral("Grid"), gridToJson(*page.Grid));
+    return json;
 }
 
 QString sizeInMb(qint64 bytes)

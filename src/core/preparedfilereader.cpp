@@ -1,6 +1,7 @@
 #include "preparedfilereader.h"
 
 #include "drawcost.h"
+#include "grid.h"
 #include "preparedfile.h"
 
 #include <QJsonArray>
@@ -12,6 +13,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <optional>
 
 namespace preparedfile {
@@ -75,7 +77,8 @@ private:
 
     bool readPage(const QJsonValue &value, int pageNumber, PreparedPage &page);
     bool readObject(const QJsonValue &value, int pageNumber, int objectNumber, PageObject &out);
-    bool readView(const QJsonObject &object, ViewBase &view);
+    bool readView(const QJsonObject &object, ViewBase &view, double minHeight = 0.0);
+    bool readGrid(const QJsonObject &page, std::optional<grid::Spec> &out);
     bool readFrame(const QJsonObject &object, TfrxFrame &frame);
 
     QString m_error;
@@ -220,13 +223,13 @@ bool Reader::readFrame(const QJsonObject &object, TfrxFrame &frame)
     return true;
 }
 
-bool Reader::readView(const QJsonObject &object, ViewBase &view)
+bool Reader::readView(const QJsonObject &object, ViewBase &view, double minHeight)
 {
     return readText(object, QStringLiteral("Name"), view.Name)
         && readNumber(object, QStringLiteral("Left"), -kMaxPosition, kMaxPosition, view.Left)
         && readNumber(object, QStringLiteral("Top"), -kMaxPosition, kMaxPosition, view.Top)
         && readNumber(object, QStringLiteral("Width"), 0.0, kMaxSize, view.Width)
-        && readNumber(object, QStringLiteral("Height"), 0.0, kMaxSize, view.Height)
+        && readNumber(object, QStringLiteral("Height"), minHeight, kMaxSize, view.Height)
         && readBool(object, QStringLiteral("Visible"), view.Visible)
         && readBool(object, QStringLiteral("Printable"), view.Printable)
         && readColor(object, QStringLiteral("Color"), view.Color)
@@ -253,8 +256,13 @@ bool Reader::readObject(const QJsonValue &value, int pageNumber, int objectNumbe
         out = std::move(shape);
     } else if (cls == QLatin1String("TfrxLineView")) {
         TfrxLineView line;
-        if (!readView(json, line) || !readBool(json, QStringLiteral("Diagonal"), line.Diagonal))
+        if (!readView(json, line, -kMaxSize) || !readBool(json, QStringLiteral("Diagonal"), line.Diagonal))
             return false;
+        // Only a diagonal may rise: from (Left, Top) up to (Left + Width, Top + Height).
+        if (line.Height < 0 && !line.Diagonal)
+            return fail(QStringLiteral("%1 alanı 0 ile %2 arasında olmalı (değer: %3); eksi yükseklik yalnızca "
+                                       "çapraz çizgilerde (\"Diagonal\": true) olabilir.")
+                            .arg(label(QStringLiteral("Height")), number(kMaxSize), number(line.Height)));
         out = std::move(line);
     } else if (cls == QLatin1String("TfrxMemoView")) {
         TfrxMemoView memo;
@@ -359,6 +367,75 @@ bool Reader::readPage(const QJsonValue &value, int pageNumber, PreparedPage &pag
     m_where = QStringLiteral("%1. sayfa").arg(pageNumber);
     if (const Status cost = drawcost::checkPage(page); !cost)
         return fail(cost.error());
+    return readGrid(json, page.Grid);
+}
+
+// The optional description of a generated grid page: every field in its range, then the whole
+// checked as the generator checks it, so a page keeps only a description it could be made from.
+bool Reader::readGrid(const QJsonObject &page, std::optional<grid::Spec> &out)
+{
+    const auto it = page.constFind(QStringLiteral("Grid"));
+    if (it == page.constEnd())
+        return true;
+    if (!it.value().isObject())
+        return fail(QStringLiteral("\"Grid\" alanı bir JSON nesnesi olmalı."));
+    const QJsonObject json = it.value().toObject();
+    m_prefix = QStringLiteral("Grid.");
+    grid::Spec spec;
+
+    QString kind;
+    if (!readString(json, QStringLiteral("Kind"), kind))
+        return false;
+    const std::optional<grid::Kind> k = grid::kindFromId(kind);
+    if (!k || kind != grid::kindId(*k))
+        return fail(QStringLiteral("%1 alanında bilinmeyen ızgara türü %2 (kare, izometrik, kareli ya da ucgen olmalı).")
+                        .arg(label(QStringLiteral("Kind")), quoted(kind)));
+    spec.kind = *k;
+
+    double majorEvery = 0, paperSize = 0, customWidth = 0, customHeight = 0;
+    PageColor color;
+    // A setting the kind does not use is kept as it is, as the generator keeps it.
+    constexpr double kAny = std::numeric_limits<double>::max();
+    const bool dots = grid::isDots(spec.kind);
+    if (!readNumber(json, QStringLiteral("PitchMm"), grid::kMinPitchMm, grid::kMaxPitchMm, spec.pitchMm)
+        || !readNumber(json, QStringLiteral("DotMm"), dots ? grid::kMinDotMm : -kAny, dots ? grid::kMaxDotMm : kAny,
+                       spec.dotMm)
+        || !readNumber(json, QStringLiteral("LineMm"), dots ? -kAny : grid::kMinLineMm, dots ? kAny : grid::kMaxLineMm,
+                       spec.lineMm)
+        || !readInteger(json, QStringLiteral("MajorEvery"), majorEvery))
+        return false;
+    if (majorEvery < 0 || majorEvery > grid::kMaxMajorEvery)
+        return fail(QStringLiteral("%1 alanı 0 ile %2 arasında olmalı (değer: %3).")
+                        .arg(label(QStringLiteral("MajorEvery")), number(grid::kMaxMajorEvery), number(majorEvery)));
+    spec.majorEvery = int(majorEvery);
+    if (!readColor(json, QStringLiteral("Color"), color))
+        return false;
+    if (color.kind() != PageColor::Kind::Rgb)
+        return fail(QStringLiteral("%1 alanı #RRGGBB biçiminde bir renk olmalı (değer: %2).")
+                        .arg(label(QStringLiteral("Color")), quoted(color.name())));
+    spec.color = color.rgbValue();
+    if (!readInteger(json, QStringLiteral("PaperSize"), paperSize))
+        return false;
+    if (std::find(kPaperCodes.begin(), kPaperCodes.end(), paperSize) == kPaperCodes.end())
+        return fail(QStringLiteral("%1 alanında bilinmeyen kâğıt kodu %2 (1, 5, 8, 9, 11 ya da 256 olmalı).")
+                        .arg(label(QStringLiteral("PaperSize")), number(paperSize)));
+    spec.paperSize = int(paperSize);
+    const bool custom = spec.paperSize == paper::kCustom;
+    if (!readNumber(json, QStringLiteral("CustomWidthMm"), custom ? kMinPaperMm : -kAny, custom ? kMaxPaperMm : kAny,
+                    customWidth)
+        || !readNumber(json, QStringLiteral("CustomHeightMm"), custom ? kMinPaperMm : -kAny,
+                       custom ? kMaxPaperMm : kAny, customHeight)
+        || !readBool(json, QStringLiteral("Landscape"), spec.landscape)
+        || !readNumber(json, QStringLiteral("MarginMm"), 0.0, grid::kMaxMarginMm, spec.marginMm)
+        || !readBool(json, QStringLiteral("Axes"), spec.axes)
+        || !readBool(json, QStringLiteral("Numbers"), spec.numbers)
+        || !readBool(json, QStringLiteral("Ruler"), spec.ruler))
+        return false;
+    spec.customSizeMm = QSizeF(customWidth, customHeight);
+    m_prefix.clear();
+    if (const Status valid = grid::validate(spec); !valid)
+        return fail(QStringLiteral("\"Grid\" alanındaki ızgara ayarları geçersiz: %1").arg(valid.error()));
+    out = spec;
     return true;
 }
 

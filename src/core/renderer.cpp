@@ -326,7 +326,13 @@ void drawPreparedPage(QPainter &painter, const PreparedPage &page, const RenderP
         const DeviceBox b = deviceBox(view, params);
         const int w = penWidth(view.Frame.Width, params.scaleX);
         const QRect box = pixelRect(b);
-        if (!meets(QRectF(box.adjusted(-w, -w, w, w)), ctx.area))
+        // A diagonal line rising to the right has its end above its start (a negative height).
+        const auto *diagonal = std::get_if<TfrxLineView>(&object);
+        const QRect reach = diagonal && diagonal->Diagonal
+                                ? QRect(QPoint(std::min(b.X, b.X1), std::min(b.Y, b.Y1)),
+                                        QPoint(std::max(b.X, b.X1), std::max(b.Y, b.Y1)))
+                                : box;
+        if (!meets(QRectF(reach.adjusted(-w, -w, w, w)), ctx.area))
             continue;
 
         if (const auto *shape = std::get_if<TfrxShapeView>(&object)) {

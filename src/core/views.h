@@ -53,7 +53,8 @@ struct TfrxShapeView : ViewBase
     friend bool operator==(const TfrxShapeView &, const TfrxShapeView &) = default;
 };
 
-/// A stroke of the frame pen along the edges in Frame.Typ, or corner to corner when Diagonal.
+/// A stroke of the frame pen along the edges in Frame.Typ, or, when Diagonal, from (Left, Top) to
+/// (Left + Width, Top + Height): a diagonal alone may have a negative Height, rising to the right.
 struct TfrxLineView : ViewBase
 {
     bool Diagonal = false;
