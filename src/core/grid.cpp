@@ -473,7 +473,8 @@ Checked checkSettings(const Spec &spec)
     if (spec.paperSize == paper::kCustom
         && (outside(spec.customSizeMm.width(), papersettings::kMinPaperMm, papersettings::kMaxPaperMm)
             || outside(spec.customSizeMm.height(), papersettings::kMinPaperMm, papersettings::kMaxPaperMm)))
-        return fault(Field::Size, QStringLiteral("Özel kâğıdın eni ve boyu %1-%2 mm arasında olmalı (verilen: %3 x %4 mm).")
+        return fault(Field::Size, QStringLiteral("Özel kâğıdın eni ve boyu %1-%2 mm arasında olmalı "
+                                                 "(verilen: %3 x %4 mm).")
                                       .arg(number(papersettings::kMinPaperMm), number(papersettings::kMaxPaperMm),
                                            number(spec.customSizeMm.width()), number(spec.customSizeMm.height())));
     if (outside(spec.marginMm, 0.0, kMaxMarginMm))

@@ -82,7 +82,8 @@ double inkReachMm(const Spec &spec);
 /// The least gap above and below the lattice: the margin, or kRulerRoomMm with the ruler when larger.
 double verticalGapMm(const Spec &spec);
 /// The lattice fitted with whole cells inside the margins (less the ink's reach, and the ruler's
-/// room) and centred on the sheet; not valid() when not even one cell fits. Ranges are not checked (see validate).
+/// room) and centred on the sheet; not valid() when not even one cell fits. Ranges are not
+/// checked (see validate).
 Lattice fit(const Spec &spec);
 
 /// The sheet as it lies (landscape swapped), in mm; invalid for an unknown paper code.

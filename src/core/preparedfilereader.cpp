@@ -82,6 +82,8 @@ private:
     bool readFrame(const QJsonObject &object, TfrxFrame &frame);
 
     QString m_error;
+    std::vector<grid::Spec> m_checkedGrids;   // grid descriptions already checked in this file
+    qint64 m_gridObjects = 0;                 // objects built to check them
     QString m_where;    // "2. sayfa" or "2. sayfa, 15. nesne (Shape15)"; empty at the top level
     QString m_prefix;   // "Frame." while reading the frame
 };
@@ -433,8 +435,19 @@ bool Reader::readGrid(const QJsonObject &page, std::optional<grid::Spec> &out)
         return false;
     spec.customSizeMm = QSizeF(customWidth, customHeight);
     m_prefix.clear();
-    if (const Status valid = grid::validate(spec); !valid)
-        return fail(QStringLiteral("\"Grid\" alanındaki ızgara ayarları geçersiz: %1").arg(valid.error()));
+    // Checking a description builds its page; the pages built for one file are held to the
+    // file's own object limit, so a file of small pages cannot make the reader build huge ones.
+    if (std::find(m_checkedGrids.begin(), m_checkedGrids.end(), spec) == m_checkedGrids.end()) {
+        if (m_gridObjects > kMaxObjects)
+            return fail(QStringLiteral("dosyadaki ızgara açıklamaları toplam %1 nesneden fazlasını tarif ediyor; "
+                                       "bir dosyada en çok %1 nesne olabilir.")
+                            .arg(kMaxObjects));
+        const Result<PreparedPage> built = grid::buildPage(spec);
+        if (!built)
+            return fail(QStringLiteral("\"Grid\" alanındaki ızgara ayarları geçersiz: %1").arg(built.error()));
+        m_gridObjects += qint64(built->Objects.size());
+        m_checkedGrids.push_back(spec);
+    }
     out = spec;
     return true;
 }

@@ -110,6 +110,7 @@ private slots:
     void fileKeepsTheGrid();
     void fileRefusesBadGrid_data();
     void fileRefusesBadGrid();
+    void fileBoundsTheGridsItBuilds();
     void negativeHeights_data();
     void negativeHeights();
     void describeAndRefit();
@@ -396,14 +397,15 @@ void TestGrid::densestPagesPass_data()
     QTest::addColumn<grid::Spec>("spec");
     using K = grid::Kind;
     for (K kind : {K::Square, K::Isometric, K::SquareLines, K::TriangleLines})
-        for (bool ruler : {true, false}) {
-            grid::Spec spec = makeSpec(kind, grid::kMinPitchMm, paper::kA3, false, 0);
+        for (auto [ruler, landscape] : {std::pair{true, false}, std::pair{false, false}, std::pair{false, true}}) {
+            grid::Spec spec = makeSpec(kind, grid::kMinPitchMm, paper::kA3, landscape, 0);
             spec.dotMm = 1.49;
             spec.lineMm = grid::kMaxLineMm;
             spec.majorEvery = 1;
             spec.axes = spec.numbers = true;
             spec.ruler = ruler;
-            QTest::addRow("%s%s", qPrintable(grid::kindId(kind)), ruler ? " cetvelli" : "") << spec;
+            QTest::addRow("%s%s%s", qPrintable(grid::kindId(kind)), ruler ? " cetvelli" : "", landscape ? " yatay" : "")
+                << spec;
         }
 }
 
@@ -690,7 +692,8 @@ void TestGrid::fileRefusesBadGrid_data()
                            << QStringLiteral("\"Grid.PaperSize\" alanında bilinmeyen kâğıt kodu 4");
     QTest::newRow("margin") << QStringLiteral("MarginMm") << QJsonValue(-3)
                             << QStringLiteral("\"Grid.MarginMm\" alanı 0 ile 200 arasında");
-    QTest::newRow("axes") << QStringLiteral("Axes") << QJsonValue(1) << QStringLiteral("\"Grid.Axes\" alanı true ya da false");
+    QTest::newRow("axes") << QStringLiteral("Axes") << QJsonValue(1)
+                          << QStringLiteral("\"Grid.Axes\" alanı true ya da false");
     QTest::newRow("missing ruler") << QStringLiteral("Ruler") << QJsonValue(QJsonValue::Undefined)
                                    << QStringLiteral("\"Grid.Ruler\" alanı eksik");
     QTest::newRow("dot half the pitch") << QStringLiteral("DotMm") << QJsonValue(2.5)
@@ -722,6 +725,31 @@ void TestGrid::fileRefusesBadGrid()
     QVERIFY(!read.ok());
     QVERIFY2(read.error().startsWith(QStringLiteral("1. sayfa: ")), qPrintable(read.error()));
     QVERIFY2(read.error().contains(message), qPrintable(read.error()));
+}
+
+// Checking a page's description builds it; a file of empty pages with dense descriptions
+// cannot make the reader build more than the file's object limit allows.
+void TestGrid::fileBoundsTheGridsItBuilds()
+{
+    std::vector<PreparedPage> pages;
+    for (int i = 0; i < 12; ++i) {
+        grid::Spec spec = makeSpec(grid::Kind::Isometric, 3, paper::kA3, false, 0.01 * i);
+        spec.dotMm = 0.5;
+        PreparedPage page;
+        page.PaperWidth = 297;
+        page.PaperHeight = 420;
+        page.PaperSize = paper::kA3;
+        page.Grid = spec;
+        pages.push_back(page);
+    }
+    const Result<std::vector<PreparedPage>> read = preparedfile::fromJson(preparedfile::toJson(pages));
+    QVERIFY(!read.ok());
+    QVERIFY2(read.error().contains(QStringLiteral("sayfa: dosyadaki ızgara açıklamaları toplam 100000 nesneden")),
+             qPrintable(read.error()));
+    // The same description on every page is checked once.
+    for (PreparedPage &page : pages)
+        page.Grid = pages.front().Grid;
+    QVERIFY(preparedfile::fromJson(preparedfile::toJson(pages)).ok());
 }
 
 void TestGrid::negativeHeights_data()
