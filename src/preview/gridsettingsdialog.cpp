@@ -238,8 +238,8 @@ GridSettingsDialog::GridSettingsDialog(const grid::Spec &initial, QWidget *paren
     layout->addLayout(columns);
     layout->addWidget(buttons);
 
-    // A dense page takes a while to build: the sample follows once the changes pause, while the
-    // check (and OK) follows every change at once.
+    // A dense page takes a while to build (and to check, which builds it): the sample, the
+    // message and OK follow once the changes pause; accepting checks again at once.
     m_sampleTimer = new QTimer(this);
     m_sampleTimer->setSingleShot(true);
     m_sampleTimer->setInterval(150);
@@ -306,6 +306,13 @@ grid::Spec GridSettingsDialog::spec() const
     return spec;
 }
 
+QString GridSettingsDialog::problem()
+{
+    if (m_sampleStale)
+        buildSample();
+    return m_problem;
+}
+
 const std::optional<PreparedPage> &GridSettingsDialog::samplePage()
 {
     if (m_sampleStale)
@@ -313,12 +320,12 @@ const std::optional<PreparedPage> &GridSettingsDialog::samplePage()
     return m_sample->page();
 }
 
-Status GridSettingsDialog::check() const
+Status GridSettingsDialog::check(bool withGrid) const
 {
     if (m_tone->currentIndex() == kCustomTone && !parseColor(m_color->text()))
         return fail(QStringLiteral("Özel renk #RRGGBB biçiminde yazılmalı (örneğin \"#3050A0\"); \"%1\" bir renk değil.")
                         .arg(m_color->text()));
-    return grid::validate(spec());
+    return withGrid ? grid::validate(spec()) : Status();
 }
 
 void GridSettingsDialog::kindChanged()
@@ -360,11 +367,6 @@ void GridSettingsDialog::chooseColor()
 
 void GridSettingsDialog::refresh()
 {
-    const Status usable = check();
-    m_problem = usable ? QString() : usable.error();
-    m_message->setText(m_problem);
-    m_sampleStack->setCurrentWidget(m_problem.isEmpty() ? static_cast<QWidget *>(m_sample) : m_message);
-    m_ok->setEnabled(m_problem.isEmpty());
     m_sampleStale = true;
     m_sampleTimer->start();
     QPixmap swatch(12, 12);
@@ -376,25 +378,27 @@ void GridSettingsDialog::buildSample()
 {
     m_sampleTimer->stop();
     m_sampleStale = false;
+    // buildPage checks as validate does (and that builds the page too): one build for both.
     std::optional<PreparedPage> page;
-    if (m_problem.isEmpty()) {
+    Status usable = check(false);
+    if (usable) {
         Result<PreparedPage> built = grid::buildPage(spec());
-        if (built) {
+        if (built)
             page = std::move(built).value();
-        } else {   // validate and buildPage agree; should they not, the message still shows
-            m_problem = built.error();
-            m_message->setText(m_problem);
-            m_sampleStack->setCurrentWidget(m_message);
-            m_ok->setEnabled(false);
-        }
+        else
+            usable = fail(built.error());
     }
+    m_problem = usable ? QString() : usable.error();
+    m_message->setText(m_problem);
+    m_sampleStack->setCurrentWidget(m_problem.isEmpty() ? static_cast<QWidget *>(m_sample) : m_message);
+    m_ok->setEnabled(m_problem.isEmpty());
     m_sample->setPage(std::move(page));
 }
 
 void GridSettingsDialog::accept()
 {
     if (!check()) {
-        refresh();
+        buildSample();
         return;
     }
     QDialog::accept();

@@ -31,8 +31,8 @@ public:
 
     /// The settings as the controls show them; a value left untouched is the initial one exactly.
     grid::Spec spec() const;
-    /// Why the settings make no page; empty when they do.
-    QString problem() const { return m_problem; }
+    /// Why the settings make no page (checked now if a change is still waiting); empty when they do.
+    QString problem();
     /// The page the sample shows (made now if a change is still waiting); none while the
     /// settings make no page.
     const std::optional<PreparedPage> &samplePage();
@@ -40,7 +40,7 @@ public:
     void accept() override;
 
 private:
-    Status check() const;
+    Status check(bool withGrid = true) const;
     void kindChanged();
     void toneChanged();
     void paperChanged();

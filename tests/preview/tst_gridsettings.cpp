@@ -297,14 +297,15 @@ void TestGridSettings::badSettingsShowMessageInsteadOfSample()
     QCOMPARE(dialog.result(), int(QDialog::Rejected));
 
     // A custom colour that is not #RRGGBB is refused the same way.
+    // The sample, the message and OK follow once the changes pause.
     child<QDoubleSpinBox>(&dialog, "dotBox")->setValue(1.0);
-    QVERIFY(ok->isEnabled());
+    QTRY_VERIFY(ok->isEnabled());
     child<QComboBox>(&dialog, "toneBox")->setCurrentIndex(2);
     child<QLineEdit>(&dialog, "colorEdit")->setText(QStringLiteral("#12"));
-    QVERIFY(!ok->isEnabled());
+    QTRY_VERIFY(!ok->isEnabled());
     QVERIFY2(dialog.problem().contains(QStringLiteral("#RRGGBB")), qPrintable(dialog.problem()));
     child<QLineEdit>(&dialog, "colorEdit")->setText(QStringLiteral("#12ab5F"));
-    QVERIFY(ok->isEnabled());
+    QTRY_VERIFY(ok->isEnabled());
     QCOMPARE(dialog.spec().color, QRgb(0x12AB5F));
     QCOMPARE(stack->currentWidget()->objectName(), QStringLiteral("sample"));
     QCOMPARE(dialog.samplePage()->Grid, std::optional<grid::Spec>(dialog.spec()));
