@@ -50,9 +50,15 @@ PreviewActions::PreviewActions(PreviewButtons buttons, QObject *parent)
                        QStringLiteral("Sayfaların ana hattını göster ya da gizle"));
         outline->setCheckable(true);
     }
-    if (buttons.testFlag(B::pbPageSetup))
+    if (buttons.testFlag(B::pbPageSetup)) {
         pageSetup = make(page, QStringLiteral("pbPageSetup"), QStringLiteral("page-setup"),
                          QStringLiteral("Sayfa yapısı"), QStringLiteral("Kâğıt boyutu, yönlendirme ve kenar boşlukları"));
+        // The grid's own settings change the paper too, so they come and go with page setup.
+        gridSettings = make(page, QStringLiteral("gridSettings"), QStringLiteral("grid-settings"),
+                            QStringLiteral("Kâğıt ayarları..."),
+                            QStringLiteral("Nokta ya da çizgi aralığı, kalınlık, renk, kâğıt ve eksenler"),
+                            {QKeySequence(Qt::CTRL | Qt::Key_K)});
+    }
 
     if (buttons.testFlag(B::pbTools)) {
         hand = make(tools, QStringLiteral("toolHand"), QStringLiteral("hand"), QStringLiteral("El aracı"),

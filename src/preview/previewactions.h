@@ -22,7 +22,7 @@ public:
     QActionGroup *zoom = nullptr;         ///< zoom out, zoom in
     QActionGroup *navigation = nullptr;   ///< first, previous, next, last page
     QActionGroup *tools = nullptr;        ///< hand and zoom tool, one checked at a time
-    QActionGroup *page = nullptr;         ///< find, find next, outline, page setup, edit
+    QActionGroup *page = nullptr;         ///< find, find next, outline, page setup, grid settings, edit
     QActionGroup *window = nullptr;       ///< close
 
     QAction *print = nullptr;
@@ -41,6 +41,7 @@ public:
     QAction *findNext = nullptr;
     QAction *outline = nullptr;   ///< checkable: the outline panel shown
     QAction *pageSetup = nullptr;
+    QAction *gridSettings = nullptr;   ///< "Kâğıt ayarları...": made with page setup
     QAction *edit = nullptr;      ///< offered but always disabled: there is no page editor
     QAction *close = nullptr;     ///< always made
 

@@ -1,8 +1,6 @@
 #include "previewform.h"
 
-#include "pagesetupdialog.h"
 #include "pageview.h"
-#include "papersettings.h"
 #include "previewactions.h"
 #include "templates.h"
 
@@ -125,6 +123,7 @@ void TfrxPreviewForm::connectActions()
     on(a.find, &TfrxPreviewForm::showFindBar);
     on(a.findNext, &TfrxPreviewForm::findNext);
     on(a.pageSetup, &TfrxPreviewForm::pageSetup);
+    on(a.gridSettings, &TfrxPreviewForm::gridSettings);
     on(a.close, &QWidget::close);
     if (a.hand) {
         connect(a.hand, &QAction::toggled, this, [this](bool on) {
@@ -171,10 +170,11 @@ void TfrxPreviewForm::buildToolbar()
         m_toolBar->addAction(a.zoomIn);
     }
 
-    // Find, outline and page setup together; find next lives on the find bar, edit with the tools.
+    // Find, outline, page setup and the grid settings together; find next lives on the find bar,
+    // edit with the tools.
     if (a.find || a.outline || a.pageSetup)
         m_toolBar->addSeparator();
-    for (QAction *action : {a.find, a.outline, a.pageSetup})
+    for (QAction *action : {a.find, a.outline, a.pageSetup, a.gridSettings})
         if (action)
             m_toolBar->addAction(action);
     if (a.hand) {
@@ -242,7 +242,7 @@ void TfrxPreviewForm::updateState()
     const PreviewActions &a = *m_actions;
     const int count = static_cast<int>(pages().size());
     const int current = m_view->currentPage();
-    for (QAction *action : {a.print, a.save, a.exportPages, a.find, a.pageSetup})
+    for (QAction *action : {a.print, a.save, a.exportPages, a.find, a.pageSetup, a.gridSettings})
         if (action)
             action->setEnabled(count > 0);
     if (m_pageBox) {
@@ -322,22 +322,6 @@ void TfrxPreviewForm::zoomTextEntered()
 void TfrxPreviewForm::warn(const QString &message)
 {
     QMessageBox::warning(this, windowTitle(), message);
-}
-
-void TfrxPreviewForm::pageSetup()
-{
-    if (pages().empty())
-        return;
-    const int current = PreviewLayout::clampPage(m_view->currentPage(), static_cast<int>(pages().size()));
-    PageSetupDialog dialog(papersettings::choiceOf(pages()[current]), this);
-    if (dialog.exec() != QDialog::Accepted)
-        return;
-    const papersettings::PaperChoice choice = dialog.choice();
-    for (PreparedPage &page : pages())
-        papersettings::apply(page, choice);
-    m_view->pagesChanged();
-    goToPage(current);
-    updateState();
 }
 
 void TfrxPreviewForm::setVisible(bool visible)

@@ -55,7 +55,10 @@ public:
     void openFile();
     void saveFile();
     void exportFile();
+    /// Page setup; a generated page is refitted to the new paper.
     void pageSetup();
+    /// "Kâğıt ayarları...": the shown page replaced by a grid page of the chosen settings.
+    void gridSettings();
     void showFindBar();
     /// Finds the next text box holding the find bar's text; says so plainly when there is none.
     void findNext();
@@ -90,6 +93,7 @@ private:
     void zoomChanged(double zoom);
     void zoomTextEntered();
     void warn(const QString &message);
+    void pagesReplaced(int current);
     template <class T>
     T waitForPrintService(const QString &status, std::function<T()> work);
     QString proposedBaseName() const;

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "grid.h"
+#include "papersettings.h"
+#include "report.h"
+#include "result.h"
+
+#include <vector>
+
+/// Generated grid pages in the preview: made from the grid settings, and laid on new paper by
+/// page setup. A page is generated when it carries a Grid (made here, or read from a file).
+namespace gridpages {
+
+/// The page the grid settings make in place of `old`: built from spec, keeping old's paper source.
+/// Fails with the generator's message.
+Result<PreparedPage> generated(const grid::Spec &spec, const PreparedPage &old);
+
+/// The page on page setup's paper. A generated page is refitted to the new sheet (the largest
+/// margin is its least margin) and built anew; any other page just takes the paper settings.
+Result<PreparedPage> withPaper(const PreparedPage &page, const papersettings::PaperChoice &choice);
+
+/// Every page on the new paper, or the first failure (naming the page when there are several);
+/// then no page has changed.
+Result<std::vector<PreparedPage>> withPaper(const std::vector<PreparedPage> &pages,
+                                            const papersettings::PaperChoice &choice);
+
+} // namespace gridpages
