@@ -80,7 +80,8 @@ private:
     void updateState();
     void zoomChanged(double zoom);
     void zoomTextEntered();
-    void warn(const QString &message);
+    /// A warning box; detail, if any, goes under the message as plain text.
+    void warn(const QString &message, const QString &detail = {});
     template <class T>
     T waitForPrintService(const QString &status, std::function<T()> work);
     QString proposedBaseName() const;

@@ -1,7 +1,17 @@
 #include "filedialogicons.h"
 
+#include <QDateTime>
+#include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemModel>
 #include <QIcon>
+#include <QLocale>
+
+namespace {
+// QFileSystemModel's columns.
+constexpr int kSizeColumn = 1;
+constexpr int kDateColumn = 3;
+} // namespace
 
 QIcon NameOnlyIconProvider::icon(const QFileInfo &info) const
 {
@@ -19,6 +29,33 @@ QString NameOnlyIconProvider::type(const QFileInfo &info) const
         return QStringLiteral("Sürücü");
     if (info.isDir())
         return QStringLiteral("Klasör");
+    // The prepared-page files (preparedfile::kSuffix); no MIME type is registered for them.
+    if (info.suffix().compare(QLatin1String("noktavan"), Qt::CaseInsensitive) == 0)
+        return QStringLiteral("Noktavan sayfası");
     const QMimeType mime = m_mimeTypes.mimeTypeForFile(info, QMimeDatabase::MatchExtension);
+    if (mime.isDefault()) {
+        const QString suffix = info.suffix();
+        return suffix.isEmpty() ? QStringLiteral("Dosya") : QStringLiteral("%1 dosyası").arg(suffix.toUpper());
+    }
     return mime.comment().isEmpty() ? mime.name() : mime.comment();
+}
+
+QVariant TurkishFileListModel::data(const QModelIndex &index, int role) const
+{
+    const auto *files = qobject_cast<const QFileSystemModel *>(sourceModel());
+    if (role != Qt::DisplayRole || !files || !index.isValid()
+        || (index.column() != kSizeColumn && index.column() != kDateColumn))
+        return QIdentityProxyModel::data(index, role);
+    const QModelIndex source = mapToSource(index);
+    const QLocale turkish(QLocale::Turkish, QLocale::Turkey);
+    if (index.column() == kSizeColumn)
+        return files->isDir(source) ? QString() : turkish.formattedDataSize(files->size(source));
+    const QDateTime modified = files->lastModified(source);
+    return modified.isValid() ? turkish.toString(modified, QStringLiteral("d MMM yyyy HH:mm")) : QString();
+}
+
+void setUpFileDialog(QFileDialog &dialog, NameOnlyIconProvider &icons)
+{
+    dialog.setIconProvider(&icons);
+    dialog.setProxyModel(new TurkishFileListModel(&dialog));
 }
