@@ -4,13 +4,17 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFileSystemModel>
+#include <QHeaderView>
 #include <QIcon>
 #include <QLocale>
+#include <QTreeView>
 
 namespace {
 // QFileSystemModel's columns.
 constexpr int kSizeColumn = 1;
+constexpr int kTypeColumn = 2;
 constexpr int kDateColumn = 3;
+constexpr QStringView kDateFormat = u"d MMM yyyy HH:mm";   // "16 Ara 2026 10:26"
 } // namespace
 
 QIcon NameOnlyIconProvider::icon(const QFileInfo &info) const
@@ -51,11 +55,27 @@ QVariant TurkishFileListModel::data(const QModelIndex &index, int role) const
     if (index.column() == kSizeColumn)
         return files->isDir(source) ? QString() : turkish.formattedDataSize(files->size(source));
     const QDateTime modified = files->lastModified(source);
-    return modified.isValid() ? turkish.toString(modified, QStringLiteral("d MMM yyyy HH:mm")) : QString();
+    return modified.isValid() ? turkish.toString(modified, kDateFormat) : QString();
 }
 
 void setUpFileDialog(QFileDialog &dialog, NameOnlyIconProvider &icons)
 {
     dialog.setIconProvider(&icons);
     dialog.setProxyModel(new TurkishFileListModel(&dialog));
+    // Qt's detail view starts with columns too narrow for a size, a type or a date, which it then
+    // cuts ("19,...KiB"): widen them to a long such text, leaving wider ones as they are.
+    auto *details = dialog.findChild<QTreeView *>(QStringLiteral("treeView"));
+    if (!details)
+        return;
+    const QFontMetrics metrics = details->fontMetrics();
+    const int padding = 3 * metrics.averageCharWidth();
+    const QLocale turkish(QLocale::Turkish, QLocale::Turkey);
+    const std::pair<int, QString> widest[] = {
+        {kSizeColumn, turkish.formattedDataSize(1023 * 1024 + 1000)},
+        {kTypeColumn, QStringLiteral("Noktavan sayfası")},
+        {kDateColumn, turkish.toString(QDateTime(QDate(2026, 12, 30), QTime(23, 59)), kDateFormat)},
+    };
+    QHeaderView *header = details->header();
+    for (const auto &[column, text] : widest)
+        header->resizeSection(column, std::max(header->sectionSize(column), metrics.horizontalAdvance(text) + padding));
 }

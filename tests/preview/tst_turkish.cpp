@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPageSetupDialog>
 #include <QPrinter>
@@ -16,6 +17,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTreeView>
 
 class TestTurkish : public QObject
 {
@@ -187,6 +189,12 @@ void TestTurkish::fileDialogListInTurkish()
     QCOMPARE(cells[1], size);
     QCOMPARE(cells[3], QStringLiteral("16 Ara 2026 10:26"));
     QCOMPARE(shown->mapFromSource(files->index(m_dir.path()).siblingAtColumn(1)).data().toString(), QString());
+    // Wide enough to show them whole (Qt's first widths cut them: "19,...KiB").
+    const auto *details = dialog.findChild<QTreeView *>(QStringLiteral("treeView"));
+    QVERIFY(details);
+    for (const int column : {1, 2, 3})
+        QVERIFY2(details->header()->sectionSize(column) > details->fontMetrics().horizontalAdvance(cells[column]),
+                 qPrintable(cells[column]));
 }
 
 void TestTurkish::pageSetupShowsTwoDecimals()
