@@ -7,6 +7,8 @@ packages=(
   # build
   cmake ninja-build g++ ccache pkg-config libcups2-dev libpng-dev
   qt6-base-dev qt6-svg-dev qt6-translations-l10n qt6-image-formats-plugins
+  # file types in the file dialogs ("PDF belgesi"): the MIME database with its Turkish names
+  shared-mime-info
   googletest libgtest-dev libbenchmark-dev
   # real window tests
   xvfb x11-utils xdotool wmctrl xfwm4 dbus imagemagick

@@ -68,7 +68,7 @@ QString usageText()
                "  noktavan-export --help\n"
                "  noktavan-export --version\n"
                "\n"
-               "Noktalı kağıt şablonunu ya da kaydedilmiş bir önizleme dosyasını PDF, PNG, SVG veya\n"
+               "Noktalı kâğıt şablonunu ya da kaydedilmiş bir önizleme dosyasını PDF, PNG, SVG veya\n"
                "JSON dosyasına yazar ya da iletişim kutusu açmadan yazıcıya gönderir.\n"
                "\n"
                "Seçenekler:\n"

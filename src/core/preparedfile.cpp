@@ -139,12 +139,27 @@ QString parseErrorText(QJsonParseError::ParseError error)
     return QStringLiteral("bilinmeyen hata");
 }
 
+QString notAPage(const QString &detail)
+{
+    return QString::fromUtf8(kNotAPage) + QLatin1Char('\n') + detail;
+}
+
 QString fileProblem(const QString &path, const QString &what)
 {
     return QStringLiteral("\"%1\" dosyası %2").arg(QDir::toNativeSeparators(path), what);
 }
 
 } // namespace
+
+QString summaryOf(const QString &message)
+{
+    return message.section(QLatin1Char('\n'), 0, 0);
+}
+
+QString detailOf(const QString &message)
+{
+    return message.section(QLatin1Char('\n'), 1);
+}
 
 QByteArray toJson(const std::vector<PreparedPage> &pages)
 {
@@ -164,12 +179,14 @@ Result<std::vector<PreparedPage>> fromJson(const QByteArray &data)
     if (data.size() > kMaxFileBytes)
         return fail(QStringLiteral("Dosya çok büyük (%1 MB); en çok %2 MB okunabilir.")
                         .arg(sizeInMb(data.size()), sizeInMb(kMaxFileBytes)));
+    if (data.isEmpty())
+        return fail(notAPage(QStringLiteral("Dosya boş (0 bayt).")));
     QJsonParseError parseError;
     const QJsonDocument document = QJsonDocument::fromJson(data, &parseError);
     if (parseError.error != QJsonParseError::NoError)
-        return fail(QStringLiteral("Dosya geçerli bir JSON metni değil: %1 (%2. bayt civarında).")
-                        .arg(parseErrorText(parseError.error))
-                        .arg(std::max(parseError.offset, 1)));
+        return fail(notAPage(QStringLiteral("Dosya geçerli bir JSON metni değil: %1 (%2. bayt civarında).")
+                                 .arg(parseErrorText(parseError.error))
+                                 .arg(std::max(parseError.offset, 1))));
     return readDocument(document);
 }
 
@@ -202,8 +219,14 @@ Result<std::vector<PreparedPage>> load(const QString &path)
                                           .arg(sizeInMb(kMaxFileBytes))));
 
     Result<std::vector<PreparedPage>> pages = fromJson(data);
-    if (!pages)
-        return fail(QStringLiteral("\"%1\" açılamadı. %2").arg(QDir::toNativeSeparators(path), pages.error()));
+    if (!pages) {
+        // The file is named where the detail starts, after the plain first line.
+        const QString failed = QStringLiteral("\"%1\" açılamadı.").arg(QDir::toNativeSeparators(path));
+        const QString detail = detailOf(pages.error());
+        if (detail.isEmpty())
+            return fail(failed + QLatin1Char(' ') + pages.error());
+        return fail(summaryOf(pages.error()) + QLatin1Char('\n') + failed + QLatin1Char(' ') + detail);
+    }
     return pages;
 }
 
@@ -213,8 +236,9 @@ Result<QByteArray> encode(const std::vector<PreparedPage> &pages)
     if (data.size() > kMaxFileBytes)
         return fail(QStringLiteral("dosya %1 MB olurdu; en çok %2 MB açılabilir. Daha az sayfa kaydedin.")
                         .arg(sizeInMb(data.size()), sizeInMb(kMaxFileBytes)));
+    // Saving, what matters is which value would be refused, not the plain line for opening.
     if (const Result<std::vector<PreparedPage>> check = fromJson(data); !check)
-        return fail(check.error());
+        return fail(detailOf(check.error()).isEmpty() ? check.error() : detailOf(check.error()));
     return data;
 }
 

@@ -21,6 +21,23 @@ inline constexpr int kMaxPages = 1000;
 inline constexpr int kMaxObjects = 100000;              ///< over all pages of one file
 inline constexpr int kMaxTextLength = 65536;            ///< characters in one name or text
 
+/// A refused file's message starts with a plain line anyone understands, and, when there is more
+/// to say, gives the technical detail (what is wrong and where) on the lines after it:
+///   Bu dosya bir Noktavan sayfası değil ya da bozuk.        (not JSON, not ours: a PDF, a photo)
+///   "/tmp/a.pdf" açılamadı. Dosya geçerli bir JSON metni değil: ...
+/// A page of ours with a value the reader refuses, or more to draw than it allows, starts with
+/// kRefusedPage instead. Messages that are plain already (no such file, too large, a newer
+/// version) are one line.
+inline constexpr char kNotAPage[] = "Bu dosya bir Noktavan sayfası değil ya da bozuk.";   ///< UTF-8
+inline constexpr char kRefusedPage[] =
+    "Bu Noktavan sayfası açılamıyor: içinde bu programın kabul etmediği bir şey var.";   ///< UTF-8
+
+/// The plain first line of a message.
+QString summaryOf(const QString &message);
+
+/// The technical detail after a message's first line; empty for a one-line message.
+QString detailOf(const QString &message);
+
 /// The file's bytes for these pages: compact JSON (indented files of older versions read the same).
 QByteArray toJson(const std::vector<PreparedPage> &pages);
 

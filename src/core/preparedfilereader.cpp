@@ -454,29 +454,36 @@ bool Reader::readGrid(const QJsonObject &page, std::optional<grid::Spec> &out)
 
 Result<std::vector<PreparedPage>> Reader::read(const QJsonDocument &document)
 {
+    // Two lines (preparedfile.h): the plain one first, then the detail.
+    const auto notAPage = [](const QString &detail) {
+        return ::fail(QString::fromUtf8(kNotAPage) + QLatin1Char('\n') + detail);
+    };
+    const auto refused = [](const QString &detail) {
+        return ::fail(QString::fromUtf8(kRefusedPage) + QLatin1Char('\n') + detail);
+    };
     if (!document.isObject())
-        return ::fail(QStringLiteral("Bu dosya bir Noktavan hazır sayfa dosyası değil. En üst düzeyde bir "
-                                     "JSON nesnesi bekleniyordu."));
+        return notAPage(QStringLiteral("Dosya bir JSON metni, ama en üst düzeyde bir JSON nesnesi yok."));
     const QJsonObject root = document.object();
     if (root.value(QStringLiteral("format")) != QJsonValue(QString::fromLatin1(kFormatName)))
-        return ::fail(QStringLiteral("Bu dosya bir Noktavan hazır sayfa dosyası değil."));
+        return notAPage(QStringLiteral("Dosya bir JSON metni, ama \"format\" alanı \"%1\" değil.")
+                            .arg(QLatin1String(kFormatName)));
 
     double version = 0;
     if (!readInteger(root, QStringLiteral("version"), version))
-        return ::fail(m_error);
+        return refused(m_error);
     if (version > kVersion)
         return ::fail(QStringLiteral("Bu dosya programın daha yeni bir sürümüyle yazılmış (dosya sürümü %1); "
                                      "bu program yalnızca %2. sürüm dosyaları okuyabilir.")
                           .arg(number(version)).arg(kVersion));
     if (version < 1)
-        return ::fail(QStringLiteral("\"version\" alanı geçersiz (%1); bu program %2. sürüm dosyaları okur.")
-                          .arg(number(version)).arg(kVersion));
+        return refused(QStringLiteral("\"version\" alanı geçersiz (%1); bu program %2. sürüm dosyaları okur.")
+                           .arg(number(version)).arg(kVersion));
 
     QJsonValue pagesValue;
     if (!field(root, QStringLiteral("pages"), pagesValue))
-        return ::fail(m_error);
+        return refused(m_error);
     if (!pagesValue.isArray())
-        return ::fail(QStringLiteral("\"pages\" alanı bir dizi olmalı."));
+        return refused(QStringLiteral("\"pages\" alanı bir dizi olmalı."));
     const QJsonArray pages = pagesValue.toArray();
     if (pages.isEmpty())
         return ::fail(QStringLiteral("Dosyada hiç sayfa yok."));
@@ -498,7 +505,7 @@ Result<std::vector<PreparedPage>> Reader::read(const QJsonDocument &document)
     for (const QJsonValue &pageValue : pages) {
         PreparedPage page;
         if (!readPage(pageValue, ++pageNumber, page))
-            return ::fail(m_error);
+            return refused(m_error);
         result.push_back(std::move(page));
     }
     return result;

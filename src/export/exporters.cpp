@@ -116,7 +116,7 @@ bool validPaper(const PaperSettings &page)
 
 QString paperError(std::size_t index, const PaperSettings &page)
 {
-    return QStringLiteral("Sayfa %1: kağıt boyutu geçersiz (%2 x %3 mm).")
+    return QStringLiteral("Sayfa %1: kâğıt boyutu geçersiz (%2 x %3 mm).")
         .arg(index + 1)
         .arg(page.PaperWidth)
         .arg(page.PaperHeight);
@@ -135,7 +135,7 @@ Result<QImage> renderChecked(const PreparedPage &page, double dpi, const QColor 
 {
     const QSize size = sheetPixelSize(page, dpi);
     if (size.isEmpty())
-        return fail(QStringLiteral("Kağıt boyutu geçersiz (%1 x %2 mm).").arg(page.PaperWidth).arg(page.PaperHeight));
+        return fail(QStringLiteral("Kâğıt boyutu geçersiz (%1 x %2 mm).").arg(page.PaperWidth).arg(page.PaperHeight));
     const Colours colours = coloursOf(page, windowText);
     const QImage::Format format = colours == Colours::BlackAndWhite ? QImage::Format_Mono
                                   : colours == Colours::Greys       ? QImage::Format_Grayscale8
@@ -249,14 +249,14 @@ Status encodeSvg(const PreparedPage &page, const QColor &windowText, const QStri
 {
     const QSize size(qRound(page.PaperWidth * kSvgUnitsPerMm), qRound(page.PaperHeight * kSvgUnitsPerMm));
     if (size.isEmpty())
-        return fail(QStringLiteral("Kağıt boyutu geçersiz (%1 x %2 mm).").arg(page.PaperWidth).arg(page.PaperHeight));
+        return fail(QStringLiteral("Kâğıt boyutu geçersiz (%1 x %2 mm).").arg(page.PaperWidth).arg(page.PaperHeight));
     QSvgGenerator generator;
     generator.setOutputDevice(&out);
     generator.setResolution(kSvgResolution);
     generator.setSize(size);
     generator.setViewBox(QRect(QPoint(0, 0), size));
     generator.setTitle(title);
-    generator.setDescription(QStringLiteral("Noktavan ile hazırlanmış noktalı kağıt"));
+    generator.setDescription(QStringLiteral("Noktavan ile hazırlanmış noktalı kâğıt"));
     QPainter painter;
     if (!painter.begin(&generator))
         return fail(QStringLiteral("SVG oluşturulamadı."));

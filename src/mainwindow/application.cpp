@@ -24,6 +24,7 @@ Application *Application::instance()
 QString Application::initialize()
 {
     QStringList problems;
+    useTurkishLocale();
     if (const QString error = installQtTurkishTranslation(*this); !error.isEmpty())
         problems << error;
     // Not applicationDisplayName: on X11 Qt would append it to every window title.

@@ -21,7 +21,7 @@ public:
     /// The running Application, or null when the application object is a plain QApplication.
     static Application *instance();
 
-    /// Loads Qt's Turkish texts, takes the title from the executable's file name and sets the
+    /// Makes Turkish the default locale, loads Qt's Turkish texts, takes the title from the executable's file name and sets the
     /// program icon. Returns an empty string, or a Turkish message when a part failed (the
     /// program still runs, with Qt's English texts or without an icon).
     QString initialize();

@@ -66,7 +66,7 @@ bool TOpenDialog::Execute()
     QWidget *owner = QApplication::activeWindow();
     NameOnlyIconProvider icons;
     QFileDialog dialog(owner, m_title, m_initialDir);
-    dialog.setIconProvider(&icons);
+    setUpFileDialog(dialog, icons);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setWindowModality(Qt::ApplicationModal);

@@ -98,7 +98,7 @@ void ExportDialog::browse()
 {
     NameOnlyIconProvider icons;
     QFileDialog dialog(this, QStringLiteral("Dışa aktarılacak dosya"), path());
-    dialog.setIconProvider(&icons);
+    setUpFileDialog(dialog, icons);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setNameFilter(m_kind->currentText());
     dialog.setDefaultSuffix(suffix(kind()));
@@ -116,7 +116,7 @@ void ExportDialog::accept()
     if (QFileInfo(text).suffix().isEmpty())
         text += QLatin1Char('.') + suffix(kind());
     if (QFileInfo(text).isDir()) {
-        QMessageBox::warning(this, windowTitle(), QStringLiteral("“%1” bir klasör; bir dosya adı yazın.").arg(text));
+        QMessageBox::warning(this, windowTitle(), QStringLiteral("\"%1\" bir klasör; bir dosya adı yazın.").arg(text));
         return;
     }
     m_path->setText(text);

@@ -7,29 +7,46 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-namespace {
-// The decimals are set before the value: a box rounds what it is given to its decimals.
-QDoubleSpinBox *mmBox(const QString &name, double min, double max, double value, QWidget *parent, int decimals = 2)
+MillimetreBox::MillimetreBox(const QString &name, double min, double max, double value, QWidget *parent)
+    : QDoubleSpinBox(parent)
 {
-    auto *box = new QDoubleSpinBox(parent);
-    box->setObjectName(name);
-    box->setDecimals(decimals);
-    box->setRange(min, max);
-    box->setSingleStep(1.0);
-    box->setSuffix(QStringLiteral(" mm"));
-    box->setValue(value);
-    return box;
+    setObjectName(name);
+    setDecimals(2);
+    setRange(min, max);
+    setSingleStep(1.0);
+    setSuffix(QStringLiteral(" mm"));
+    setExactValue(value);
+    // Typing counts even when it ends on the shown text: "7,62" typed over 7.619999 is 7.62.
+    connect(lineEdit(), &QLineEdit::textEdited, this, [this] { m_edited = true; });
 }
-} // namespace
+
+void MillimetreBox::setExactValue(double value)
+{
+    m_exact = value;
+    m_edited = false;
+    setValue(value);   // shown rounded to the box's decimals
+}
+
+double MillimetreBox::exactValue() const
+{
+    const double shown = QString::number(m_exact, 'f', decimals()).toDouble();
+    return m_edited || value() != shown ? value() : m_exact;
+}
+
+void MillimetreBox::stepBy(int steps)
+{
+    QDoubleSpinBox::stepBy(steps);
+    m_edited = true;
+}
 
 PageSetupDialog::PageSetupDialog(const papersettings::PaperChoice &initial, QWidget *parent)
     : QDialog(parent)
-    , m_initial(initial)
 {
     setObjectName(QStringLiteral("pageSetupDialog"));
     setWindowTitle(QStringLiteral("Sayfa yapısı"));
@@ -47,10 +64,10 @@ PageSetupDialog::PageSetupDialog(const papersettings::PaperChoice &initial, QWid
                                  : QStringLiteral("Özel boyut");
         m_paper->addItem(text, code);
     }
-    m_width = mmBox(QStringLiteral("widthBox"), papersettings::kMinPaperMm, papersettings::kMaxPaperMm,
-                    initial.customSize.width(), paperGroup);
-    m_height = mmBox(QStringLiteral("heightBox"), papersettings::kMinPaperMm, papersettings::kMaxPaperMm,
-                     initial.customSize.height(), paperGroup);
+    m_width = new MillimetreBox(QStringLiteral("widthBox"), papersettings::kMinPaperMm, papersettings::kMaxPaperMm,
+                                initial.customSize.width(), paperGroup);
+    m_height = new MillimetreBox(QStringLiteral("heightBox"), papersettings::kMinPaperMm, papersettings::kMaxPaperMm,
+                                 initial.customSize.height(), paperGroup);
     auto *paperForm = new QFormLayout(paperGroup);
     paperForm->addRow(QStringLiteral("&Boyut:"), m_paper);
     paperForm->addRow(QStringLiteral("&Genişlik:"), m_width);
@@ -68,16 +85,11 @@ PageSetupDialog::PageSetupDialog(const papersettings::PaperChoice &initial, QWid
     orientationRow->addStretch();
 
     auto *marginGroup = new QGroupBox(QStringLiteral("Kenar boşlukları"), this);
-    // Margins such as 10.00125 mm need five decimals to be shown as they are.
-    constexpr int marginDecimals = 5;
-    m_left = mmBox(QStringLiteral("leftBox"), 0, papersettings::kMaxPaperMm, initial.leftMargin, marginGroup,
-                   marginDecimals);
-    m_right = mmBox(QStringLiteral("rightBox"), 0, papersettings::kMaxPaperMm, initial.rightMargin, marginGroup,
-                    marginDecimals);
-    m_top = mmBox(QStringLiteral("topBox"), 0, papersettings::kMaxPaperMm, initial.topMargin, marginGroup,
-                  marginDecimals);
-    m_bottom = mmBox(QStringLiteral("bottomBox"), 0, papersettings::kMaxPaperMm, initial.bottomMargin, marginGroup,
-                     marginDecimals);
+    m_left = new MillimetreBox(QStringLiteral("leftBox"), 0, papersettings::kMaxPaperMm, initial.leftMargin, marginGroup);
+    m_right = new MillimetreBox(QStringLiteral("rightBox"), 0, papersettings::kMaxPaperMm, initial.rightMargin, marginGroup);
+    m_top = new MillimetreBox(QStringLiteral("topBox"), 0, papersettings::kMaxPaperMm, initial.topMargin, marginGroup);
+    m_bottom = new MillimetreBox(QStringLiteral("bottomBox"), 0, papersettings::kMaxPaperMm, initial.bottomMargin,
+                                 marginGroup);
     auto *marginForm = new QFormLayout(marginGroup);
     marginForm->addRow(QStringLiteral("&Sol:"), m_left);
     marginForm->addRow(QStringLiteral("Sa&ğ:"), m_right);
@@ -109,8 +121,8 @@ void PageSetupDialog::paperChanged()
     m_height->setEnabled(custom);
     if (!custom) {
         const QSizeF size = papersettings::portraitSize(code);
-        m_width->setValue(size.width());
-        m_height->setValue(size.height());
+        m_width->setExactValue(size.width());
+        m_height->setExactValue(size.height());
     }
 }
 
@@ -118,19 +130,12 @@ papersettings::PaperChoice PageSetupDialog::choice() const
 {
     papersettings::PaperChoice choice;
     choice.paperSize = m_paper->currentData().toInt();
-    choice.customSize = QSizeF(m_width->value(), m_height->value());
+    choice.customSize = QSizeF(m_width->exactValue(), m_height->exactValue());
     choice.orientation = m_landscape->isChecked() ? PrinterOrientation::poLandscape : PrinterOrientation::poPortrait;
-    // A box shows its value rounded to its decimals; an untouched box gives back the exact value.
-    auto exact = [](const QDoubleSpinBox *box, double initial) {
-        return box->value() == QString::number(initial, 'f', box->decimals()).toDouble() ? initial : box->value();
-    };
-    choice.leftMargin = exact(m_left, m_initial.leftMargin);
-    choice.rightMargin = exact(m_right, m_initial.rightMargin);
-    choice.topMargin = exact(m_top, m_initial.topMargin);
-    choice.bottomMargin = exact(m_bottom, m_initial.bottomMargin);
-    if (choice.paperSize == paper::kCustom) {
-        choice.customSize = QSizeF(exact(m_width, m_initial.customSize.width()), exact(m_height, m_initial.customSize.height()));
-    }
+    choice.leftMargin = m_left->exactValue();
+    choice.rightMargin = m_right->exactValue();
+    choice.topMargin = m_top->exactValue();
+    choice.bottomMargin = m_bottom->exactValue();
     return choice;
 }
 

@@ -31,7 +31,7 @@ void TfrxPreviewForm::openFile()
 {
     NameOnlyIconProvider icons;
     QFileDialog dialog(this, QStringLiteral("Kaydedilmiş sayfaları aç"), m_folder, fileFilter());
-    dialog.setIconProvider(&icons);
+    setUpFileDialog(dialog, icons);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
@@ -40,11 +40,12 @@ void TfrxPreviewForm::openFile()
     m_folder = QFileInfo(path).absolutePath();
     Result<std::vector<PreparedPage>> result = preparedfile::load(path);
     if (!result) {
-        warn(result.error());   // it names the file already
+        // A plain line first; what is wrong and the file's name under it.
+        warn(preparedfile::summaryOf(result.error()), preparedfile::detailOf(result.error()));
         return;
     }
     if (result->empty()) {
-        warn(QStringLiteral("“%1” açılamadı: dosyada hiç sayfa yok.").arg(QDir::toNativeSeparators(path)));
+        warn(QStringLiteral("\"%1\" açılamadı: dosyada hiç sayfa yok.").arg(QDir::toNativeSeparators(path)));
         return;
     }
     pages() = std::move(result).value();
@@ -63,7 +64,7 @@ void TfrxPreviewForm::saveFile()
         QDir(m_folder).filePath(proposedBaseName() + QLatin1Char('.') + QLatin1String(preparedfile::kSuffix));
     NameOnlyIconProvider icons;
     QFileDialog dialog(this, QStringLiteral("Sayfaları kaydet"), proposed, fileFilter());
-    dialog.setIconProvider(&icons);
+    setUpFileDialog(dialog, icons);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(QLatin1String(preparedfile::kSuffix));
     dialog.selectFile(proposed);
@@ -75,7 +76,7 @@ void TfrxPreviewForm::saveFile()
         warn(saved.error());   // it names the file already
         return;
     }
-    statusBar()->showMessage(QStringLiteral("Kaydedildi: %1").arg(QDir::toNativeSeparators(path)), 5000);
+    statusBar()->showMessage(QStringLiteral("Kaydedildi: \"%1\"").arg(QDir::toNativeSeparators(path)), 5000);
 }
 
 void TfrxPreviewForm::exportFile()
@@ -98,9 +99,9 @@ void TfrxPreviewForm::exportFile()
     options.dpi = dialog.dpi();
     options.title = proposedBaseName();
     if (const Status exported = exporters::exportPages(pages(), format, path, options); !exported) {
-        warn(QStringLiteral("“%1” yazılamadı.\n\n%2").arg(QDir::toNativeSeparators(path), exported.error()));
+        warn(QStringLiteral("\"%1\" yazılamadı.\n\n%2").arg(QDir::toNativeSeparators(path), exported.error()));
         return;
     }
-    statusBar()->showMessage(QStringLiteral("Dışa aktarıldı: %1").arg(QDir::toNativeSeparators(path)), 5000);
+    statusBar()->showMessage(QStringLiteral("Dışa aktarıldı: \"%1\"").arg(QDir::toNativeSeparators(path)), 5000);
 }
 

@@ -66,7 +66,7 @@ void TfrxPreviewForm::findNext()
     if (!hit) {
         m_lastHit.reset();
         m_view->clearHighlight();
-        m_findStatus->setText(QStringLiteral("“%1” bulunamadı.").arg(needle));
+        m_findStatus->setText(QStringLiteral("\"%1\" bulunamadı.").arg(needle));
         return;
     }
     m_lastHit = hit;

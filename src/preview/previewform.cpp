@@ -312,16 +312,26 @@ void TfrxPreviewForm::zoomTextEntered()
         zoomChanged(m_view->zoom());
         return;
     }
-    statusBar()->showMessage(QStringLiteral("“%1” bir yakınlaştırma değeri değil: %2 ile %3 arasında bir yüzde yazın.")
+    statusBar()->showMessage(QStringLiteral("\"%1\" bir yakınlaştırma değeri değil: %2 ile %3 arasında bir yüzde yazın.")
                                  .arg(text, PreviewLayout::zoomText(PreviewLayout::kMinZoom),
                                       PreviewLayout::zoomText(PreviewLayout::kMaxZoom)),
                              5000);
     zoomChanged(m_view->zoom());
 }
 
-void TfrxPreviewForm::warn(const QString &message)
+void TfrxPreviewForm::warn(const QString &message, const QString &detail)
 {
-    QMessageBox::warning(this, windowTitle(), message);
+    if (detail.isEmpty()) {
+        QMessageBox::warning(this, windowTitle(), message);
+        return;
+    }
+    QMessageBox box(QMessageBox::Warning, windowTitle(), message, QMessageBox::Ok, this);
+    box.setTextFormat(Qt::PlainText);
+    box.setInformativeText(detail);
+    // The detail quotes the file's own text: never taken for markup (Qt's label would guess).
+    if (auto *label = box.findChild<QLabel *>(QStringLiteral("qt_msgbox_informativelabel")))
+        label->setTextFormat(Qt::PlainText);
+    box.exec();
 }
 
 void TfrxPreviewForm::setVisible(bool visible)

@@ -92,7 +92,8 @@ private:
     void updateState();
     void zoomChanged(double zoom);
     void zoomTextEntered();
-    void warn(const QString &message);
+    /// A warning box; detail, if any, goes under the message as plain text.
+    void warn(const QString &message, const QString &detail = {});
     void pagesReplaced(int current);
     template <class T>
     T waitForPrintService(const QString &status, std::function<T()> work);

@@ -1,12 +1,15 @@
 #include "previewformhost.h"
 
 #include "previewform.h"
+#include "qttranslation.h"
 
 #include <QTimer>
 
 PreviewFormHost::PreviewFormHost(QWidget *parentWindow)
     : m_parentWindow(parentWindow)
 {
+    // The program has done so already; a host loaded elsewhere gets Turkish numbers and dates too.
+    useTurkishLocale();
 }
 
 void PreviewFormHost::runPreview(TfrxReport &report)

@@ -189,7 +189,7 @@ QString noAnswerMessage()
 
 QString pausedMessage(const QString &printer)
 {
-    return QStringLiteral("Yazıcı “%1” duraklatılmış: iş kuyruğa alındı ve yazıcı yeniden "
+    return QStringLiteral("Yazıcı \"%1\" duraklatılmış: iş kuyruğa alındı ve yazıcı yeniden "
                           "etkinleştirilince yazdırılacak.")
         .arg(printer);
 }
@@ -229,7 +229,7 @@ Result<QString> resolvePrinter(const QString &printerName, const ServiceState &s
     }
     if (const QString name = installedName(printerName, names); !name.isEmpty())
         return name;
-    return fail(QStringLiteral("“%1” adlı yazıcı bulunamadı (kurulu yazıcılar: %2).")
+    return fail(QStringLiteral("\"%1\" adlı yazıcı bulunamadı (kurulu yazıcılar: %2).")
                     .arg(printerName, names.join(QStringLiteral(", "))));
 }
 
@@ -299,7 +299,7 @@ Result<Submitted> submit(const Job &job)
     if (pwg_media_t *media = pwgMediaForSize(qRound(portrait.width() * 100), qRound(portrait.height() * 100)))
         optionCount = cupsAddOption("media", media->pwg, optionCount, &options);
     const auto freeOptions = qScopeGuard([&] { cupsFreeOptions(optionCount, options); });
-    const QString refused = QStringLiteral("Yazdırma sistemi işi kabul etmedi (yazıcı “%1”)").arg(printer);
+    const QString refused = QStringLiteral("Yazdırma sistemi işi kabul etmedi (yazıcı \"%1\")").arg(printer);
 
     connection.expect();
     const QByteArray title = job.title.toUtf8();

@@ -5,6 +5,7 @@
 
 #include <QEvent>
 #include <QFile>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
@@ -40,6 +41,17 @@ private slots:
     {
         Q_INIT_RESOURCE(noktavan);
         QCOMPARE(Application::instance()->initialize(), QString());
+    }
+
+    // The program's start: Turkish numbers and dates, and our words over Qt's in its dialogs.
+    void turkishFromTheStart()
+    {
+        QCOMPARE(QLocale().language(), QLocale::Turkish);
+        QCOMPARE(QLocale().territory(), QLocale::Turkey);
+        QCOMPARE(QLocale().toString(7.62, 'f', 2), QStringLiteral("7,62"));
+        QCOMPARE(QCoreApplication::translate("QPageSetupWidget", "Portrait"), QStringLiteral("Dikey"));
+        QCOMPARE(QCoreApplication::translate("QPageSetupWidget", "Landscape"), QStringLiteral("Yatay"));
+        QCOMPARE(QCoreApplication::translate("QPrintDialog", "Print"), QStringLiteral("Yazdır"));
     }
 
     void titleFromPath_data()

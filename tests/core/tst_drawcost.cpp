@@ -213,7 +213,8 @@ void TestDrawCost::costlyPagesRefused()
     // Behind a page that passes, so the message must name the right one.
     const auto read = preparedfile::fromJson(preparedfile::toJson({templatePage(QStringLiteral("frxReport1")), page}));
     QVERIFY(!read.ok());
-    QVERIFY2(read.error().startsWith(message), qPrintable(read.error()));
+    QCOMPARE(preparedfile::summaryOf(read.error()), QString::fromUtf8(preparedfile::kRefusedPage));
+    QVERIFY2(preparedfile::detailOf(read.error()).startsWith(message), qPrintable(read.error()));
 }
 
 // Rectangles filled inside the sheet cost their area and the fixed cost each: the last one is

@@ -165,6 +165,8 @@ private slots:
     void everyFileItSavesOpens();
     void loadRefusesWhatItCannotRead_data();
     void loadRefusesWhatItCannotRead();
+    void plainLineFirstThenDetail_data();
+    void plainLineFirstThenDetail();
     void saveReplacesExistingFile();
     void saveLeavesPipesAlone();
     void failedSaveChangesNothing_data();
@@ -343,12 +345,12 @@ void TestPreparedFile::rejectsMalformedInput_data()
     const QString line = QStringLiteral("2. sayfa, 2. nesne (Line1): ");
     const QString memo = QStringLiteral("2. sayfa, 3. nesne (Memo1): ");
     const QString top = QStringLiteral("format");
-    const QString notOurs = QStringLiteral("Bu dosya bir Noktavan hazır sayfa dosyası değil.");
+    const QString notOurs = QString::fromUtf8(preparedfile::kNotAPage);
     const QByteArray valid = preparedfile::toJson({samplePage(), samplePage()});
     QVERIFY(preparedfile::fromJson(valid).ok());
 
     // The file's text itself.
-    QTest::newRow("empty") << QByteArray() << QStringList{"JSON"};
+    QTest::newRow("empty") << QByteArray() << QStringList{"boş"};
     QTest::newRow("not JSON") << QByteArray("Noktavan sayfası") << QStringList{"JSON", "1. bayt"};
     QTest::newRow("cut short") << valid.left(valid.size() / 2) << QStringList{"JSON"};
     QTest::newRow("garbage after the end") << valid + "x" << QStringList{"JSON", "fazladan"};
@@ -559,7 +561,7 @@ void TestPreparedFile::loadRefusesWhatItCannotRead_data()
     QTest::newRow("FIFO") << "fifo" << "sıradan bir dosya değil";
     QTest::newRow("one byte over the limit") << "oversized" << "çok büyük";
     QTest::newRow("no read permission") << "unreadable" << "okuma izni yok";
-    QTest::newRow("valid JSON, wrong content") << "foreign" << "Noktavan hazır sayfa dosyası değil";
+    QTest::newRow("valid JSON, wrong content") << "foreign" << "Noktavan sayfası değil ya da bozuk";
 }
 
 void TestPreparedFile::loadRefusesWhatItCannotRead()
@@ -592,6 +594,50 @@ void TestPreparedFile::loadRefusesWhatItCannotRead()
     QVERIFY(!result.ok());
     QVERIFY2(result.error().contains(path), qPrintable(result.error()));
     QVERIFY2(result.error().contains(expected), qPrintable(result.error()));
+}
+
+void TestPreparedFile::plainLineFirstThenDetail_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("summary");
+    QTest::addColumn<QString>("detail");   // must appear in the lines after the first
+    const QString notAPage = QString::fromUtf8(preparedfile::kNotAPage);
+    const QByteArray valid = preparedfile::toJson({samplePage()});
+    QTest::newRow("PDF") << QByteArray("%PDF-1.7\n%\xe2\xe3\xcf\xd3\n1 0 obj\n") << notAPage << "JSON metni değil";
+    QTest::newRow("PNG") << QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16) << notAPage << "1. bayt";
+    QTest::newRow("JPEG photo") << QByteArray("\xff\xd8\xff\xe0\0\x10JFIF", 10) << notAPage << "JSON";
+    QTest::newRow("empty") << QByteArray() << notAPage << "boş";
+    QTest::newRow("truncated") << valid.left(valid.size() / 2) << notAPage << "bayt civarında";
+    QTest::newRow("JSON of another program") << QByteArray(R"({"name": "ödev", "items": [1, 2]})") << notAPage
+                                             << "\"format\"";
+    QTest::newRow("JSON list") << QByteArray("[1, 2, 3]") << notAPage << "JSON nesnesi";
+    // Ours, with a value the reader refuses: says so plainly, the field and place after.
+    QTest::newRow("our page, bad value") << QByteArray(valid).replace("\"PaperSize\":9", "\"PaperSize\":7")
+                                         << QString::fromUtf8(preparedfile::kRefusedPage) << "1. sayfa: \"PaperSize\"";
+}
+
+void TestPreparedFile::plainLineFirstThenDetail()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QString, summary);
+    QFETCH(QString, detail);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("ödev.noktavan"));
+    QVERIFY(testfiles::writeAll(path, content));
+
+    const Result<std::vector<PreparedPage>> result = preparedfile::load(path);
+    QVERIFY(!result.ok());
+    const QString message = result.error();
+    QCOMPARE(message.section(QLatin1Char('\n'), 0, 0), summary);
+    QCOMPARE(preparedfile::summaryOf(message), summary);
+    const QString rest = preparedfile::detailOf(message);
+    QVERIFY2(rest.startsWith(QStringLiteral("\"%1\" açılamadı.").arg(path)), qPrintable(message));
+    QVERIFY2(rest.contains(detail), qPrintable(message));
+    // The bytes alone give the same two parts, without the file's name.
+    const Result<std::vector<PreparedPage>> fromBytes = preparedfile::fromJson(content);
+    QCOMPARE(preparedfile::summaryOf(fromBytes.error()), summary);
+    QVERIFY2(preparedfile::detailOf(fromBytes.error()).contains(detail), qPrintable(fromBytes.error()));
 }
 
 void TestPreparedFile::saveReplacesExistingFile()

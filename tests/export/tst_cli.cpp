@@ -102,6 +102,8 @@ private slots:
     void fromSavedFile();
     void fromMalformedFiles_data();
     void fromMalformedFiles();
+    void fromSomethingElseSaysSoFirst_data();
+    void fromSomethingElseSaysSoFirst();
     void usageErrors_data();
     void usageErrors();
     void unwritableOutput_data();
@@ -610,6 +612,35 @@ void TestCli::fromMalformedFiles()
         QCOMPARE(run.out, QByteArray());
         QVERIFY(!QFile::exists(dir.filePath(out)));
     }
+}
+
+void TestCli::fromSomethingElseSaysSoFirst_data()
+{
+    QTest::addColumn<QByteArray>("contents");
+    QTest::addColumn<QString>("detail");   // in the lines after the first
+    const QByteArray good = preparedfile::toJson({templatePage("kare")});
+    QTest::newRow("PDF") << QByteArray("%PDF-1.7\n%\xe2\xe3\xcf\xd3\n") << "JSON metni değil";
+    QTest::newRow("PNG") << QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16) << "1. bayt";
+    QTest::newRow("empty") << QByteArray() << "boş";
+    QTest::newRow("truncated") << good.left(good.size() / 2) << "bayt civarında";
+    QTest::newRow("JSON of another program") << QByteArray(R"({"ad": "ödev"})") << "\"format\"";
+}
+
+// A plain first line, then the file's name and what is wrong.
+void TestCli::fromSomethingElseSaysSoFirst()
+{
+    QFETCH(QByteArray, contents);
+    QFETCH(QString, detail);
+    const QString input = m_dir.filePath("belge.noktavan");
+    QVERIFY(writeAll(input, contents));
+    const Run run = runExport({"--from", input, "-o", m_dir.filePath("x.pdf")});
+    QCOMPARE(run.exitCode, 1);
+    const QStringList lines = QString::fromUtf8(run.err).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QVERIFY2(lines.size() >= 2, run.err.constData());
+    QCOMPARE(lines.at(0), "noktavan-export: " + QString::fromUtf8(preparedfile::kNotAPage));
+    QVERIFY2(lines.at(1).startsWith(QStringLiteral("\"%1\" açılamadı.").arg(input)), run.err.constData());
+    QVERIFY2(lines.mid(1).join(QLatin1Char('\n')).contains(detail), run.err.constData());
+    QVERIFY(!QFile::exists(m_dir.filePath("x.pdf")));
 }
 
 void TestCli::usageErrors_data()

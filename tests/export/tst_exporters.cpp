@@ -129,7 +129,7 @@ PreparedPage textPage()
     memo.Top = 5;
     memo.Width = 255;
     memo.Height = 25;
-    memo.Memo = QStringLiteral("Noktalı kağıt");
+    memo.Memo = QStringLiteral("Noktalı kâğıt");
     page.Objects.push_back(memo);
     return page;
 }
@@ -379,9 +379,9 @@ void TestExporters::encodeRefuses_data()
     QTest::newRow("dpi 0") << kare << png << 0.0 << "2400";
     QTest::newRow("dpi 2401") << kare << png << 2401.0 << "2400";
     QTest::newRow("dpi nan") << kare << png << qQNaN() << "2400";
-    QTest::newRow("zero width png") << std::vector{zero} << png << 96.0 << "kağıt boyutu";
-    QTest::newRow("zero width pdf") << std::vector{zero} << int(exporters::Format::Pdf) << 96.0 << "kağıt boyutu";
-    QTest::newRow("zero width svg") << std::vector{zero} << int(exporters::Format::Svg) << 96.0 << "kağıt boyutu";
+    QTest::newRow("zero width png") << std::vector{zero} << png << 96.0 << "kâğıt boyutu";
+    QTest::newRow("zero width pdf") << std::vector{zero} << int(exporters::Format::Pdf) << 96.0 << "kâğıt boyutu";
+    QTest::newRow("zero width svg") << std::vector{zero} << int(exporters::Format::Svg) << 96.0 << "kâğıt boyutu";
     QTest::newRow("1 m colour sheet at 2400 dpi") << std::vector{huge} << png << 2400.0 << "çok büyük";
 }
 

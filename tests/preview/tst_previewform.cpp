@@ -592,15 +592,20 @@ void TestPreviewForm::navigatorOnThreePageFile()
 void TestPreviewForm::badFileLeavesShownPages_data()
 {
     QTest::addColumn<QByteArray>("content");
-    QTest::newRow("not JSON") << QByteArray("bu bir dosya değil\n");
-    QTest::newRow("empty") << QByteArray();
-    QTest::newRow("other JSON") << QByteArray(R"({"format": "başka", "version": 1, "pages": []})");
-    QTest::newRow("page without paper") << QByteArray(R"({"format": "noktavan-prepared-report", "version": 1, "pages": [{}]})");
+    QTest::addColumn<QString>("summary");   // the box's own text; the detail goes under it
+    const QString notAPage = QString::fromUtf8(preparedfile::kNotAPage);
+    QTest::newRow("not JSON") << QByteArray("bu bir dosya değil\n") << notAPage;
+    QTest::newRow("PDF") << QByteArray("%PDF-1.7\n%\xe2\xe3\xcf\xd3\n") << notAPage;
+    QTest::newRow("empty") << QByteArray() << notAPage;
+    QTest::newRow("other JSON") << QByteArray(R"({"format": "başka", "version": 1, "pages": []})") << notAPage;
+    QTest::newRow("page without paper") << QByteArray(R"({"format": "noktavan-prepared-report", "version": 1, "pages": [{}]})")
+                                        << QString::fromUtf8(preparedfile::kRefusedPage);
 }
 
 void TestPreviewForm::badFileLeavesShownPages()
 {
     QFETCH(QByteArray, content);
+    QFETCH(QString, summary);
     const QString path = m_dir.filePath(QStringLiteral("bozuk.noktavan"));
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -611,11 +616,21 @@ void TestPreviewForm::badFileLeavesShownPages()
     const std::vector<PreparedPage> before = f.report->PreparedPages();
     const QString title = f.form->windowTitle();
     QString message;
+    QString detail;
+    Qt::TextFormat detailFormat = Qt::AutoText;
     chooseFile(path);
-    readMessage(&message);
+    when<QMessageBox>([&](QMessageBox *box) {
+        message = box->text();
+        detail = box->informativeText();
+        if (auto *label = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_informativelabel")))
+            detailFormat = label->textFormat();
+        box->accept();
+    });
     f.action("pbLoad")->trigger();
-    QVERIFY2(message.contains(QStringLiteral("açılamadı")), qPrintable(message));
-    QVERIFY(message.contains(QStringLiteral("bozuk.noktavan")));
+    QCOMPARE(message, summary);
+    QVERIFY2(detail.startsWith(QStringLiteral("\"%1\" açılamadı.").arg(path)), qPrintable(detail));
+    QVERIFY2(detail.size() > path.size() + 15, qPrintable(detail));   // and what is wrong
+    QCOMPARE(detailFormat, Qt::PlainText);
     QCOMPARE(f.report->PreparedPages(), before);
     QCOMPARE(f.form->pageView()->pageCount(), 1);
     QCOMPARE(f.form->windowTitle(), title);
@@ -664,9 +679,9 @@ void TestPreviewForm::fileDialogTypesFromNamesOnly_data()
     QTest::addColumn<QString>("typeByName");
     QTest::addColumn<QString>("typeByContent");
     QTest::newRow("PNG bytes, our extension") << "resim.noktavan" << QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16)
-                                              << "application/octet-stream" << "image/png";
+                                              << "Noktavan sayfası" << "image/png";
     QTest::newRow("PDF bytes, no extension") << "belge" << QByteArray("%PDF-1.4\n%\xe2\xe3\xcf\xd3\n")
-                                             << "application/octet-stream" << "application/pdf";
+                                             << "Dosya" << "application/pdf";
 }
 
 void TestPreviewForm::fileDialogTypesFromNamesOnly()
@@ -684,8 +699,7 @@ void TestPreviewForm::fileDialogTypesFromNamesOnly()
     const QMimeDatabase mimeTypes;
     QCOMPARE(mimeTypes.mimeTypeForFile(path).name(), typeByContent);   // what reading the file says
     const NameOnlyIconProvider icons;
-    const QMimeType expected = mimeTypes.mimeTypeForName(typeByName);
-    QCOMPARE(icons.type(QFileInfo(path)), expected.comment().isEmpty() ? expected.name() : expected.comment());
+    QCOMPARE(icons.type(QFileInfo(path)), typeByName);
     QVERIFY(!icons.icon(QFileInfo(path)).isNull());
     QCOMPARE(icons.type(QFileInfo(m_dir.path())), QStringLiteral("Klasör"));
 }
@@ -781,7 +795,7 @@ void TestPreviewForm::find()
 
     edit->setText(QStringLiteral("üçgen"));
     QTest::keyClick(edit, Qt::Key_Return);
-    QCOMPARE(status->text(), QStringLiteral("“üçgen” bulunamadı."));
+    QCOMPARE(status->text(), QStringLiteral("\"üçgen\" bulunamadı."));
     // Esc in the field closes the bar, not the preview.
     QTest::keyClick(edit, Qt::Key_Escape);
     QVERIFY(!findBar->isVisible());

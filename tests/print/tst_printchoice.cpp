@@ -67,7 +67,7 @@ void TestPrintChoice::resolvePrinter_data()
     QTest::newRow("default") << "" << "PDF" << two << "PDF";
     QTest::newRow("Varsayılan") << "Varsayılan" << "PDF" << two << "PDF";
     QTest::newRow("named, other case") << "lazer" << "PDF" << two << "Lazer";
-    QTest::newRow("unknown") << "Yok" << "PDF" << two << "“Yok” adlı yazıcı bulunamadı (kurulu yazıcılar: Lazer, PDF).";
+    QTest::newRow("unknown") << "Yok" << "PDF" << two << "\"Yok\" adlı yazıcı bulunamadı (kurulu yazıcılar: Lazer, PDF).";
     QTest::newRow("no default") << "" << "" << two << "Sistemde varsayılan yazıcı belirlenmemiş.";
     QTest::newRow("no printer") << "PDF" << "" << QStringList() << "Kurulu bir yazıcı yok.";
 }

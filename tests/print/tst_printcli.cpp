@@ -207,9 +207,9 @@ void TestPrintCli::refusesWithoutPrinting_data()
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QString>("messagePart");
     QTest::newRow("unknown printer") << QStringList{"kare", "--print", "--printer", "Yok"}
-                                     << "“Yok” adlı yazıcı bulunamadı (kurulu yazıcılar: PDF)";
+                                     << "\"Yok\" adlı yazıcı bulunamadı (kurulu yazıcılar: PDF)";
     QTest::newRow("unknown printer, from a file")
-        << QStringList{"--from", "SAVED", "--print", "--printer=PDF2", "--copies", "2"} << "“PDF2” adlı yazıcı bulunamadı";
+        << QStringList{"--from", "SAVED", "--print", "--printer=PDF2", "--copies", "2"} << "\"PDF2\" adlı yazıcı bulunamadı";
     QTest::newRow("missing file") << QStringList{"--from", "yok.noktavan", "--print"} << "yok.noktavan";
 }
 

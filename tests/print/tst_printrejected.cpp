@@ -28,7 +28,7 @@ namespace {
 
 // A queue of this test's own, added and removed by it; the shared PDF queue is left as it is.
 const QString kQueue = QStringLiteral("NoktavanReddeden");
-const QString kRefused = QStringLiteral("Yazdırma sistemi işi kabul etmedi (yazıcı “%1”)").arg(kQueue);
+const QString kRefused = QStringLiteral("Yazdırma sistemi işi kabul etmedi (yazıcı \"%1\")").arg(kQueue);
 
 // Administration commands talk to the real server, like the job tool.
 QString admin(const QString &program, const QStringList &arguments)

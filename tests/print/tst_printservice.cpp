@@ -30,7 +30,7 @@ const QString kPausedQueue = QStringLiteral("Duraklatilmis");
 const QString kNoPrinter = QStringLiteral("Kurulu bir yazıcı yok.");
 const QString kUnreachable = QStringLiteral("Yazdırma sistemine (CUPS) ulaşılamıyor");
 const QString kNoAnswer = QStringLiteral("Yazdırma sistemi (CUPS) 10 saniye içinde yanıt vermedi.");
-const QString kPaused = QStringLiteral("Yazıcı “%1” duraklatılmış: iş kuyruğa alındı").arg(kPausedQueue);
+const QString kPaused = QStringLiteral("Yazıcı \"%1\" duraklatılmış: iş kuyruğa alındı").arg(kPausedQueue);
 
 } // namespace
 
