@@ -85,7 +85,7 @@ QString usageText()
                "\n"
                "PDF tüm sayfaları tek dosyada gerçek boyutta tutar. Birden çok sayfalı PNG ve SVG her\n"
                "sayfayı ayrı dosyaya yazar: ad-1.png, ad-2.png, ...\n"
-               "Yazdırma sayfanın kendi kağıdına (şablonlarda A4) gerçek boyutta yapılır. Kurulu yazıcı\n"
+               "Yazdırma sayfanın kendi kâğıdına (şablonlarda A4) gerçek boyutta yapılır. Kurulu yazıcı\n"
                "yoksa ya da verilen yazıcı bulunamazsa hiçbir şey yazdırılmaz, hiçbir dosya yazılmaz.\n"
                "Çıkış kodları: 0 başarılı, 1 okuma, yazma ya da yazdırma hatası, 2 kullanım hatası.\n\n")
                .arg(exporters::kMinDpi)

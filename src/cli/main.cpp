@@ -176,7 +176,8 @@ int main(int argc, char **argv)
 
     const Result<CommandLine> parsed = CommandLine::parse(app.arguments().mid(1));
     if (!parsed) {
-        printError(parsed.error() + QStringLiteral("\n\n") + usageText());
+        // The mistake and where to read more; the whole help would bury the message.
+        printError(parsed.error() + QStringLiteral("\nKullanım ve seçenekler için: noktavan-export --help"));
         return kExitUsage;
     }
     // An unknown template gets the valid names, not the whole help.

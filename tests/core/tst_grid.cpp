@@ -723,7 +723,7 @@ void TestGrid::fileRefusesBadGrid()
     root.insert(QStringLiteral("pages"), pages);
     const Result<std::vector<PreparedPage>> read = preparedfile::fromJson(QJsonDocument(root).toJson());
     QVERIFY(!read.ok());
-    QVERIFY2(read.error().startsWith(QStringLiteral("1. sayfa: ")), qPrintable(read.error()));
+    QVERIFY2(preparedfile::detailOf(read.error()).startsWith(QStringLiteral("1. sayfa: ")), qPrintable(read.error()));
     QVERIFY2(read.error().contains(message), qPrintable(read.error()));
 }
 

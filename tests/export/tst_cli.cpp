@@ -707,9 +707,9 @@ void TestCli::usageErrors()
     QCOMPARE(run.out, QByteArray());
     const QString err = QString::fromUtf8(run.err);
     QVERIFY2(err.contains(messagePart), run.err.constData());
-    QVERIFY(err.contains("Kullanım"));
-    for (const QString &id : kIds)
-        QVERIFY2(err.contains(id), qPrintable(id));
+    // The mistake and a pointer to --help, not the whole help.
+    QVERIFY(err.contains("noktavan-export --help"));
+    QVERIFY2(!err.contains("Seçenekler:"), run.err.constData());
     QVERIFY(!err.contains("Bilinmeyen şablon"));
     QCOMPARE(entries(dir.path()), QStringList());
 }
