@@ -45,7 +45,9 @@ function(_noktavan_cups_fixture)
   foreach(step start stop)
     add_test(NAME "services.cups.${step}:${folder}"
       COMMAND "${NOKTAVAN_SCRIPTS_DIR}/cups-server.sh" ${step} "${NOKTAVAN_CUPS_DIR}")
-    set_tests_properties("services.cups.${step}:${folder}" PROPERTIES TIMEOUT 120 LABELS services)
+    # Every folder's start and stop work on the one server: never two at once.
+    set_tests_properties("services.cups.${step}:${folder}" PROPERTIES TIMEOUT 120 LABELS services
+      RESOURCE_LOCK noktavan_cups_service)
   endforeach()
   set_tests_properties("services.cups.start:${folder}" PROPERTIES FIXTURES_SETUP noktavan_cups)
   set_tests_properties("services.cups.stop:${folder}" PROPERTIES FIXTURES_CLEANUP noktavan_cups)
