@@ -8,44 +8,7 @@
 # Usage: x11_smallscreen.sh NOKTAVAN_BINARY   (DISPLAY set, QT_QPA_PLATFORM=xcb)
 set -euo pipefail
 
-prog=${1:?usage: $0 NOKTAVAN_BINARY}
-[[ -x $prog ]] || { echo "FAIL: $prog is not an executable" >&2; exit 1; }
-for tool in xdotool xprop xwininfo wmctrl; do
-  command -v "$tool" >/dev/null || { echo "FAIL: '$tool' is not installed" >&2; exit 1; }
-done
-
-log=$(mktemp /tmp/noktavan-x11.XXXXXX)
-pid=''
-cleanup() {
-  if [[ -n $pid ]] && kill -0 "$pid" 2>/dev/null; then
-    kill "$pid" 2>/dev/null || true
-    wait "$pid" 2>/dev/null || true
-  fi
-  rm -f "$log"
-}
-trap cleanup EXIT
-
-fail() {
-  echo "FAIL: $*" >&2
-  if [[ -s $log ]]; then
-    echo "--- output of noktavan:" >&2
-    sed 's/^/    /' "$log" >&2
-  fi
-  exit 1
-}
-step() { echo "== $*"; }
-
-source "$(dirname "$0")/../../scripts/x11-query.sh"
-
-program_running() { kill -0 "$pid" 2>/dev/null; }
-
-# _NET_FRAME_EXTENTS of window $1: "LEFT RIGHT TOP BOTTOM" (fails until the frame is known).
-frame_extents() {
-  local line
-  line=$(xprop -id "$1" -notype _NET_FRAME_EXTENTS 2>/dev/null) || return 1
-  [[ $line =~ =\ ([0-9]+),\ ([0-9]+),\ ([0-9]+),\ ([0-9]+)$ ]] || return 1
-  echo "${BASH_REMATCH[1]} ${BASH_REMATCH[2]} ${BASH_REMATCH[3]} ${BASH_REMATCH[4]}"
-}
+source "$(dirname "$0")/x11-program.sh"
 
 # The window $1 with its frame, on the screen: "X Y W H".
 outer_rect() {
