@@ -199,6 +199,55 @@ double estimate(const PreparedPage &page)
     return sum;
 }
 
+double bound(const PageObject &object)
+{
+    const ViewBase &view = viewOf(object);
+    const double width = std::abs(view.Width), height = std::abs(view.Height);
+    const double w = penAt100(view.Frame.Width);
+    // A stroke of the given length: each pixel once, and every dash when patterned.
+    const auto stroke = [w](double length, FrameStyle style) {
+        return length * w + length * dashesPerPenWidth(style) / w * kPerDash;
+    };
+    const auto edges = [&](const TfrxFrame &frame) {
+        if (frame.Color.isNone() || !frame.Typ)
+            return 0.0;
+        double length = 0;
+        if (frame.Typ & FrameType::ftLeft)
+            length += height;
+        if (frame.Typ & FrameType::ftRight)
+            length += height;
+        if (frame.Typ & FrameType::ftTop)
+            length += width;
+        if (frame.Typ & FrameType::ftBottom)
+            length += width;
+        return stroke(length, frame.Style);
+    };
+    // An outline clipped or not is never longer than its box's perimeter (the ellipse's is
+    // summed by quarters, each as long as its box's width and height); one unit for rounding.
+    const double perimeter = 2 * (width + height) + 1;
+    double cost = kPerObject;
+    if (const auto *shape = std::get_if<TfrxShapeView>(&object)) {
+        const bool pen = !shape->Frame.Color.isNone();
+        const bool fill = !(shape->Color.isNone() ? shape->Frame.Color : shape->Color).isNone();
+        const bool ellipse = shape->Shape == ShapeKind::skEllipse;
+        const bool patterned = pen && shape->Frame.Style != FrameStyle::fsSolid;
+        const int fills = patterned ? int(fill) : int(pen) + int(fill);
+        cost += fills * (width * height + (ellipse ? kPerCurveUnit * perimeter : 0.0));
+        if (patterned)
+            cost += stroke(perimeter, shape->Frame.Style) + (ellipse ? kPerCurveUnit * perimeter : 0.0);
+    } else if (const auto *line = std::get_if<TfrxLineView>(&object)) {
+        if (!line->Diagonal)
+            cost += edges(line->Frame);
+        else if (!line->Frame.Color.isNone())
+            cost += stroke(std::hypot(width, height) + 1, line->Frame.Style);
+    } else {
+        const auto &memo = std::get<TfrxMemoView>(object);
+        cost += (memo.Color.isNone() ? 0.0 : width * height) + edges(memo.Frame)
+                + double(memo.Memo.size()) * kPerCharacter;
+    }
+    return cost;
+}
+
 Status checkPage(const PreparedPage &page)
 {
     if (page.Objects.size() > std::size_t(kMaxObjectsPerPage))

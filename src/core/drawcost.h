@@ -32,6 +32,11 @@ inline constexpr int kMaxObjectsPerPage = 25000;
 /// any scale, up to the growth of the pixel count with the scale.
 double estimate(const PreparedPage &page);
 
+/// What one object can add to estimate() at most, kPerObject included, from its sizes alone
+/// (nothing clipped to the sheet): cheap enough to sum while a page is generated, so that a page
+/// whose sum is under kBudget needs no estimate.
+double bound(const PageObject &object);
+
 /// Refuses a page with too many objects or an estimate over kBudget, with a Turkish message
 /// ("çizimi çok pahalı ...") without the page's number, which the caller puts in front.
 Status checkPage(const PreparedPage &page);

@@ -174,8 +174,9 @@ public:
     {
     }
 
-    std::vector<PageObject> build()
+    std::vector<PageObject> build(qint64 expected)
     {
+        m_objects.reserve(std::size_t(expected));
         switch (m_spec.kind) {
         case Kind::Square:
         case Kind::Isometric: addDots(); break;
@@ -514,7 +515,8 @@ Result<PreparedPage> generate(const Spec &spec, Field *field)
     }
     const Lattice lattice = fit(spec);
     // Refused before building, so a huge custom sheet costs nothing.
-    if (const qint64 count = latticeObjectCount(spec, lattice); count > drawcost::kMaxObjectsPerPage) {
+    const qint64 count = latticeObjectCount(spec, lattice);
+    if (count > drawcost::kMaxObjectsPerPage) {
         if (field)
             *field = Field::Pitch;
         return fail(tooDense(QStringLiteral("%1 nesne; bir sayfada en çok %2 olabilir")
@@ -531,9 +533,19 @@ Result<PreparedPage> generate(const Spec &spec, Field *field)
     const bool landscape = sheet.width() > sheet.height() || (sheet.width() == sheet.height() && spec.landscape);
     page.Orientation = landscape ? PrinterOrientation::poLandscape : PrinterOrientation::poPortrait;
     page.LeftMargin = page.RightMargin = page.TopMargin = page.BottomMargin = spec.marginMm;
-    page.Objects = Builder(spec, lattice).build();
+    // The lattice, the axes' lines and numbers (at most two per column and row) and the ruler.
+    const qint64 expected = count + (spec.axes ? 7 + 2 * (qint64(lattice.columns) + lattice.rows) : 0)
+                            + (spec.ruler ? int(kRulerLengthMm) + 3 : 0);
+    page.Objects = Builder(spec, lattice).build(expected);
     page.Grid = spec;
-    if (const Status cost = drawcost::checkPage(page); !cost) {
+    // The file reader estimates every page it opens; a page whose cost is bounded under the
+    // budget from its sizes alone passes that check for sure and skips the slower estimate.
+    double bound = 0;
+    for (const PageObject &object : page.Objects)
+        bound += drawcost::bound(object);
+    const bool surelyCheap = page.Objects.size() <= std::size_t(drawcost::kMaxObjectsPerPage)
+                             && bound * (1 + 1e-9) <= drawcost::kBudget;
+    if (const Status cost = surelyCheap ? Status{} : drawcost::checkPage(page); !cost) {
         if (field)
             *field = Field::Pitch;
         return fail(tooDense(cost.error()));

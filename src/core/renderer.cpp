@@ -344,6 +344,11 @@ std::size_t firstVisible(const PreparedPage &page, const Context &ctx)
         const ViewBase &view = viewOf(page.Objects[i]);
         if (!view.Visible || (ctx.params.printing && !view.Printable))
             continue;
+        // A box narrower or lower than the area cannot cover it: its pixels span at most one
+        // more than its size on the device. Most objects (dots, lines) go no further.
+        if (std::abs(view.Width * ctx.params.scaleX) + 2 < ctx.area.width()
+            || std::abs(view.Height * ctx.params.scaleY) + 2 < ctx.area.height())
+            continue;
         if (coversArea(page.Objects[i], QRectF(pixelRect(deviceBox(view, ctx.params))), ctx.area, ctx.windowText))
             return i;
     }
@@ -358,6 +363,18 @@ void drawPreparedPage(QPainter &painter, const PreparedPage &page, const RenderP
                 reachableArea(painter, params), sheetRect(page, params)};
     const bool stamping = canStamp(painter, params);
     StampCache stamps;
+    // Dots repeat with the same colours: resolved once for a run of them, and the last stamp
+    // reused while its size, pen and colours stay the same.
+    struct LastShape
+    {
+        PageColor penColor, fillColor;
+        QColor pen, fill;
+        bool resolved = false;
+        QSize size;
+        int w = 0;
+        ShapeKind kind = ShapeKind::skRectangle;
+        const QImage *stamp = nullptr;
+    } last;
 
     painter.save();
     painter.setPen(Qt::NoPen);
@@ -381,13 +398,28 @@ void drawPreparedPage(QPainter &painter, const PreparedPage &page, const RenderP
             continue;
 
         if (const auto *shape = std::get_if<TfrxShapeView>(&object)) {
-            const QColor pen = shape->Frame.Color.resolve(ctx.windowText);
-            const QColor fill = (shape->Color.isNone() ? shape->Frame.Color : shape->Color).resolve(ctx.windowText);
+            const PageColor fillColor = shape->Color.isNone() ? shape->Frame.Color : shape->Color;
+            if (!last.resolved || last.penColor != shape->Frame.Color || last.fillColor != fillColor) {
+                last.penColor = shape->Frame.Color;
+                last.fillColor = fillColor;
+                last.pen = last.penColor.resolve(ctx.windowText);
+                last.fill = fillColor.resolve(ctx.windowText);
+                last.resolved = true;
+                last.stamp = nullptr;
+            }
+            const QColor &pen = last.pen;
+            const QColor &fill = last.fill;
             const bool opaque = (!pen.isValid() || pen.alpha() == 255) && (!fill.isValid() || fill.alpha() == 255);
-            const QImage *stamp = stamping && opaque && shape->Shape == ShapeKind::skEllipse
-                                          && shape->Frame.Style == FrameStyle::fsSolid
-                                      ? stamps.stamp(*shape, box.size(), w, fill, pen)
-                                      : nullptr;
+            const QImage *stamp = nullptr;
+            if (stamping && opaque && shape->Shape == ShapeKind::skEllipse && shape->Frame.Style == FrameStyle::fsSolid) {
+                if (!last.stamp || last.size != box.size() || last.w != w || last.kind != shape->Shape) {
+                    last.stamp = stamps.stamp(*shape, box.size(), w, fill, pen);
+                    last.size = box.size();
+                    last.w = w;
+                    last.kind = shape->Shape;
+                }
+                stamp = last.stamp;
+            }
             if (stamp && !stamp->isNull())
                 painter.drawImage(box.topLeft(), *stamp);
             else

@@ -98,6 +98,8 @@ private slots:
     void exactlyAtBudget();
     void offSheetCostsOnlyTheObject();
     void clippedToTheSheet();
+    void boundNeverUnderEstimate_data();
+    void boundNeverUnderEstimate();
 };
 
 void TestDrawCost::templatesWellUnderBudget_data()
@@ -258,6 +260,71 @@ void TestDrawCost::clippedToTheSheet()
     page.Objects.push_back(filledRectangle(-100000, -100000, 200000, 200000));
     const double sheet = units::mmToLayout(210) * units::mmToLayout(297);
     QVERIFY(std::abs(drawcost::estimate(page) - drawcost::kPerObject - sheet) < 1.0);
+}
+
+void TestDrawCost::boundNeverUnderEstimate_data()
+{
+    QTest::addColumn<PreparedPage>("page");
+    QTest::newRow("dots") << costlyPage(QStringLiteral("dots"), 300);
+    QTest::newRow("dashed ellipses") << costlyPage(QStringLiteral("dashed ellipses"), 3);
+    QTest::newRow("dotted lines") << costlyPage(QStringLiteral("dotted lines"), 3);
+    QTest::newRow("long texts") << costlyPage(QStringLiteral("long texts"), 1);
+    QTest::newRow("sheet fills") << costlyPage(QStringLiteral("sheet fills"), 3);
+
+    PreparedPage mixed = emptyA4();
+    for (ShapeKind kind : {ShapeKind::skRectangle, ShapeKind::skEllipse})
+        for (FrameStyle style : {FrameStyle::fsSolid, FrameStyle::fsDash, FrameStyle::fsDot, FrameStyle::fsDashDot,
+                                 FrameStyle::fsDashDotDot}) {
+            TfrxShapeView shape = filledRectangle(40, 60, 300.5, 170.25);
+            shape.Shape = kind;
+            shape.Frame.Color = clBlack;
+            shape.Frame.Width = 2.5;
+            shape.Frame.Style = style;
+            mixed.Objects.push_back(shape);
+            shape.Color = clNone;
+            shape.Left = -200;   // partly off the sheet
+            mixed.Objects.push_back(shape);
+        }
+    for (double height : {250.0, -250.0, 0.0}) {
+        TfrxLineView line;
+        line.Diagonal = height != 0;
+        line.Left = 100;
+        line.Top = 400;
+        line.Width = 333.3;
+        line.Height = height;
+        line.Frame.Typ = FrameType::ftTop;
+        line.Frame.Width = 7;
+        line.Frame.Style = FrameStyle::fsDashDot;
+        mixed.Objects.push_back(line);
+    }
+    TfrxMemoView memo;
+    memo.Left = 650;
+    memo.Top = 900;
+    memo.Width = 500;
+    memo.Height = -40;
+    memo.Color = PageColor::rgb(0xeeeeee);
+    memo.Frame.Typ = FrameType::ftLeft | FrameType::ftRight | FrameType::ftTop | FrameType::ftBottom;
+    memo.Frame.Style = FrameStyle::fsDash;
+    memo.Memo = QStringLiteral("Nokta");
+    mixed.Objects.push_back(memo);
+    QTest::newRow("shapes, lines and a text of every pen") << mixed;
+}
+
+// The bound the generator sums instead of estimating is never less than the estimate, object
+// by object and for the page.
+void TestDrawCost::boundNeverUnderEstimate()
+{
+    QFETCH(PreparedPage, page);
+    double sum = 0;
+    for (const PageObject &object : page.Objects) {
+        PreparedPage single = page;
+        single.Objects = {object};
+        const double bound = drawcost::bound(object);
+        QVERIFY2(drawcost::estimate(single) <= bound,
+                 qPrintable(QStringLiteral("%1 > %2").arg(drawcost::estimate(single)).arg(bound)));
+        sum += bound;
+    }
+    QVERIFY(drawcost::estimate(page) <= sum);
 }
 
 QTEST_GUILESS_MAIN(TestDrawCost)

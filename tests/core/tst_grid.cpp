@@ -419,6 +419,12 @@ void TestGrid::densestPagesPass()
     qInfo("%s: %zu objects, cost %.0f (%.0f %% of the budget)", QTest::currentDataTag(), page.Objects.size(), cost,
           100 * cost / drawcost::kBudget);
     QVERIFY(drawcost::checkPage(page).ok());
+    // The generator skips the estimate when the objects' bound is under the budget.
+    double bound = 0;
+    for (const PageObject &object : page.Objects)
+        bound += drawcost::bound(object);
+    qInfo("bound %.0f (%.0f %% of the budget)", bound, 100 * bound / drawcost::kBudget);
+    QVERIFY(cost <= bound);
     const Result<QByteArray> data = preparedfile::encode({page});
     QVERIFY2(data.ok(), qPrintable(data.error()));
     const Result<std::vector<PreparedPage>> back = preparedfile::fromJson(data.value());
