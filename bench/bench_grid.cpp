@@ -36,18 +36,18 @@ double cpuSeconds()
     return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
 }
 
-grid::Spec densest(grid::Kind kind)
+grid::Description densest(grid::Kind kind)
 {
-    grid::Spec spec;
-    spec.kind = kind;
-    spec.pitchMm = grid::kMinPitchMm;
-    spec.paperSize = paper::kA3;
-    return spec;
+    grid::Description description;
+    description.kind = kind;
+    description.pitchMm = grid::kMinPitchMm;
+    description.paperSize = paper::kA3;
+    return description;
 }
 
-PreparedPage built(const grid::Spec &spec)
+PreparedPage built(const grid::Description &description)
 {
-    Result<PreparedPage> page = grid::buildPage(spec);
+    Result<PreparedPage> page = grid::buildPage(description);
     if (!page)
         qFatal("%s", qPrintable(page.error()));
     return std::move(page).value();
@@ -149,12 +149,12 @@ void setCounters(benchmark::State &state, double real, double floor)
 // beforehand (the least any generator must do).
 void BM_GridBuild(benchmark::State &state)
 {
-    const grid::Spec spec = densest(grid::Kind(state.range(0)));
-    const PreparedPage reference = built(spec);
+    const grid::Description description = densest(grid::Kind(state.range(0)));
+    const PreparedPage reference = built(description);
     double real = 0, floor = 0;
     for (auto _ : state) {
         double start = cpuSeconds();
-        PreparedPage page = built(spec);
+        PreparedPage page = built(description);
         benchmark::DoNotOptimize(page.Objects.data());
         real += cpuSeconds() - start;
 
@@ -206,14 +206,14 @@ void BM_GridDraw(benchmark::State &state)
 // What the preview pays when the settings change: build, then draw, against the bare painter.
 void BM_GridBuildAndDraw(benchmark::State &state)
 {
-    const grid::Spec spec = densest(grid::Kind(state.range(0)));
-    const PreparedPage reference = built(spec);
+    const grid::Description description = densest(grid::Kind(state.range(0)));
+    const PreparedPage reference = built(description);
     const Shapes shapes = shapesOf(reference, units::kLayoutUnitsPerInch);
     QImage image(shapes.sheet, QImage::Format_ARGB32_Premultiplied);
     double real = 0, floor = 0;
     for (auto _ : state) {
         double start = cpuSeconds();
-        const PreparedPage page = built(spec);
+        const PreparedPage page = built(description);
         RenderParams params = RenderParams::forSheet(page, QPointF(0, 0), 1.0, 1.0);
         params.windowText = Qt::black;
         image.fill(Qt::white);
@@ -291,9 +291,9 @@ void BM_GridPdf(benchmark::State &state)
 // PDF size against the number of dots: square dots on A4 at a pitch of range(0) / 10 mm.
 void BM_GridPdfPitch(benchmark::State &state)
 {
-    grid::Spec spec;
-    spec.pitchMm = double(state.range(0)) / 10.0;
-    const PreparedPage page = built(spec);
+    grid::Description description;
+    description.pitchMm = double(state.range(0)) / 10.0;
+    const PreparedPage page = built(description);
     qsizetype bytes = 0;
     for (auto _ : state) {
         const QByteArray pdf = realPdf(page);

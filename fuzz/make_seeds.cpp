@@ -60,15 +60,15 @@ int main(int argc, char **argv)
             return 1;
     }
     // A generated page with its grid description: rising diagonals, axes, numbers and the ruler.
-    grid::Spec spec;
-    spec.kind = grid::Kind::TriangleLines;
-    spec.pitchMm = 25;
-    spec.paperSize = paper::kA5;
-    spec.landscape = true;
-    spec.color = grid::kGrey;
-    spec.majorEvery = 2;
-    spec.axes = spec.numbers = spec.ruler = true;
-    const Result<PreparedPage> gridPage = grid::buildPage(spec);
+    grid::Description description;
+    description.kind = grid::Kind::TriangleLines;
+    description.pitchMm = 25;
+    description.paperSize = paper::kA5;
+    description.landscape = true;
+    description.color = grid::kGrey;
+    description.majorEvery = 2;
+    description.axes = description.numbers = description.ruler = true;
+    const Result<PreparedPage> gridPage = grid::buildPage(description);
     if (!gridPage) {
         std::fprintf(stderr, "%s\n", qPrintable(gridPage.error()));
         return 1;

@@ -169,10 +169,10 @@ Result<CommandLine> CommandLine::parse(const QStringList &arguments)
     if (parser.isSet(gridOptions.grid)) {
         if (!positional.isEmpty() || from)
             return fail(QStringLiteral("--grid şablonun ve --from dosyasının yerine geçer; yalnızca birini verin."));
-        Result<grid::Spec> spec = gridOptions.read(parser);
-        if (!spec)
-            return fail(spec.error());
-        command.grid = *spec;
+        Result<grid::Description> description = gridOptions.read(parser);
+        if (!description)
+            return fail(description.error());
+        command.grid = *description;
     } else if (!gridSettings.isEmpty()) {
         return fail(QStringLiteral("%1 yalnızca --grid ile geçerli.").arg(gridSettings.join(QStringLiteral(", "))));
     }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "exporters.h"
-#include "gridspec.h"
+#include "griddescription.h"
 #include "result.h"
 
 #include <QString>
@@ -25,7 +25,7 @@ struct CommandLine
     Action action = Action::Help;
     QString templateId;            ///< template name as given (see templates::find); empty with --from or --grid
     QString fromFile;              ///< --from FILE: a saved prepared-page file
-    std::optional<grid::Spec> grid;   ///< --grid KIND and its settings: a generated page
+    std::optional<grid::Description> grid;   ///< --grid KIND and its settings: a generated page
     QString output;                ///< -o OUT; "-" is standard output
     exporters::Format format = exporters::Format::Pdf;
     int dpi = exporters::kDefaultDpi;

@@ -57,11 +57,11 @@ Result<double> readLength(const QCommandLineParser &parser, const QCommandLineOp
 const int kPapers[] = {paper::kA3, paper::kA4, paper::kA5, paper::kLetter, paper::kLegal};
 
 // "A4", "letter", ... or a custom "200x250" in mm.
-bool readPaper(const QString &text, grid::Spec &spec)
+bool readPaper(const QString &text, grid::Description &description)
 {
     for (int code : kPapers) {
         if (text.trimmed().compare(papersettings::paperName(code), Qt::CaseInsensitive) == 0) {
-            spec.paperSize = code;
+            description.paperSize = code;
             return true;
         }
     }
@@ -75,8 +75,8 @@ bool readPaper(const QString &text, grid::Spec &spec)
     if (!width || !height || !within(*width, papersettings::kMinPaperMm, papersettings::kMaxPaperMm)
         || !within(*height, papersettings::kMinPaperMm, papersettings::kMaxPaperMm))
         return false;
-    spec.paperSize = paper::kCustom;
-    spec.customSizeMm = QSizeF(*width, *height);
+    description.paperSize = paper::kCustom;
+    description.customSizeMm = QSizeF(*width, *height);
     return true;
 }
 
@@ -133,17 +133,17 @@ QStringList GridOptions::settingsGiven(const QCommandLineParser &parser) const
     return names;
 }
 
-Result<grid::Spec> GridOptions::read(const QCommandLineParser &parser) const
+Result<grid::Description> GridOptions::read(const QCommandLineParser &parser) const
 {
-    grid::Spec spec;
+    grid::Description description;
     const std::optional<grid::Kind> kind = grid::kindFromId(parser.value(grid));
     if (!kind)
         return fail(QStringLiteral("--grid \"kare\", \"izometrik\" (noktalar), \"kareli\" ya da \"ucgen\" (çizgiler) "
                                    "olmalı: %1")
                         .arg(quoted(parser.value(grid))));
-    spec.kind = *kind;
-    const QString kindName = quoted(grid::kindId(spec.kind));
-    if (grid::isDots(spec.kind)) {
+    description.kind = *kind;
+    const QString kindName = quoted(grid::kindId(description.kind));
+    if (grid::isDots(description.kind)) {
         for (const QCommandLineOption *option : {&line, &major})
             if (parser.isSet(*option))
                 return fail(QStringLiteral("%1 yalnızca çizgi ızgaralarında (\"kareli\", \"ucgen\") geçerli; %2 "
@@ -161,20 +161,20 @@ Result<grid::Spec> GridOptions::read(const QCommandLineParser &parser) const
         const Result<double> value = readLength(parser, pitch, grid::kMinPitchMm, grid::kMaxPitchMm);
         if (!value)
             return fail(value.error());
-        spec.pitchMm = *value;
+        description.pitchMm = *value;
     }
     if (parser.isSet(dot)) {
         const Result<double> value = readLength(parser, dot, grid::kMinDotMm, grid::kMaxDotMm,
                                                 QStringLiteral(" ve aralığın (--pitch) yarısından küçük"));
         if (!value)
             return fail(value.error());
-        spec.dotMm = *value;
+        description.dotMm = *value;
     }
     if (parser.isSet(line)) {
         const Result<double> value = readLength(parser, line, grid::kMinLineMm, grid::kMaxLineMm);
         if (!value)
             return fail(value.error());
-        spec.lineMm = *value;
+        description.lineMm = *value;
     }
     if (parser.isSet(major)) {
         bool ok = false;
@@ -184,33 +184,33 @@ Result<grid::Spec> GridOptions::read(const QCommandLineParser &parser) const
                                        "çizgi; 0: kalın çizgi yok): %2")
                             .arg(grid::kMaxMajorEvery)
                             .arg(quoted(parser.value(major))));
-        spec.majorEvery = value;
+        description.majorEvery = value;
     }
     if (parser.isSet(color)) {
         const std::optional<QRgb> tone = readTone(parser.value(color));
         if (!tone)
             return fail(QStringLiteral("--color \"siyah\", \"gri\" ya da \"#RRGGBB\" (ör. \"#1f4e79\") olmalı: %1")
                             .arg(quoted(parser.value(color))));
-        spec.color = *tone;
+        description.color = *tone;
     }
-    if (parser.isSet(paper) && !readPaper(parser.value(paper), spec))
+    if (parser.isSet(paper) && !readPaper(parser.value(paper), description))
         return fail(QStringLiteral("--paper \"A3\", \"A4\", \"A5\", \"Letter\", \"Legal\" ya da mm olarak "
                                    "GENİŞLİKxYÜKSEKLİK (ör. \"200x250\"; kenarlar %1 ile %2 mm arasında) olmalı: %3")
                         .arg(mm(papersettings::kMinPaperMm), mm(papersettings::kMaxPaperMm),
                              quoted(parser.value(paper))));
-    spec.landscape = parser.isSet(landscape);
+    description.landscape = parser.isSet(landscape);
     if (parser.isSet(margin)) {
         const Result<double> value = readLength(parser, margin, 0.0, grid::kMaxMarginMm);
         if (!value)
             return fail(value.error());
-        spec.marginMm = *value;
+        description.marginMm = *value;
     }
-    spec.axes = parser.isSet(axes);
-    spec.numbers = parser.isSet(numbers);
-    spec.ruler = parser.isSet(ruler);
+    description.axes = parser.isSet(axes);
+    description.numbers = parser.isSet(numbers);
+    description.ruler = parser.isSet(ruler);
 
     grid::Field field = grid::Field::Kind;
-    if (const Status valid = grid::validate(spec, &field); !valid) {
+    if (const Status valid = grid::validate(description, &field); !valid) {
         QString option;
         switch (field) {
         case grid::Field::Kind: option = dashed(grid); break;
@@ -225,12 +225,12 @@ Result<grid::Spec> GridOptions::read(const QCommandLineParser &parser) const
         }
         return fail(QStringLiteral("%1: %2").arg(option, valid.error()));
     }
-    return spec;
+    return description;
 }
 
 QString gridUsageText()
 {
-    const grid::Spec defaults;
+    const grid::Description defaults;
     return QStringLiteral(
                "\n"
                "Izgara sayfası (şablon yerine istenen aralıkta, kâğıtta ve tonda):\n"

@@ -25,7 +25,7 @@ struct GridOptions
     QStringList settingsGiven(const QCommandLineParser &parser) const;
     /// The grid the options describe, checked by grid::validate; fails with a Turkish message that
     /// starts with the option at fault and says its range.
-    Result<grid::Spec> read(const QCommandLineParser &parser) const;
+    Result<grid::Description> read(const QCommandLineParser &parser) const;
 };
 
 /// A length as typed: a non-negative number with an optional unit "mm", "cm" or "in" (no unit:

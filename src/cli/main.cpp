@@ -101,14 +101,14 @@ Result<Source> filePages(const QString &path)
 }
 
 // The generated page; the settings were checked when the arguments were read.
-Result<Source> gridPages(const grid::Spec &spec)
+Result<Source> gridPages(const grid::Description &description)
 {
-    Result<PreparedPage> page = grid::buildPage(spec);
+    Result<PreparedPage> page = grid::buildPage(description);
     if (!page)
         return fail(page.error());
     std::vector<PreparedPage> pages;
     pages.push_back(std::move(page).value());
-    return Source{std::move(pages), grid::kindTitle(spec.kind)};
+    return Source{std::move(pages), grid::kindTitle(description.kind)};
 }
 
 Result<Source> sourceOf(const CommandLine &command)

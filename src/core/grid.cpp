@@ -54,48 +54,48 @@ bool isTriangular(Kind kind)
     return kind == Kind::Isometric || kind == Kind::TriangleLines;
 }
 
-QSizeF sheetSize(const Spec &spec)
+QSizeF sheetSize(const Description &description)
 {
-    QSizeF size = spec.paperSize == paper::kCustom ? spec.customSizeMm : paper::portraitSize(spec.paperSize);
-    return spec.landscape ? size.transposed() : size;
+    QSizeF size = description.paperSize == paper::kCustom ? description.customSizeMm : paper::portraitSize(description.paperSize);
+    return description.landscape ? size.transposed() : size;
 }
 
-double rowStepMm(const Spec &spec)
+double rowStepMm(const Description &description)
 {
-    return isTriangular(spec.kind) ? spec.pitchMm * std::sqrt(3.0) / 2.0 : spec.pitchMm;
+    return isTriangular(description.kind) ? description.pitchMm * std::sqrt(3.0) / 2.0 : description.pitchMm;
 }
 
-double verticalGapMm(const Spec &spec)
+double verticalGapMm(const Description &description)
 {
-    return spec.ruler ? std::max(spec.marginMm, kRulerRoomMm) : spec.marginMm;
+    return description.ruler ? std::max(description.marginMm, kRulerRoomMm) : description.marginMm;
 }
 
-double axisWidthMm(const Spec &spec)
+double axisWidthMm(const Description &description)
 {
-    return isDots(spec.kind) ? 0.5 : std::max(0.5, 2 * spec.lineMm);
+    return isDots(description.kind) ? 0.5 : std::max(0.5, 2 * description.lineMm);
 }
 
-double inkReachMm(const Spec &spec)
+double inkReachMm(const Description &description)
 {
-    double widest = isDots(spec.kind) ? spec.dotMm
-                                      : spec.lineMm * (spec.majorEvery > 0 ? kMajorLineFactor : 1.0);
-    if (spec.axes)
-        widest = std::max(widest, axisWidthMm(spec));
+    double widest = isDots(description.kind) ? description.dotMm
+                                      : description.lineMm * (description.majorEvery > 0 ? kMajorLineFactor : 1.0);
+    if (description.axes)
+        widest = std::max(widest, axisWidthMm(description));
     return widest / 2;
 }
 
-Lattice fit(const Spec &spec)
+Lattice fit(const Description &description)
 {
     Lattice lattice;
-    const QSizeF sheet = sheetSize(spec);
-    lattice.pitchMm = spec.pitchMm;
-    lattice.rowStepMm = rowStepMm(spec);
-    lattice.triangular = isTriangular(spec.kind);
-    if (!sheet.isValid() || !(spec.pitchMm > 0))
+    const QSizeF sheet = sheetSize(description);
+    lattice.pitchMm = description.pitchMm;
+    lattice.rowStepMm = rowStepMm(description);
+    lattice.triangular = isTriangular(description.kind);
+    if (!sheet.isValid() || !(description.pitchMm > 0))
         return lattice;
-    const double ink = inkReachMm(spec);
-    const double width = sheet.width() - 2 * (spec.marginMm + ink);
-    const double height = sheet.height() - 2 * (verticalGapMm(spec) + ink);
+    const double ink = inkReachMm(description);
+    const double width = sheet.width() - 2 * (description.marginMm + ink);
+    const double height = sheet.height() - 2 * (verticalGapMm(description) + ink);
     // A hair of slack, so that a margin that fits a whole number of cells keeps its last one.
     constexpr double kSlack = 1e-9;
     if (width >= 0 && height >= 0) {
@@ -152,9 +152,9 @@ QString number(double value)
     return turkish.toString(value, 'g', QLocale::FloatingPointShortest);
 }
 
-PageColor toneOf(const Spec &spec)
+PageColor toneOf(const Description &description)
 {
-    return spec.color == kBlack ? clBlack : PageColor::rgb(spec.color);
+    return description.color == kBlack ? clBlack : PageColor::rgb(description.color);
 }
 
 bool validPaperCode(int code)
@@ -169,23 +169,23 @@ bool validPaperCode(int code)
 class Builder
 {
 public:
-    Builder(const Spec &spec, const Lattice &lattice)
-        : m_spec(spec), m_lattice(lattice), m_margin(spec.marginMm), m_tone(toneOf(spec))
+    Builder(const Description &description, const Lattice &lattice)
+        : m_description(description), m_lattice(lattice), m_margin(description.marginMm), m_tone(toneOf(description))
     {
     }
 
     std::vector<PageObject> build(qint64 expected)
     {
         m_objects.reserve(std::size_t(expected));
-        switch (m_spec.kind) {
+        switch (m_description.kind) {
         case Kind::Square:
         case Kind::Isometric: addDots(); break;
         case Kind::SquareLines: addSquareLines(); break;
         case Kind::TriangleLines: addTriangleLines(); break;
         }
-        if (m_spec.axes)
+        if (m_description.axes)
             addAxes();
-        if (m_spec.ruler)
+        if (m_description.ruler)
             addRuler();
         return std::move(m_objects);
     }
@@ -236,10 +236,10 @@ private:
 
     void latticeLine(int u1, int r1, int u2, int r2, bool major)
     {
-        line(x(u1), y(r1), x(u2), y(r2), major ? m_spec.lineMm * kMajorLineFactor : m_spec.lineMm, m_tone);
+        line(x(u1), y(r1), x(u2), y(r2), major ? m_description.lineMm * kMajorLineFactor : m_description.lineMm, m_tone);
     }
 
-    bool major(int steps) const { return m_spec.majorEvery > 0 && steps % m_spec.majorEvery == 0; }
+    bool major(int steps) const { return m_description.majorEvery > 0 && steps % m_description.majorEvery == 0; }
 
     void memo(double leftMm, double topMm, double widthLu, double heightLu, const QString &text)
     {
@@ -258,7 +258,7 @@ private:
         const int lastU = m_lattice.lastU();
         for (int r = 0; r < m_lattice.rows; ++r)
             for (int u = m_lattice.firstU(r); u <= lastU; u += 2)
-                dot(x(u), y(r), m_spec.dotMm);
+                dot(x(u), y(r), m_description.dotMm);
     }
 
     // Minor lines first, heavier ones over them.
@@ -313,7 +313,7 @@ private:
 
     bool insideMargins(double leftMm, double topMm, double widthLu, double heightLu) const
     {
-        const QSizeF sheet = sheetSize(m_spec);
+        const QSizeF sheet = sheetSize(m_description);
         constexpr double kHair = 1e-9;
         return leftMm >= m_margin - kHair && topMm >= m_margin - kHair
                && leftMm + units::layoutToMm(widthLu) <= sheet.width() - m_margin + kHair
@@ -334,7 +334,7 @@ private:
 
     void addAxes()
     {
-        const double w = axisWidthMm(m_spec), tickW = 0.6 * w;
+        const double w = axisWidthMm(m_description), tickW = 0.6 * w;
         const double p = m_lattice.pitchMm, h = m_lattice.rowStepMm;
         const double tick = std::min(1.5, 0.3 * p);                  // half the tick's length
         const double arrow = std::clamp(0.8 * p, 2.0, 4.0);           // arrowhead's length
@@ -365,7 +365,7 @@ private:
         for (int j : ys)
             line(ox - tick, oy - j * h, ox + tick, oy - j * h, tickW, tone);
 
-        if (!m_spec.numbers)
+        if (!m_description.numbers)
             return;
         const double gap = 0.5;
         int widest = 1;
@@ -393,7 +393,7 @@ private:
 
     void addRuler()
     {
-        const QSizeF sheet = sheetSize(m_spec);
+        const QSizeF sheet = sheetSize(m_description);
         const double start = (sheet.width() - kRulerLengthMm) / 2;
         const double bar = sheet.height() - kRulerEdgeMm - kRulerLabelMm - kRulerLabelGapMm;
         line(start, bar, start + kRulerLengthMm, bar, kRulerLineMm, clBlack);
@@ -405,7 +405,7 @@ private:
              kRulerLabel);
     }
 
-    const Spec &m_spec;
+    const Description &m_description;
     const Lattice &m_lattice;
     const double m_margin;
     const PageColor m_tone;
@@ -417,10 +417,10 @@ private:
 };
 
 // The lattice's own objects, counted without building them.
-qint64 latticeObjectCount(const Spec &spec, const Lattice &lattice)
+qint64 latticeObjectCount(const Description &description, const Lattice &lattice)
 {
     const qint64 rows = lattice.rows, columns = lattice.columns;
-    switch (spec.kind) {
+    switch (description.kind) {
     case Kind::Square: return rows * columns;
     case Kind::Isometric: return rows * columns - rows / 2;
     case Kind::SquareLines: return rows + columns;
@@ -437,61 +437,61 @@ struct Checked
 
 Checked fault(Field field, const QString &message) { return {fail(message), field}; }
 
-Checked checkSettings(const Spec &spec)
+Checked checkSettings(const Description &description)
 {
     const auto outside = [](double v, double min, double max) { return !std::isfinite(v) || v < min || v > max; };
-    if (spec.kind != Kind::Square && spec.kind != Kind::Isometric && spec.kind != Kind::SquareLines
-        && spec.kind != Kind::TriangleLines)
+    if (description.kind != Kind::Square && description.kind != Kind::Isometric && description.kind != Kind::SquareLines
+        && description.kind != Kind::TriangleLines)
         return fault(Field::Kind, QStringLiteral("Izgara türü bilinmiyor; \"kare\", \"izometrik\", \"kareli\" ya da "
                                                  "\"ucgen\" olmalı."));
-    if (outside(spec.pitchMm, kMinPitchMm, kMaxPitchMm))
+    if (outside(description.pitchMm, kMinPitchMm, kMaxPitchMm))
         return fault(Field::Pitch, QStringLiteral("Aralık %1-%2 mm arasında olmalı (verilen: %3 mm).")
-                                       .arg(number(kMinPitchMm), number(kMaxPitchMm), number(spec.pitchMm)));
-    if (isDots(spec.kind)) {
-        if (outside(spec.dotMm, kMinDotMm, kMaxDotMm))
+                                       .arg(number(kMinPitchMm), number(kMaxPitchMm), number(description.pitchMm)));
+    if (isDots(description.kind)) {
+        if (outside(description.dotMm, kMinDotMm, kMaxDotMm))
             return fault(Field::Dot, QStringLiteral("Nokta çapı %1-%2 mm arasında olmalı (verilen: %3 mm).")
-                                         .arg(number(kMinDotMm), number(kMaxDotMm), number(spec.dotMm)));
-        if (spec.dotMm >= spec.pitchMm / 2)
+                                         .arg(number(kMinDotMm), number(kMaxDotMm), number(description.dotMm)));
+        if (description.dotMm >= description.pitchMm / 2)
             return fault(Field::Dot, QStringLiteral("Nokta çapı aralığın yarısından küçük olmalı (aralık %1 mm iken "
                                                     "%2 mm'den küçük; verilen: %3 mm).")
-                                         .arg(number(spec.pitchMm), number(spec.pitchMm / 2), number(spec.dotMm)));
-    } else if (outside(spec.lineMm, kMinLineMm, kMaxLineMm)) {
+                                         .arg(number(description.pitchMm), number(description.pitchMm / 2), number(description.dotMm)));
+    } else if (outside(description.lineMm, kMinLineMm, kMaxLineMm)) {
         return fault(Field::Line, QStringLiteral("Çizgi kalınlığı %1-%2 mm arasında olmalı (verilen: %3 mm).")
-                                      .arg(number(kMinLineMm), number(kMaxLineMm), number(spec.lineMm)));
+                                      .arg(number(kMinLineMm), number(kMaxLineMm), number(description.lineMm)));
     }
-    if (spec.majorEvery < 0 || spec.majorEvery > kMaxMajorEvery)
+    if (description.majorEvery < 0 || description.majorEvery > kMaxMajorEvery)
         return fault(Field::Major, QStringLiteral("Kalın çizgi sıklığı 0-%1 kare arasında olmalı (0: kalın çizgi yok; "
                                                   "verilen: %2).")
                                        .arg(kMaxMajorEvery)
-                                       .arg(spec.majorEvery));
-    if (spec.color > 0xffffffu)
+                                       .arg(description.majorEvery));
+    if (description.color > 0xffffffu)
         return fault(Field::Color, QStringLiteral("Renk #RRGGBB biçiminde olmalı (verilen: 0x%1).")
-                                       .arg(spec.color, 0, 16));
-    if (!validPaperCode(spec.paperSize))
+                                       .arg(description.color, 0, 16));
+    if (!validPaperCode(description.paperSize))
         return fault(Field::Paper, QStringLiteral("Kâğıt boyutu bilinmiyor (kod: %1); A3, A4, A5, Letter, Legal ya da "
                                                   "özel olmalı.")
-                                       .arg(spec.paperSize));
-    if (spec.paperSize == paper::kCustom
-        && (outside(spec.customSizeMm.width(), papersettings::kMinPaperMm, papersettings::kMaxPaperMm)
-            || outside(spec.customSizeMm.height(), papersettings::kMinPaperMm, papersettings::kMaxPaperMm)))
+                                       .arg(description.paperSize));
+    if (description.paperSize == paper::kCustom
+        && (outside(description.customSizeMm.width(), papersettings::kMinPaperMm, papersettings::kMaxPaperMm)
+            || outside(description.customSizeMm.height(), papersettings::kMinPaperMm, papersettings::kMaxPaperMm)))
         return fault(Field::Size, QStringLiteral("Özel kâğıdın eni ve boyu %1-%2 mm arasında olmalı "
                                                  "(verilen: %3 x %4 mm).")
                                       .arg(number(papersettings::kMinPaperMm), number(papersettings::kMaxPaperMm),
-                                           number(spec.customSizeMm.width()), number(spec.customSizeMm.height())));
-    if (outside(spec.marginMm, 0.0, kMaxMarginMm))
+                                           number(description.customSizeMm.width()), number(description.customSizeMm.height())));
+    if (outside(description.marginMm, 0.0, kMaxMarginMm))
         return fault(Field::Margin, QStringLiteral("Kenar boşluğu 0-%1 mm arasında olmalı (verilen: %2 mm).")
-                                        .arg(number(kMaxMarginMm), number(spec.marginMm)));
-    const QSizeF sheet = sheetSize(spec);
-    if (spec.ruler && sheet.width() < kRulerMinSheetWidthMm)
-        return fault(spec.paperSize == paper::kCustom ? Field::Size : Field::Paper,
+                                        .arg(number(kMaxMarginMm), number(description.marginMm)));
+    const QSizeF sheet = sheetSize(description);
+    if (description.ruler && sheet.width() < kRulerMinSheetWidthMm)
+        return fault(description.paperSize == paper::kCustom ? Field::Size : Field::Paper,
                      QStringLiteral("10 cm'lik cetvel için kâğıt en az %1 mm geniş olmalı (verilen: %2 mm).")
                          .arg(number(kRulerMinSheetWidthMm), number(sheet.width())));
-    if (!fit(spec).valid()) {
+    if (!fit(description).valid()) {
         QString room = QStringLiteral("Kenar boşlukları içinde bir göze bile yer yok: kâğıt %1 x %2 mm, kenar boşluğu "
                                       "%3 mm, aralık %4 mm.")
-                           .arg(number(sheet.width()), number(sheet.height()), number(spec.marginMm),
-                                number(spec.pitchMm));
-        if (spec.ruler && verticalGapMm(spec) > spec.marginMm)
+                           .arg(number(sheet.width()), number(sheet.height()), number(description.marginMm),
+                                number(description.pitchMm));
+        if (description.ruler && verticalGapMm(description) > description.marginMm)
             room += QStringLiteral(" Cetvel için altta ve üstte %1 mm ayrılır.").arg(number(kRulerRoomMm));
         return fault(Field::Margin, room + QStringLiteral(" Kenar boşluğunu ya da aralığı küçültün."));
     }
@@ -505,17 +505,17 @@ QString tooDense(const QString &why)
         .arg(why);
 }
 
-Result<PreparedPage> generate(const Spec &spec, Field *field)
+Result<PreparedPage> generate(const Description &description, Field *field)
 {
-    const Checked checked = checkSettings(spec);
+    const Checked checked = checkSettings(description);
     if (!checked.status) {
         if (field)
             *field = checked.field;
         return fail(checked.status.error());
     }
-    const Lattice lattice = fit(spec);
+    const Lattice lattice = fit(description);
     // Refused before building, so a huge custom sheet costs nothing.
-    const qint64 count = latticeObjectCount(spec, lattice);
+    const qint64 count = latticeObjectCount(description, lattice);
     if (count > drawcost::kMaxObjectsPerPage) {
         if (field)
             *field = Field::Pitch;
@@ -525,19 +525,19 @@ Result<PreparedPage> generate(const Spec &spec, Field *field)
     }
 
     PreparedPage page;
-    const QSizeF sheet = sheetSize(spec);
-    page.PaperSize = spec.paperSize;
+    const QSizeF sheet = sheetSize(description);
+    page.PaperSize = description.paperSize;
     page.PaperWidth = sheet.width();
     page.PaperHeight = sheet.height();
     // The file reader holds the orientation to the sheet as it lies; a square sheet keeps the choice.
-    const bool landscape = sheet.width() > sheet.height() || (sheet.width() == sheet.height() && spec.landscape);
+    const bool landscape = sheet.width() > sheet.height() || (sheet.width() == sheet.height() && description.landscape);
     page.Orientation = landscape ? PrinterOrientation::poLandscape : PrinterOrientation::poPortrait;
-    page.LeftMargin = page.RightMargin = page.TopMargin = page.BottomMargin = spec.marginMm;
+    page.LeftMargin = page.RightMargin = page.TopMargin = page.BottomMargin = description.marginMm;
     // The lattice, the axes' lines and numbers (at most two per column and row) and the ruler.
-    const qint64 expected = count + (spec.axes ? 7 + 2 * (qint64(lattice.columns) + lattice.rows) : 0)
-                            + (spec.ruler ? int(kRulerLengthMm) + 3 : 0);
-    page.Objects = Builder(spec, lattice).build(expected);
-    page.Grid = spec;
+    const qint64 expected = count + (description.axes ? 7 + 2 * (qint64(lattice.columns) + lattice.rows) : 0)
+                            + (description.ruler ? int(kRulerLengthMm) + 3 : 0);
+    page.Objects = Builder(description, lattice).build(expected);
+    page.Grid = description;
     // The file reader estimates every page it opens; a page whose cost is bounded under the
     // budget from its sizes alone passes that check for sure and skips the slower estimate.
     double bound = 0;
@@ -555,26 +555,26 @@ Result<PreparedPage> generate(const Spec &spec, Field *field)
 
 } // namespace
 
-Status validate(const Spec &spec, Field *field)
+Status validate(const Description &description, Field *field)
 {
-    if (Result<PreparedPage> page = generate(spec, field); !page)
+    if (Result<PreparedPage> page = generate(description, field); !page)
         return fail(page.error());
     return {};
 }
 
-Result<PreparedPage> buildPage(const Spec &spec)
+Result<PreparedPage> buildPage(const Description &description)
 {
-    return generate(spec, nullptr);
+    return generate(description, nullptr);
 }
 
-Spec describe(const PreparedPage &page)
+Description describe(const PreparedPage &page)
 {
     if (page.Grid)
         return *page.Grid;
-    Spec spec;
-    spec.paperSize = paper::kA4;
-    spec.customSizeMm = paper::portraitSize(paper::kA4);
-    spec.marginMm = std::clamp(std::max({page.LeftMargin, page.RightMargin, page.TopMargin, page.BottomMargin}), 0.0,
+    Description description;
+    description.paperSize = paper::kA4;
+    description.customSizeMm = paper::portraitSize(paper::kA4);
+    description.marginMm = std::clamp(std::max({page.LeftMargin, page.RightMargin, page.TopMargin, page.BottomMargin}), 0.0,
                                kMaxMarginMm);
 
     // Dot centres by row (layout units), from the filled ellipses.
@@ -595,32 +595,32 @@ Spec describe(const PreparedPage &page)
                 pitchLu = d;
     }
     if (pitchLu > 0) {
-        spec.pitchMm = std::clamp(units::layoutToMm(pitchLu), kMinPitchMm, kMaxPitchMm);
-        spec.dotMm = std::clamp(units::layoutToMm(dotLu), kMinDotMm,
-                                std::min(kMaxDotMm, std::nextafter(spec.pitchMm / 2, 0.0)));
+        description.pitchMm = std::clamp(units::layoutToMm(pitchLu), kMinPitchMm, kMaxPitchMm);
+        description.dotMm = std::clamp(units::layoutToMm(dotLu), kMinDotMm,
+                                std::min(kMaxDotMm, std::nextafter(description.pitchMm / 2, 0.0)));
         // Isometric when the second row starts half a pitch along from the first.
         if (rows.size() >= 2) {
             const double first = rows.begin()->second.front(), second = std::next(rows.begin())->second.front();
             const double shift = std::fmod(std::abs(second - first), pitchLu);
             if (std::abs(shift - pitchLu / 2) < pitchLu / 8)
-                spec.kind = Kind::Isometric;
+                description.kind = Kind::Isometric;
         }
     }
-    spec.axes = std::any_of(page.Objects.begin(), page.Objects.end(), [](const PageObject &object) {
+    description.axes = std::any_of(page.Objects.begin(), page.Objects.end(), [](const PageObject &object) {
         return std::holds_alternative<TfrxLineView>(object) && viewOf(object).Visible;
     });
-    return spec;
+    return description;
 }
 
-Spec refitted(Spec spec, const PaperSettings &paper)
+Description refitted(Description description, const PaperSettings &paper)
 {
-    spec.paperSize = paper.PaperSize;
-    spec.landscape = paper.Orientation == PrinterOrientation::poLandscape;
+    description.paperSize = paper.PaperSize;
+    description.landscape = paper.Orientation == PrinterOrientation::poLandscape;
     if (paper.PaperSize == paper::kCustom)
-        spec.customSizeMm = spec.landscape ? QSizeF(paper.PaperHeight, paper.PaperWidth)
+        description.customSizeMm = description.landscape ? QSizeF(paper.PaperHeight, paper.PaperWidth)
                                            : QSizeF(paper.PaperWidth, paper.PaperHeight);
-    spec.marginMm = std::max({paper.LeftMargin, paper.RightMargin, paper.TopMargin, paper.BottomMargin});
-    return spec;
+    description.marginMm = std::max({paper.LeftMargin, paper.RightMargin, paper.TopMargin, paper.BottomMargin});
+    return description;
 }
 
 } // namespace grid

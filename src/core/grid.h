@@ -1,6 +1,6 @@
 #pragma once
 
-#include "gridspec.h"
+#include "griddescription.h"
 #include "report.h"
 #include "result.h"
 
@@ -73,28 +73,28 @@ struct Lattice
 };
 
 /// Distance between rows: the pitch, or pitch x sqrt(3) / 2 on the triangular lattice.
-double rowStepMm(const Spec &spec);
+double rowStepMm(const Description &description);
 /// The axes' stroke width.
-double axisWidthMm(const Spec &spec);
+double axisWidthMm(const Description &description);
 /// How far ink reaches past a lattice point at the lattice's edge: half the widest dot or stroke
 /// there. The lattice is fitted so that this too stays inside the margins.
-double inkReachMm(const Spec &spec);
+double inkReachMm(const Description &description);
 /// The least gap above and below the lattice: the margin, or kRulerRoomMm with the ruler when larger.
-double verticalGapMm(const Spec &spec);
+double verticalGapMm(const Description &description);
 /// The lattice fitted with whole cells inside the margins (less the ink's reach, and the ruler's
 /// room) and centred on the sheet; not valid() when not even one cell fits. Ranges are not
 /// checked (see validate).
-Lattice fit(const Spec &spec);
+Lattice fit(const Description &description);
 
 /// The sheet as it lies (landscape swapped), in mm; invalid for an unknown paper code.
-QSizeF sheetSize(const Spec &spec);
+QSizeF sheetSize(const Description &description);
 
 /// Whether the settings make a page, or a Turkish message naming the setting and its range;
 /// *field (when given) says which setting is wrong. Checks ranges, dot under half the pitch,
 /// room for at least one cell inside the margins, and the object limit of the file reader.
-Status validate(const Spec &spec, Field *field = nullptr);
+Status validate(const Description &description, Field *field = nullptr);
 
-/// The generated page: paper, margins and objects, with Grid set to the spec. Fails as validate.
+/// The generated page: paper, margins and objects, with Grid set to the description. Fails as validate.
 /// Objects are laid out in layout units from the page origin, dots as filled ellipses, lines as
 /// edge lines, and ucgen's slanted lines as diagonals (negative height when rising); each ucgen
 /// line runs between its first and last lattice point. Heavier lines (majorEvery) are counted
@@ -108,14 +108,14 @@ Status validate(const Spec &spec, Field *field = nullptr);
 /// steps so that neighbours keep apart, and only where they fit inside the margins.
 /// The ruler's ticks and bar lie in the bottom margin, 10.5 mm above the sheet's edge, with its
 /// label below the bar; the lattice keeps kRulerRoomMm clear at top and bottom for it.
-Result<PreparedPage> buildPage(const Spec &spec);
+Result<PreparedPage> buildPage(const Description &description);
 
-/// The spec a page was generated from; for any other page the nearest description (square or
+/// The description a page was generated from; for any other page the nearest description (square or
 /// isometric dots at the page's dot pitch, A4, the largest of its margins).
-Spec describe(const PreparedPage &page);
+Description describe(const PreparedPage &page);
 
-/// The spec refitted to page setup's paper: its size code, custom size, orientation, and the
+/// The description refitted to page setup's paper: its size code, custom size, orientation, and the
 /// largest of the four margins.
-Spec refitted(Spec spec, const PaperSettings &paper);
+Description refitted(Description description, const PaperSettings &paper);
 
 } // namespace grid

@@ -69,23 +69,23 @@ QJsonObject objectToJson(const PageObject &object)
     return json;
 }
 
-QJsonObject gridToJson(const grid::Spec &spec)
+QJsonObject gridToJson(const grid::Description &description)
 {
     return QJsonObject{
-        {QStringLiteral("Kind"), grid::kindId(spec.kind)},
-        {QStringLiteral("PitchMm"), spec.pitchMm},
-        {QStringLiteral("DotMm"), spec.dotMm},
-        {QStringLiteral("LineMm"), spec.lineMm},
-        {QStringLiteral("MajorEvery"), spec.majorEvery},
-        {QStringLiteral("Color"), PageColor::rgb(spec.color).name()},
-        {QStringLiteral("PaperSize"), spec.paperSize},
-        {QStringLiteral("CustomWidthMm"), spec.customSizeMm.width()},
-        {QStringLiteral("CustomHeightMm"), spec.customSizeMm.height()},
-        {QStringLiteral("Landscape"), spec.landscape},
-        {QStringLiteral("MarginMm"), spec.marginMm},
-        {QStringLiteral("Axes"), spec.axes},
-        {QStringLiteral("Numbers"), spec.numbers},
-        {QStringLiteral("Ruler"), spec.ruler},
+        {QStringLiteral("Kind"), grid::kindId(description.kind)},
+        {QStringLiteral("PitchMm"), description.pitchMm},
+        {QStringLiteral("DotMm"), description.dotMm},
+        {QStringLiteral("LineMm"), description.lineMm},
+        {QStringLiteral("MajorEvery"), description.majorEvery},
+        {QStringLiteral("Color"), PageColor::rgb(description.color).name()},
+        {QStringLiteral("PaperSize"), description.paperSize},
+        {QStringLiteral("CustomWidthMm"), description.customSizeMm.width()},
+        {QStringLiteral("CustomHeightMm"), description.customSizeMm.height()},
+        {QStringLiteral("Landscape"), description.landscape},
+        {QStringLiteral("MarginMm"), description.marginMm},
+        {QStringLiteral("Axes"), description.axes},
+        {QStringLiteral("Numbers"), description.numbers},
+        {QStringLiteral("Ruler"), description.ruler},
     };
 }
 

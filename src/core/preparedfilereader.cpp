@@ -78,11 +78,11 @@ private:
     bool readPage(const QJsonValue &value, int pageNumber, PreparedPage &page);
     bool readObject(const QJsonValue &value, int pageNumber, int objectNumber, PageObject &out);
     bool readView(const QJsonObject &object, ViewBase &view, double minHeight = 0.0);
-    bool readGrid(const QJsonObject &page, std::optional<grid::Spec> &out);
+    bool readGrid(const QJsonObject &page, std::optional<grid::Description> &out);
     bool readFrame(const QJsonObject &object, TfrxFrame &frame);
 
     QString m_error;
-    std::vector<grid::Spec> m_checkedGrids;   // grid descriptions already checked in this file
+    std::vector<grid::Description> m_checkedGrids;   // grid descriptions already checked in this file
     qint64 m_gridObjects = 0;                 // objects built to check them
     QString m_where;    // "2. sayfa" or "2. sayfa, 15. nesne (Shape15)"; empty at the top level
     QString m_prefix;   // "Frame." while reading the frame
@@ -374,7 +374,7 @@ bool Reader::readPage(const QJsonValue &value, int pageNumber, PreparedPage &pag
 
 // The optional description of a generated grid page: every field in its range, then the whole
 // checked as the generator checks it, so a page keeps only a description it could be made from.
-bool Reader::readGrid(const QJsonObject &page, std::optional<grid::Spec> &out)
+bool Reader::readGrid(const QJsonObject &page, std::optional<grid::Description> &out)
 {
     const auto it = page.constFind(QStringLiteral("Grid"));
     if (it == page.constEnd())
@@ -383,7 +383,7 @@ bool Reader::readGrid(const QJsonObject &page, std::optional<grid::Spec> &out)
         return fail(QStringLiteral("\"Grid\" alanı bir JSON nesnesi olmalı."));
     const QJsonObject json = it.value().toObject();
     m_prefix = QStringLiteral("Grid.");
-    grid::Spec spec;
+    grid::Description description;
 
     QString kind;
     if (!readString(json, QStringLiteral("Kind"), kind))
@@ -392,63 +392,63 @@ bool Reader::readGrid(const QJsonObject &page, std::optional<grid::Spec> &out)
     if (!k || kind != grid::kindId(*k))
         return fail(QStringLiteral("%1 alanında bilinmeyen ızgara türü %2 (kare, izometrik, kareli ya da ucgen olmalı).")
                         .arg(label(QStringLiteral("Kind")), quoted(kind)));
-    spec.kind = *k;
+    description.kind = *k;
 
     double majorEvery = 0, paperSize = 0, customWidth = 0, customHeight = 0;
     PageColor color;
     // A setting the kind does not use is kept as it is, as the generator keeps it.
     constexpr double kAny = std::numeric_limits<double>::max();
-    const bool dots = grid::isDots(spec.kind);
-    if (!readNumber(json, QStringLiteral("PitchMm"), grid::kMinPitchMm, grid::kMaxPitchMm, spec.pitchMm)
+    const bool dots = grid::isDots(description.kind);
+    if (!readNumber(json, QStringLiteral("PitchMm"), grid::kMinPitchMm, grid::kMaxPitchMm, description.pitchMm)
         || !readNumber(json, QStringLiteral("DotMm"), dots ? grid::kMinDotMm : -kAny, dots ? grid::kMaxDotMm : kAny,
-                       spec.dotMm)
+                       description.dotMm)
         || !readNumber(json, QStringLiteral("LineMm"), dots ? -kAny : grid::kMinLineMm, dots ? kAny : grid::kMaxLineMm,
-                       spec.lineMm)
+                       description.lineMm)
         || !readInteger(json, QStringLiteral("MajorEvery"), majorEvery))
         return false;
     if (majorEvery < 0 || majorEvery > grid::kMaxMajorEvery)
         return fail(QStringLiteral("%1 alanı 0 ile %2 arasında olmalı (değer: %3).")
                         .arg(label(QStringLiteral("MajorEvery")), number(grid::kMaxMajorEvery), number(majorEvery)));
-    spec.majorEvery = int(majorEvery);
+    description.majorEvery = int(majorEvery);
     if (!readColor(json, QStringLiteral("Color"), color))
         return false;
     if (color.kind() != PageColor::Kind::Rgb)
         return fail(QStringLiteral("%1 alanı #RRGGBB biçiminde bir renk olmalı (değer: %2).")
                         .arg(label(QStringLiteral("Color")), quoted(color.name())));
-    spec.color = color.rgbValue();
+    description.color = color.rgbValue();
     if (!readInteger(json, QStringLiteral("PaperSize"), paperSize))
         return false;
     if (std::find(kPaperCodes.begin(), kPaperCodes.end(), paperSize) == kPaperCodes.end())
         return fail(QStringLiteral("%1 alanında bilinmeyen kâğıt kodu %2 (1, 5, 8, 9, 11 ya da 256 olmalı).")
                         .arg(label(QStringLiteral("PaperSize")), number(paperSize)));
-    spec.paperSize = int(paperSize);
-    const bool custom = spec.paperSize == paper::kCustom;
+    description.paperSize = int(paperSize);
+    const bool custom = description.paperSize == paper::kCustom;
     if (!readNumber(json, QStringLiteral("CustomWidthMm"), custom ? kMinPaperMm : -kAny, custom ? kMaxPaperMm : kAny,
                     customWidth)
         || !readNumber(json, QStringLiteral("CustomHeightMm"), custom ? kMinPaperMm : -kAny,
                        custom ? kMaxPaperMm : kAny, customHeight)
-        || !readBool(json, QStringLiteral("Landscape"), spec.landscape)
-        || !readNumber(json, QStringLiteral("MarginMm"), 0.0, grid::kMaxMarginMm, spec.marginMm)
-        || !readBool(json, QStringLiteral("Axes"), spec.axes)
-        || !readBool(json, QStringLiteral("Numbers"), spec.numbers)
-        || !readBool(json, QStringLiteral("Ruler"), spec.ruler))
+        || !readBool(json, QStringLiteral("Landscape"), description.landscape)
+        || !readNumber(json, QStringLiteral("MarginMm"), 0.0, grid::kMaxMarginMm, description.marginMm)
+        || !readBool(json, QStringLiteral("Axes"), description.axes)
+        || !readBool(json, QStringLiteral("Numbers"), description.numbers)
+        || !readBool(json, QStringLiteral("Ruler"), description.ruler))
         return false;
-    spec.customSizeMm = QSizeF(customWidth, customHeight);
+    description.customSizeMm = QSizeF(customWidth, customHeight);
     m_prefix.clear();
     // Checking a description builds its page; the pages built for one file are held to the
     // file's own object limit, so a file of small pages cannot make the reader build huge ones.
-    if (std::find(m_checkedGrids.begin(), m_checkedGrids.end(), spec) == m_checkedGrids.end()) {
+    if (std::find(m_checkedGrids.begin(), m_checkedGrids.end(), description) == m_checkedGrids.end()) {
         if (m_gridObjects > kMaxObjects)
             return fail(QStringLiteral("dosyadaki ızgara açıklamaları toplam %1 nesneden fazlasını tarif ediyor; "
                                        "bir dosyada en çok %1 nesne olabilir.")
                             .arg(kMaxObjects));
-        const Result<PreparedPage> built = grid::buildPage(spec);
+        const Result<PreparedPage> built = grid::buildPage(description);
         if (!built)
             return fail(QStringLiteral("\"Grid\" alanındaki ızgara ayarları geçersiz: %1").arg(built.error()));
         m_gridObjects += qint64(built->Objects.size());
-        m_checkedGrids.push_back(spec);
+        m_checkedGrids.push_back(description);
     }
-    out = spec;
+    out = description;
     return true;
 }
 

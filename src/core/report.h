@@ -1,6 +1,6 @@
 #pragma once
 
-#include "gridspec.h"
+#include "griddescription.h"
 #include "paper.h"
 #include "views.h"
 
@@ -37,7 +37,7 @@ struct PreparedPage : PaperSettings
 {
     std::vector<PageObject> Objects;
     /// The grid description the page was generated from; none for template pages.
-    std::optional<grid::Spec> Grid;
+    std::optional<grid::Description> Grid;
 
     friend bool operator==(const PreparedPage &, const PreparedPage &) = default;
 };

@@ -2,9 +2,9 @@
 
 namespace gridpages {
 
-Result<PreparedPage> generated(const grid::Spec &spec, const PreparedPage &old)
+Result<PreparedPage> generated(const grid::Description &description, const PreparedPage &old)
 {
-    Result<PreparedPage> page = grid::buildPage(spec);
+    Result<PreparedPage> page = grid::buildPage(description);
     if (!page)
         return page;
     page->Bin = old.Bin;

@@ -11,9 +11,9 @@
 /// page setup. A page is generated when it carries a Grid (made here, or read from a file).
 namespace gridpages {
 
-/// The page the grid settings make in place of `old`: built from spec, keeping old's paper source.
+/// The page the grid settings make in place of `old`: built from description, keeping old's paper source.
 /// Fails with the generator's message.
-Result<PreparedPage> generated(const grid::Spec &spec, const PreparedPage &old);
+Result<PreparedPage> generated(const grid::Description &description, const PreparedPage &old);
 
 /// The page on page setup's paper. A generated page is refitted to the new sheet (the largest
 /// margin is its least margin) and built anew; any other page just takes the paper settings.

@@ -112,7 +112,7 @@ QLabel *buddyLabel(const QString &text, QWidget *buddy)
 }
 } // namespace
 
-GridSettingsDialog::GridSettingsDialog(const grid::Spec &initial, QWidget *parent)
+GridSettingsDialog::GridSettingsDialog(const grid::Description &initial, QWidget *parent)
     : QDialog(parent)
     , m_initial(initial)
 {
@@ -281,29 +281,29 @@ GridSettingsDialog::GridSettingsDialog(const grid::Spec &initial, QWidget *paren
 
 GridSettingsDialog::~GridSettingsDialog() = default;
 
-grid::Spec GridSettingsDialog::spec() const
+grid::Description GridSettingsDialog::description() const
 {
-    grid::Spec spec = m_initial;
-    spec.kind = static_cast<grid::Kind>(m_kind->currentData().toInt());
-    spec.pitchMm = exact(m_pitch, m_initial.pitchMm);
-    spec.dotMm = exact(m_dot, m_initial.dotMm);
-    spec.lineMm = exact(m_line, m_initial.lineMm);
-    spec.majorEvery = m_major->value();
+    grid::Description description = m_initial;
+    description.kind = static_cast<grid::Kind>(m_kind->currentData().toInt());
+    description.pitchMm = exact(m_pitch, m_initial.pitchMm);
+    description.dotMm = exact(m_dot, m_initial.dotMm);
+    description.lineMm = exact(m_line, m_initial.lineMm);
+    description.majorEvery = m_major->value();
     switch (m_tone->currentIndex()) {
-    case kBlackTone: spec.color = grid::kBlack; break;
-    case kGreyTone: spec.color = grid::kGrey; break;
-    default: spec.color = parseColor(m_color->text()).value_or(m_initial.color); break;
+    case kBlackTone: description.color = grid::kBlack; break;
+    case kGreyTone: description.color = grid::kGrey; break;
+    default: description.color = parseColor(m_color->text()).value_or(m_initial.color); break;
     }
-    spec.paperSize = m_paper->currentData().toInt();
-    if (spec.paperSize == paper::kCustom)
-        spec.customSizeMm = QSizeF(exact(m_width, m_initial.customSizeMm.width()),
+    description.paperSize = m_paper->currentData().toInt();
+    if (description.paperSize == paper::kCustom)
+        description.customSizeMm = QSizeF(exact(m_width, m_initial.customSizeMm.width()),
                                    exact(m_height, m_initial.customSizeMm.height()));
-    spec.landscape = m_landscape->isChecked();
-    spec.marginMm = exact(m_margin, m_initial.marginMm);
-    spec.axes = m_axes->isChecked();
-    spec.numbers = spec.axes && m_numbers->isChecked();
-    spec.ruler = m_ruler->isChecked();
-    return spec;
+    description.landscape = m_landscape->isChecked();
+    description.marginMm = exact(m_margin, m_initial.marginMm);
+    description.axes = m_axes->isChecked();
+    description.numbers = description.axes && m_numbers->isChecked();
+    description.ruler = m_ruler->isChecked();
+    return description;
 }
 
 QString GridSettingsDialog::problem()
@@ -325,7 +325,7 @@ Status GridSettingsDialog::check(bool withGrid) const
     if (m_tone->currentIndex() == kCustomTone && !parseColor(m_color->text()))
         return fail(QStringLiteral("Özel renk #RRGGBB biçiminde yazılmalı (örneğin \"#3050A0\"); \"%1\" bir renk değil.")
                         .arg(m_color->text()));
-    return withGrid ? grid::validate(spec()) : Status();
+    return withGrid ? grid::validate(description()) : Status();
 }
 
 void GridSettingsDialog::kindChanged()
@@ -370,7 +370,7 @@ void GridSettingsDialog::refresh()
     m_sampleStale = true;
     m_sampleTimer->start();
     QPixmap swatch(12, 12);
-    swatch.fill(QColor(spec().color));
+    swatch.fill(QColor(description().color));
     m_colorButton->setIcon(QIcon(swatch));
 }
 
@@ -382,7 +382,7 @@ void GridSettingsDialog::buildSample()
     std::optional<PreparedPage> page;
     Status usable = check(false);
     if (usable) {
-        Result<PreparedPage> built = grid::buildPage(spec());
+        Result<PreparedPage> built = grid::buildPage(description());
         if (built)
             page = std::move(built).value();
         else

@@ -26,11 +26,11 @@ class GridSettingsDialog : public QDialog
 {
     Q_OBJECT
 public:
-    explicit GridSettingsDialog(const grid::Spec &initial, QWidget *parent = nullptr);
+    explicit GridSettingsDialog(const grid::Description &initial, QWidget *parent = nullptr);
     ~GridSettingsDialog() override;
 
     /// The settings as the controls show them; a value left untouched is the initial one exactly.
-    grid::Spec spec() const;
+    grid::Description description() const;
     /// Why the settings make no page (checked now if a change is still waiting); empty when they do.
     QString problem();
     /// The page the sample shows (made now if a change is still waiting); none while the
@@ -48,7 +48,7 @@ private:
     void refresh();
     void buildSample();
 
-    const grid::Spec m_initial;
+    const grid::Description m_initial;
     QComboBox *m_kind;
     QDoubleSpinBox *m_pitch;
     QDoubleSpinBox *m_dot;

@@ -34,7 +34,7 @@ void TfrxPreviewForm::gridSettings()
     GridSettingsDialog dialog(grid::describe(pages()[current]), this);
     if (dialog.exec() != QDialog::Accepted)
         return;
-    Result<PreparedPage> page = gridpages::generated(dialog.spec(), pages()[current]);
+    Result<PreparedPage> page = gridpages::generated(dialog.description(), pages()[current]);
     if (!page) {
         warn(page.error());
         return;

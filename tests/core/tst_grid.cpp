@@ -17,7 +17,7 @@
 #include <functional>
 #include <memory>
 
-Q_DECLARE_METATYPE(grid::Spec)
+Q_DECLARE_METATYPE(grid::Description)
 Q_DECLARE_METATYPE(grid::Field)
 
 namespace {
@@ -25,20 +25,20 @@ namespace {
 constexpr double kTol = 1e-6;   // mm
 const double kRowRatio = std::sqrt(3.0) / 2;
 
-grid::Spec makeSpec(grid::Kind kind, double pitch, int paper, bool landscape = false, double margin = 10)
+grid::Description makeDescription(grid::Kind kind, double pitch, int paper, bool landscape = false, double margin = 10)
 {
-    grid::Spec spec;
-    spec.kind = kind;
-    spec.pitchMm = pitch;
-    spec.paperSize = paper;
-    spec.landscape = landscape;
-    spec.marginMm = margin;
-    return spec;
+    grid::Description description;
+    description.kind = kind;
+    description.pitchMm = pitch;
+    description.paperSize = paper;
+    description.landscape = landscape;
+    description.marginMm = margin;
+    return description;
 }
 
-PreparedPage build(const grid::Spec &spec)
+PreparedPage build(const grid::Description &description)
 {
-    const Result<PreparedPage> page = grid::buildPage(spec);
+    const Result<PreparedPage> page = grid::buildPage(description);
     if (!page)
         qFatal("buildPage failed: %s", qPrintable(page.error()));
     return page.value();
@@ -118,41 +118,41 @@ private slots:
 
 void TestGrid::geometry_data()
 {
-    QTest::addColumn<grid::Spec>("spec");
+    QTest::addColumn<grid::Description>("description");
     using K = grid::Kind;
-    const auto row = [](const char *name, grid::Spec spec) { QTest::newRow(name) << spec; };
-    row("kare 10 A4", makeSpec(K::Square, 10, paper::kA4));
-    row("kare 3 A3", makeSpec(K::Square, 3, paper::kA3));
-    row("kare 7.3 Letter landscape m0", makeSpec(K::Square, 7.3, paper::kLetter, true, 0));
-    row("izometrik 10 A4", makeSpec(K::Isometric, 10, paper::kA4));
-    row("izometrik 3 A3 landscape", makeSpec(K::Isometric, 3, paper::kA3, true));
-    row("izometrik 50 A5 m25", makeSpec(K::Isometric, 50, paper::kA5, false, 25));
-    row("kareli 5 Legal", makeSpec(K::SquareLines, 5, paper::kLegal));
+    const auto row = [](const char *name, grid::Description description) { QTest::newRow(name) << description; };
+    row("kare 10 A4", makeDescription(K::Square, 10, paper::kA4));
+    row("kare 3 A3", makeDescription(K::Square, 3, paper::kA3));
+    row("kare 7.3 Letter landscape m0", makeDescription(K::Square, 7.3, paper::kLetter, true, 0));
+    row("izometrik 10 A4", makeDescription(K::Isometric, 10, paper::kA4));
+    row("izometrik 3 A3 landscape", makeDescription(K::Isometric, 3, paper::kA3, true));
+    row("izometrik 50 A5 m25", makeDescription(K::Isometric, 50, paper::kA5, false, 25));
+    row("kareli 5 Legal", makeDescription(K::SquareLines, 5, paper::kLegal));
     row("kareli 4 A5 landscape major 5", [] {
-        grid::Spec s = makeSpec(K::SquareLines, 4, paper::kA5, true, 12.5);
+        grid::Description s = makeDescription(K::SquareLines, 4, paper::kA5, true, 12.5);
         s.majorEvery = 5;
         return s;
     }());
-    row("ucgen 10 A4", makeSpec(K::TriangleLines, 10, paper::kA4));
-    row("ucgen 3 A3", makeSpec(K::TriangleLines, 3, paper::kA3));
+    row("ucgen 10 A4", makeDescription(K::TriangleLines, 10, paper::kA4));
+    row("ucgen 3 A3", makeDescription(K::TriangleLines, 3, paper::kA3));
     row("ucgen 13 custom 123.4 x 321 landscape", [] {
-        grid::Spec s = makeSpec(K::TriangleLines, 13, paper::kCustom, true, 7);
+        grid::Description s = makeDescription(K::TriangleLines, 13, paper::kCustom, true, 7);
         s.customSizeMm = QSizeF(123.4, 321);
         return s;
     }());
     row("kare 20 custom 60 x 60, a dot short of two cells", [] {
-        grid::Spec s = makeSpec(K::Square, 20, paper::kCustom, false, 10);
+        grid::Description s = makeDescription(K::Square, 20, paper::kCustom, false, 10);
         s.customSizeMm = QSizeF(60, 60);   // 40 mm inside, less the dot: one cell
         return s;
     }());
     row("kareli 10 custom 61 x 61 major 2, just two cells", [] {
-        grid::Spec s = makeSpec(K::SquareLines, 10, paper::kCustom, false, 20);
+        grid::Description s = makeDescription(K::SquareLines, 10, paper::kCustom, false, 20);
         s.customSizeMm = QSizeF(60.4, 60.4);   // 20.4 mm inside, less the heavy line's 0.4 mm
         s.majorEvery = 2;
         return s;
     }());
     row("izometrik 6 ruler", [] {
-        grid::Spec s = makeSpec(K::Isometric, 6, paper::kA4);
+        grid::Description s = makeDescription(K::Isometric, 6, paper::kA4);
         s.ruler = true;
         return s;
     }());
@@ -162,20 +162,20 @@ void TestGrid::geometry_data()
 // margins, neighbours a pitch apart, rows equilateral on the triangular lattice.
 void TestGrid::geometry()
 {
-    QFETCH(grid::Spec, spec);
-    const PreparedPage page = build(spec);
-    const QSizeF sheet = grid::sheetSize(spec);
-    const grid::Lattice l = grid::fit(spec);
-    const double p = spec.pitchMm, h = grid::isTriangular(spec.kind) ? p * kRowRatio : p;
-    const double gapY = grid::verticalGapMm(spec);
+    QFETCH(grid::Description, description);
+    const PreparedPage page = build(description);
+    const QSizeF sheet = grid::sheetSize(description);
+    const grid::Lattice l = grid::fit(description);
+    const double p = description.pitchMm, h = grid::isTriangular(description.kind) ? p * kRowRatio : p;
+    const double gapY = grid::verticalGapMm(description);
 
     // The page as the reader wants it.
     QCOMPARE(page.PaperWidth, sheet.width());
     QCOMPARE(page.PaperHeight, sheet.height());
-    QCOMPARE(page.PaperSize, spec.paperSize);
-    QCOMPARE(page.LeftMargin, spec.marginMm);
-    QCOMPARE(page.BottomMargin, spec.marginMm);
-    QCOMPARE(page.Grid, std::optional<grid::Spec>(spec));
+    QCOMPARE(page.PaperSize, description.paperSize);
+    QCOMPARE(page.LeftMargin, description.marginMm);
+    QCOMPARE(page.BottomMargin, description.marginMm);
+    QCOMPARE(page.Grid, std::optional<grid::Description>(description));
     QVERIFY(preparedfile::encode({page}).ok());
 
     // Whole cells, centred: equal gaps, no room for another cell, nothing past the margins.
@@ -184,21 +184,21 @@ void TestGrid::geometry()
     const double gapTop = l.top, gapBottom = sheet.height() - l.y(l.rows - 1);
     QVERIFY(near(gapLeft, gapRight));
     QVERIFY(near(gapTop, gapBottom));
-    const double ink = grid::inkReachMm(spec);
-    QVERIFY(gapLeft >= spec.marginMm + ink - kTol && gapLeft < spec.marginMm + ink + p / 2 + kTol);
+    const double ink = grid::inkReachMm(description);
+    QVERIFY(gapLeft >= description.marginMm + ink - kTol && gapLeft < description.marginMm + ink + p / 2 + kTol);
     QVERIFY(gapTop >= gapY + ink - kTol && gapTop < gapY + ink + h / 2 + kTol);
 
     std::vector<QPointF> dots;
     std::vector<Segment> lines;
     collect(page, &dots, &lines);
-    const QRectF inside(QPointF(spec.marginMm, gapY), QPointF(sheet.width() - spec.marginMm, sheet.height() - gapY));
+    const QRectF inside(QPointF(description.marginMm, gapY), QPointF(sheet.width() - description.marginMm, sheet.height() - gapY));
     const QRectF tolerant = inside.adjusted(-kTol, -kTol, kTol, kTol);
 
-    if (grid::isDots(spec.kind)) {
+    if (grid::isDots(description.kind)) {
         const int expected = l.rows * l.columns - (l.triangular ? l.rows / 2 : 0);
         QCOMPARE(int(dots.size()), expected);
-        QCOMPARE(int(lines.size()), spec.ruler ? 102 : 0);   // the ruler's bar and ticks
-        const double r = spec.dotMm / 2;
+        QCOMPARE(int(lines.size()), description.ruler ? 102 : 0);   // the ruler's bar and ticks
+        const double r = description.dotMm / 2;
         std::map<long, std::vector<double>> rows;
         for (QPointF d : dots) {
             QVERIFY2(onLattice(l, d), qPrintable(QStringLiteral("%1, %2").arg(d.x()).arg(d.y())));
@@ -229,28 +229,28 @@ void TestGrid::geometry()
         const QPointF d = s.b - s.a;
         const double length = std::hypot(d.x(), d.y());
         QVERIFY(length >= p - kTol && isInteger(length / p, 1e-6));
-        heavy += near(s.widthMm, spec.lineMm * grid::kMajorLineFactor, 1e-9);
+        heavy += near(s.widthMm, description.lineMm * grid::kMajorLineFactor, 1e-9);
         if (near(d.y(), 0)) {
             ++horizontal;
         } else if (near(d.x(), 0)) {
             ++vertical;
-            QVERIFY(spec.kind == grid::Kind::SquareLines);
+            QVERIFY(description.kind == grid::Kind::SquareLines);
         } else {
-            QCOMPARE(spec.kind, grid::Kind::TriangleLines);
+            QCOMPARE(description.kind, grid::Kind::TriangleLines);
             QVERIFY(d.x() > 0);
             QVERIFY(near(std::abs(d.y()) / d.x(), std::sqrt(3.0), 1e-9));
             ++(d.y() < 0 ? rising : falling);
         }
     }
-    if (spec.kind == grid::Kind::SquareLines) {
+    if (description.kind == grid::Kind::SquareLines) {
         QCOMPARE(horizontal, l.rows);
         QCOMPARE(vertical, l.columns);
         int expectedHeavy = 0;
-        if (spec.majorEvery > 0) {
+        if (description.majorEvery > 0) {
             for (int c = 0; c < l.columns; ++c)
-                expectedHeavy += (c - l.originU / 2) % spec.majorEvery == 0;
+                expectedHeavy += (c - l.originU / 2) % description.majorEvery == 0;
             for (int r = 0; r < l.rows; ++r)
-                expectedHeavy += (r - l.originRow) % spec.majorEvery == 0;
+                expectedHeavy += (r - l.originRow) % description.majorEvery == 0;
         }
         QCOMPARE(heavy, expectedHeavy);
     } else {
@@ -270,17 +270,17 @@ void TestGrid::geometry()
 
 void TestGrid::axes_data()
 {
-    QTest::addColumn<grid::Spec>("spec");
+    QTest::addColumn<grid::Description>("description");
     using K = grid::Kind;
     for (K kind : {K::Square, K::Isometric, K::SquareLines, K::TriangleLines})
         for (double pitch : {3.0, 10.0, 37.0})
             for (bool landscape : {false, true}) {
-                grid::Spec spec = makeSpec(kind, pitch, landscape ? paper::kA5 : paper::kA4, landscape);
-                spec.axes = true;
-                spec.numbers = true;
-                spec.dotMm = std::min(1.0, pitch / 4);
+                grid::Description description = makeDescription(kind, pitch, landscape ? paper::kA5 : paper::kA4, landscape);
+                description.axes = true;
+                description.numbers = true;
+                description.dotMm = std::min(1.0, pitch / 4);
                 QTest::addRow("%s %g %s", qPrintable(grid::kindId(kind)), pitch, landscape ? "A5 yatay" : "A4")
-                    << spec;
+                    << description;
             }
 }
 
@@ -288,10 +288,10 @@ void TestGrid::axes_data()
 // the lattice, ticks at lattice steps, numbers inside the margins with 0 at the origin.
 void TestGrid::axes()
 {
-    QFETCH(grid::Spec, spec);
-    const PreparedPage page = build(spec);
-    const grid::Lattice l = grid::fit(spec);
-    const QSizeF sheet = grid::sheetSize(spec);
+    QFETCH(grid::Description, description);
+    const PreparedPage page = build(description);
+    const grid::Lattice l = grid::fit(description);
+    const QSizeF sheet = grid::sheetSize(description);
     const QPointF origin(l.x(l.originU), l.y(l.originRow));
     QVERIFY(l.holds(l.originU, l.originRow));
     // Nearest the centre: no lattice point is nearer.
@@ -302,7 +302,7 @@ void TestGrid::axes()
             QVERIFY(QLineF(QPointF(l.x(u), l.y(r)), centre).length() >= best - kTol);
 
     PreparedPage withoutAxes = page;
-    grid::Spec plain = spec;
+    grid::Description plain = description;
     plain.axes = false;
     const std::size_t latticeObjects = build(plain).Objects.size();
     withoutAxes.Objects.erase(withoutAxes.Objects.begin(), withoutAxes.Objects.begin() + qsizetype(latticeObjects));
@@ -347,8 +347,8 @@ void TestGrid::axes()
 
     // Numbers: some, inside the margins, "0" among them; none overlapping another.
     QVERIFY(!memos.empty());
-    const QRectF inside(QPointF(spec.marginMm, spec.marginMm),
-                        QPointF(sheet.width() - spec.marginMm, sheet.height() - spec.marginMm));
+    const QRectF inside(QPointF(description.marginMm, description.marginMm),
+                        QPointF(sheet.width() - description.marginMm, sheet.height() - description.marginMm));
     for (std::size_t i = 0; i < memos.size(); ++i) {
         QVERIFY(inside.adjusted(-kTol, -kTol, kTol, kTol).contains(memos[i]));
         for (std::size_t j = i + 1; j < memos.size(); ++j)
@@ -365,11 +365,11 @@ void TestGrid::axes()
 void TestGrid::ruler()
 {
     for (double margin : {0.0, 10.0, 30.0}) {
-        grid::Spec spec = makeSpec(grid::Kind::Square, 5, paper::kA5, false, margin);
-        spec.ruler = true;
-        const PreparedPage page = build(spec);
-        const grid::Lattice l = grid::fit(spec);
-        const QSizeF sheet = grid::sheetSize(spec);
+        grid::Description description = makeDescription(grid::Kind::Square, 5, paper::kA5, false, margin);
+        description.ruler = true;
+        const PreparedPage page = build(description);
+        const grid::Lattice l = grid::fit(description);
+        const QSizeF sheet = grid::sheetSize(description);
         std::vector<Segment> lines;
         std::vector<QRectF> memos;
         collect(page, nullptr, &lines, &memos);
@@ -378,7 +378,7 @@ void TestGrid::ruler()
         const Segment bar = lines[0];
         QVERIFY(near(bar.b.x() - bar.a.x(), 100));
         QVERIFY(near(bar.a.x(), sheet.width() - bar.b.x()));
-        const double latticeBottom = l.y(l.rows - 1) + spec.dotMm / 2;
+        const double latticeBottom = l.y(l.rows - 1) + description.dotMm / 2;
         for (std::size_t i = 1; i < lines.size(); ++i) {
             QVERIFY(near(lines[i].a.x(), bar.a.x() + double(i - 1)));
             QVERIFY(near(std::max(lines[i].a.y(), lines[i].b.y()), bar.a.y()));
@@ -394,27 +394,27 @@ void TestGrid::ruler()
 
 void TestGrid::densestPagesPass_data()
 {
-    QTest::addColumn<grid::Spec>("spec");
+    QTest::addColumn<grid::Description>("description");
     using K = grid::Kind;
     for (K kind : {K::Square, K::Isometric, K::SquareLines, K::TriangleLines})
         for (auto [ruler, landscape] : {std::pair{true, false}, std::pair{false, false}, std::pair{false, true}}) {
-            grid::Spec spec = makeSpec(kind, grid::kMinPitchMm, paper::kA3, landscape, 0);
-            spec.dotMm = 1.49;
-            spec.lineMm = grid::kMaxLineMm;
-            spec.majorEvery = 1;
-            spec.axes = spec.numbers = true;
-            spec.ruler = ruler;
+            grid::Description description = makeDescription(kind, grid::kMinPitchMm, paper::kA3, landscape, 0);
+            description.dotMm = 1.49;
+            description.lineMm = grid::kMaxLineMm;
+            description.majorEvery = 1;
+            description.axes = description.numbers = true;
+            description.ruler = ruler;
             QTest::addRow("%s%s%s", qPrintable(grid::kindId(kind)), ruler ? " cetvelli" : "", landscape ? " yatay" : "")
-                << spec;
+                << description;
         }
 }
 
 // The densest pages the settings allow pass the reader's limits and come back from a file.
 void TestGrid::densestPagesPass()
 {
-    QFETCH(grid::Spec, spec);
-    QVERIFY(grid::validate(spec).ok());
-    const PreparedPage page = build(spec);
+    QFETCH(grid::Description, description);
+    QVERIFY(grid::validate(description).ok());
+    const PreparedPage page = build(description);
     const double cost = drawcost::estimate(page);
     qInfo("%s: %zu objects, cost %.0f (%.0f %% of the budget)", QTest::currentDataTag(), page.Objects.size(), cost,
           100 * cost / drawcost::kBudget);
@@ -434,10 +434,10 @@ void TestGrid::densestPagesPass()
 
 void TestGrid::drawnDotsSitOnTheLattice_data()
 {
-    QTest::addColumn<grid::Spec>("spec");
-    grid::Spec square = makeSpec(grid::Kind::Square, 7, paper::kA4, false, 8.3);
+    QTest::addColumn<grid::Description>("description");
+    grid::Description square = makeDescription(grid::Kind::Square, 7, paper::kA4, false, 8.3);
     square.dotMm = 0.8;
-    grid::Spec iso = makeSpec(grid::Kind::Isometric, 6.1, paper::kA5, true, 10);
+    grid::Description iso = makeDescription(grid::Kind::Isometric, 6.1, paper::kA5, true, 10);
     iso.dotMm = 1.3;
     iso.color = grid::kGrey;
     QTest::newRow("kare 7 A4") << square;
@@ -448,8 +448,8 @@ void TestGrid::drawnDotsSitOnTheLattice_data()
 // the first dot to the last: no drift across the sheet, and no ink anywhere else.
 void TestGrid::drawnDotsSitOnTheLattice()
 {
-    QFETCH(grid::Spec, spec);
-    const PreparedPage page = build(spec);
+    QFETCH(grid::Description, description);
+    const PreparedPage page = build(description);
     constexpr double dpi = 600;
     const double s = units::scaleForDpi(dpi);
     const QSizeF size = sheetSize(page, s, s);
@@ -459,10 +459,10 @@ void TestGrid::drawnDotsSitOnTheLattice()
         QPainter painter(&image);
         drawPreparedPage(painter, page, RenderParams::forSheet(page, QPointF(0, 0), s, s));
     }
-    const grid::Lattice l = grid::fit(spec);
-    const double radiusPx = spec.dotMm / 2 * units::kLayoutUnitsPerMm * s;
+    const grid::Lattice l = grid::fit(description);
+    const double radiusPx = description.dotMm / 2 * units::kLayoutUnitsPerMm * s;
     const int reach = int(std::ceil(radiusPx)) + 2;
-    const int tone = qGray(spec.color);
+    const int tone = qGray(description.color);
     qint64 inkNear = 0;
     double worst = 0;
     for (int r = 0; r < l.rows; ++r)
@@ -543,9 +543,9 @@ void TestGrid::risingLinesDrawn()
 // ones where no falling line passes.
 void TestGrid::triangleLinesDrawnOnTheLattice()
 {
-    grid::Spec spec = makeSpec(grid::Kind::TriangleLines, 20, paper::kA5, true, 10);
-    spec.lineMm = 0.1;
-    const PreparedPage page = build(spec);
+    grid::Description description = makeDescription(grid::Kind::TriangleLines, 20, paper::kA5, true, 10);
+    description.lineMm = 0.1;
+    const PreparedPage page = build(description);
     constexpr double dpi = 600;
     const double s = units::scaleForDpi(dpi);
     const QSizeF size = sheetSize(page, s, s);
@@ -574,7 +574,7 @@ void TestGrid::triangleLinesDrawnOnTheLattice()
     }
     QVERIFY(rising > 5);
     // Inside a triangle, away from its edges: no ink.
-    const grid::Lattice l = grid::fit(spec);
+    const grid::Lattice l = grid::fit(description);
     const QPointF inTriangle(l.x(1), l.y(0) + l.rowStepMm / 3);
     const QPoint px(int(units::mmToLayout(inTriangle.x()) * s), int(units::mmToLayout(inTriangle.y()) * s));
     QCOMPARE(qGray(image.pixel(px)), 255);
@@ -582,42 +582,42 @@ void TestGrid::triangleLinesDrawnOnTheLattice()
 
 void TestGrid::validateRefuses_data()
 {
-    QTest::addColumn<grid::Spec>("spec");
+    QTest::addColumn<grid::Description>("description");
     QTest::addColumn<grid::Field>("field");
     QTest::addColumn<QString>("message");
     using K = grid::Kind;
     using F = grid::Field;
-    const auto with = [](std::function<void(grid::Spec &)> change) {
-        grid::Spec spec;
-        change(spec);
-        return spec;
+    const auto with = [](std::function<void(grid::Description &)> change) {
+        grid::Description description;
+        change(description);
+        return description;
     };
-    QTest::newRow("pitch 0") << with([](grid::Spec &s) { s.pitchMm = 0; }) << F::Pitch
+    QTest::newRow("pitch 0") << with([](grid::Description &s) { s.pitchMm = 0; }) << F::Pitch
                              << QStringLiteral("Aralık 3-50 mm arasında olmalı (verilen: 0 mm).");
-    QTest::newRow("pitch 50.5") << with([](grid::Spec &s) { s.pitchMm = 50.5; }) << F::Pitch
+    QTest::newRow("pitch 50.5") << with([](grid::Description &s) { s.pitchMm = 50.5; }) << F::Pitch
                                 << QStringLiteral("Aralık 3-50 mm arasında olmalı (verilen: 50,5 mm).");
-    QTest::newRow("pitch NaN") << with([](grid::Spec &s) { s.pitchMm = std::nan(""); }) << F::Pitch
+    QTest::newRow("pitch NaN") << with([](grid::Description &s) { s.pitchMm = std::nan(""); }) << F::Pitch
                                << QStringLiteral("Aralık 3-50 mm");
-    QTest::newRow("dot 0.1") << with([](grid::Spec &s) { s.dotMm = 0.1; }) << F::Dot
+    QTest::newRow("dot 0.1") << with([](grid::Description &s) { s.dotMm = 0.1; }) << F::Dot
                              << QStringLiteral("Nokta çapı 0,2-3 mm arasında olmalı (verilen: 0,1 mm).");
-    QTest::newRow("dot half the pitch") << with([](grid::Spec &s) { s.pitchMm = 4; s.dotMm = 2; }) << F::Dot
+    QTest::newRow("dot half the pitch") << with([](grid::Description &s) { s.pitchMm = 4; s.dotMm = 2; }) << F::Dot
                                         << QStringLiteral("aralığın yarısından küçük");
-    QTest::newRow("line 1.5") << with([](grid::Spec &s) { s.kind = K::SquareLines; s.lineMm = 1.5; }) << F::Line
+    QTest::newRow("line 1.5") << with([](grid::Description &s) { s.kind = K::SquareLines; s.lineMm = 1.5; }) << F::Line
                               << QStringLiteral("Çizgi kalınlığı 0,05-1 mm arasında olmalı (verilen: 1,5 mm).");
-    QTest::newRow("major -1") << with([](grid::Spec &s) { s.kind = K::SquareLines; s.majorEvery = -1; })
+    QTest::newRow("major -1") << with([](grid::Description &s) { s.kind = K::SquareLines; s.majorEvery = -1; })
                               << F::Major << QStringLiteral("Kalın çizgi sıklığı 0-100");
-    QTest::newRow("colour") << with([](grid::Spec &s) { s.color = 0x1000000; }) << F::Color
+    QTest::newRow("colour") << with([](grid::Description &s) { s.color = 0x1000000; }) << F::Color
                             << QStringLiteral("#RRGGBB");
-    QTest::newRow("paper code 3") << with([](grid::Spec &s) { s.paperSize = 3; }) << F::Paper
+    QTest::newRow("paper code 3") << with([](grid::Description &s) { s.paperSize = 3; }) << F::Paper
                                   << QStringLiteral("Kâğıt boyutu bilinmiyor (kod: 3)");
-    QTest::newRow("custom 5 mm") << with([](grid::Spec &s) { s.paperSize = paper::kCustom; s.customSizeMm = {5, 300}; })
+    QTest::newRow("custom 5 mm") << with([](grid::Description &s) { s.paperSize = paper::kCustom; s.customSizeMm = {5, 300}; })
                                  << F::Size << QStringLiteral("10-2000 mm arasında olmalı (verilen: 5 x 300 mm)");
-    QTest::newRow("margin -1") << with([](grid::Spec &s) { s.marginMm = -1; }) << F::Margin
+    QTest::newRow("margin -1") << with([](grid::Description &s) { s.marginMm = -1; }) << F::Margin
                                << QStringLiteral("Kenar boşluğu 0-200 mm arasında olmalı (verilen: -1 mm).");
-    QTest::newRow("no room") << with([](grid::Spec &s) { s.marginMm = 100; s.pitchMm = 15; }) << F::Margin
+    QTest::newRow("no room") << with([](grid::Description &s) { s.marginMm = 100; s.pitchMm = 15; }) << F::Margin
                              << QStringLiteral("bir göze bile yer yok");
     QTest::newRow("no room for the ruler's reserve")
-        << with([](grid::Spec &s) {
+        << with([](grid::Description &s) {
                s.paperSize = paper::kCustom;
                s.customSizeMm = {200, 40};
                s.ruler = true;
@@ -625,14 +625,14 @@ void TestGrid::validateRefuses_data()
            })
         << F::Margin << QStringLiteral("Cetvel için altta ve üstte 16 mm ayrılır");
     QTest::newRow("ruler on a narrow sheet")
-        << with([](grid::Spec &s) { s.paperSize = paper::kCustom; s.customSizeMm = {100, 300}; s.ruler = true; })
+        << with([](grid::Description &s) { s.paperSize = paper::kCustom; s.customSizeMm = {100, 300}; s.ruler = true; })
         << F::Size << QStringLiteral("en az 110 mm geniş");
-    QTest::newRow("too many dots") << with([](grid::Spec &s) {
+    QTest::newRow("too many dots") << with([](grid::Description &s) {
         s.paperSize = paper::kCustom;
         s.customSizeMm = {1000, 1000};
         s.pitchMm = 3;
     }) << F::Pitch << QStringLiteral("kalabalık (106929 nesne; bir sayfada en çok 25000");
-    QTest::newRow("too costly lines") << with([](grid::Spec &s) {
+    QTest::newRow("too costly lines") << with([](grid::Description &s) {
         s.kind = K::TriangleLines;
         s.paperSize = paper::kCustom;
         s.customSizeMm = {1000, 1000};
@@ -643,30 +643,30 @@ void TestGrid::validateRefuses_data()
 
 void TestGrid::validateRefuses()
 {
-    QFETCH(grid::Spec, spec);
+    QFETCH(grid::Description, description);
     QFETCH(grid::Field, field);
     QFETCH(QString, message);
     grid::Field got = grid::Field::Kind;
-    const Status status = grid::validate(spec, &got);
+    const Status status = grid::validate(description, &got);
     QVERIFY(!status.ok());
     QVERIFY2(status.error().contains(message), qPrintable(status.error()));
     QCOMPARE(got, field);
-    QVERIFY(!grid::buildPage(spec).ok());
+    QVERIFY(!grid::buildPage(description).ok());
 }
 
 // A generated page keeps its description through a file; files without one still open.
 void TestGrid::fileKeepsTheGrid()
 {
-    grid::Spec spec = makeSpec(grid::Kind::TriangleLines, 8.5, paper::kCustom, true, 12.25);
-    spec.customSizeMm = QSizeF(180.5, 250);
-    spec.color = 0x3366cc;
-    spec.majorEvery = 4;
-    spec.axes = spec.numbers = spec.ruler = true;
-    const PreparedPage page = build(spec);
+    grid::Description description = makeDescription(grid::Kind::TriangleLines, 8.5, paper::kCustom, true, 12.25);
+    description.customSizeMm = QSizeF(180.5, 250);
+    description.color = 0x3366cc;
+    description.majorEvery = 4;
+    description.axes = description.numbers = description.ruler = true;
+    const PreparedPage page = build(description);
     const Result<std::vector<PreparedPage>> back = preparedfile::fromJson(preparedfile::toJson({page}));
     QVERIFY2(back.ok(), qPrintable(back.error()));
     QVERIFY(back.value().front() == page);
-    QCOMPARE(*back.value().front().Grid, spec);
+    QCOMPARE(*back.value().front().Grid, description);
 
     std::unique_ptr<TfrxReport> report(templates::createReport(QStringLiteral("frxReport1")));
     report->PrepareReport(true);
@@ -711,8 +711,8 @@ void TestGrid::fileRefusesBadGrid()
     QFETCH(QString, key);
     QFETCH(QJsonValue, value);
     QFETCH(QString, message);
-    grid::Spec spec = makeSpec(grid::Kind::Square, 5, paper::kA5);
-    QJsonObject root = QJsonDocument::fromJson(preparedfile::toJson({build(spec)})).object();
+    grid::Description description = makeDescription(grid::Kind::Square, 5, paper::kA5);
+    QJsonObject root = QJsonDocument::fromJson(preparedfile::toJson({build(description)})).object();
     QJsonArray pages = root.value(QStringLiteral("pages")).toArray();
     QJsonObject page = pages.at(0).toObject();
     if (key.isEmpty()) {
@@ -739,13 +739,13 @@ void TestGrid::fileBoundsTheGridsItBuilds()
 {
     std::vector<PreparedPage> pages;
     for (int i = 0; i < 12; ++i) {
-        grid::Spec spec = makeSpec(grid::Kind::Isometric, 3, paper::kA3, false, 0.01 * i);
-        spec.dotMm = 0.5;
+        grid::Description description = makeDescription(grid::Kind::Isometric, 3, paper::kA3, false, 0.01 * i);
+        description.dotMm = 0.5;
         PreparedPage page;
         page.PaperWidth = 297;
         page.PaperHeight = 420;
         page.PaperSize = paper::kA3;
-        page.Grid = spec;
+        page.Grid = description;
         pages.push_back(page);
     }
     const Result<std::vector<PreparedPage>> read = preparedfile::fromJson(preparedfile::toJson(pages));
@@ -810,18 +810,18 @@ void TestGrid::describeAndRefit()
           std::tuple{"frxReport3", grid::Kind::Square, true}, std::tuple{"frxReport4", grid::Kind::Isometric, true}}) {
         std::unique_ptr<TfrxReport> report(templates::createReport(QLatin1String(component)));
         report->PrepareReport(true);
-        const grid::Spec spec = grid::describe(report->PreparedPages().front());
-        QCOMPARE(spec.kind, kind);
-        QVERIFY(near(spec.pitchMm, units::layoutToMm(30)));
-        QVERIFY(near(spec.dotMm, units::layoutToMm(5)));
-        QCOMPARE(spec.paperSize, paper::kA4);
-        QCOMPARE(spec.marginMm, QLatin1String(component) == QLatin1String("frxReport2") ? 10.0 : 10.00125);
-        QCOMPARE(spec.axes, axes);
-        QVERIFY(grid::validate(spec).ok());
+        const grid::Description description = grid::describe(report->PreparedPages().front());
+        QCOMPARE(description.kind, kind);
+        QVERIFY(near(description.pitchMm, units::layoutToMm(30)));
+        QVERIFY(near(description.dotMm, units::layoutToMm(5)));
+        QCOMPARE(description.paperSize, paper::kA4);
+        QCOMPARE(description.marginMm, QLatin1String(component) == QLatin1String("frxReport2") ? 10.0 : 10.00125);
+        QCOMPARE(description.axes, axes);
+        QVERIFY(grid::validate(description).ok());
     }
     // A generated page: its own description.
-    grid::Spec spec = makeSpec(grid::Kind::SquareLines, 4, paper::kA3, true, 7);
-    QCOMPARE(grid::describe(build(spec)), spec);
+    grid::Description description = makeDescription(grid::Kind::SquareLines, 4, paper::kA3, true, 7);
+    QCOMPARE(grid::describe(build(description)), description);
 
     // Refit to page setup's paper: code, custom size upright, orientation, largest margin.
     PaperSettings paper;
@@ -834,12 +834,12 @@ void TestGrid::describeAndRefit()
     choice.topMargin = 8;
     choice.bottomMargin = 9;
     papersettings::apply(paper, choice);
-    const grid::Spec refit = grid::refitted(spec, paper);
+    const grid::Description refit = grid::refitted(description, paper);
     QCOMPARE(refit.paperSize, paper::kCustom);
     QCOMPARE(refit.customSizeMm, QSizeF(150, 220));
     QVERIFY(refit.landscape);
     QCOMPARE(refit.marginMm, 12.0);
-    QCOMPARE(refit.pitchMm, spec.pitchMm);
+    QCOMPARE(refit.pitchMm, description.pitchMm);
     const PreparedPage page = build(refit);
     QCOMPARE(page.PaperWidth, 220.0);
     QCOMPARE(page.PaperHeight, 150.0);

@@ -15,15 +15,15 @@
 using namespace testfiles;
 using namespace testsupport;
 
-Q_DECLARE_METATYPE(grid::Spec)
+Q_DECLARE_METATYPE(grid::Description)
 
 namespace {
 
-grid::Spec gridSpec(grid::Kind kind)
+grid::Description gridDescription(grid::Kind kind)
 {
-    grid::Spec spec;
-    spec.kind = kind;
-    return spec;
+    grid::Description description;
+    description.kind = kind;
+    return description;
 }
 
 // The page size pdfinfo reports, in points, rounded to whole points.
@@ -160,71 +160,71 @@ void TestGridCli::refusals()
 void TestGridCli::acceptedOptionsGiveTheGeneratedPage_data()
 {
     QTest::addColumn<QStringList>("options");
-    QTest::addColumn<grid::Spec>("expected");
+    QTest::addColumn<grid::Description>("expected");
 
-    QTest::newRow("defaults") << QStringList{"--grid", "kare"} << gridSpec(grid::Kind::Square);
+    QTest::newRow("defaults") << QStringList{"--grid", "kare"} << gridDescription(grid::Kind::Square);
     {
-        grid::Spec spec = gridSpec(grid::Kind::Square);
-        spec.pitchMm = 10;
-        spec.color = grid::kGrey;
-        QTest::newRow("1 cm grey") << QStringList{"--grid", "kare", "--pitch", "1cm", "--color", "gri"} << spec;
+        grid::Description description = gridDescription(grid::Kind::Square);
+        description.pitchMm = 10;
+        description.color = grid::kGrey;
+        QTest::newRow("1 cm grey") << QStringList{"--grid", "kare", "--pitch", "1cm", "--color", "gri"} << description;
     }
     {
-        grid::Spec spec = gridSpec(grid::Kind::Isometric);
-        spec.paperSize = paper::kLetter;
-        spec.landscape = true;
+        grid::Description description = gridDescription(grid::Kind::Isometric);
+        description.paperSize = paper::kLetter;
+        description.landscape = true;
         QTest::newRow("isometric, Letter landscape")
-            << QStringList{"--grid", "izometrik", "--paper", "Letter", "--landscape"} << spec;
+            << QStringList{"--grid", "izometrik", "--paper", "Letter", "--landscape"} << description;
     }
     {
-        grid::Spec spec = gridSpec(grid::Kind::SquareLines);
-        spec.pitchMm = 5;
-        spec.majorEvery = 2;
+        grid::Description description = gridDescription(grid::Kind::SquareLines);
+        description.pitchMm = 5;
+        description.majorEvery = 2;
         QTest::newRow("graph paper, 5 mm, heavier every 2")
-            << QStringList{"--grid", "kareli", "--pitch", "5mm", "--major", "2"} << spec;
+            << QStringList{"--grid", "kareli", "--pitch", "5mm", "--major", "2"} << description;
     }
     {
-        grid::Spec spec = gridSpec(grid::Kind::TriangleLines);
-        spec.pitchMm = 12.7;
-        spec.lineMm = 0.3;
-        spec.color = 0x1f4e79;
-        spec.paperSize = paper::kLegal;
+        grid::Description description = gridDescription(grid::Kind::TriangleLines);
+        description.pitchMm = 12.7;
+        description.lineMm = 0.3;
+        description.color = 0x1f4e79;
+        description.paperSize = paper::kLegal;
         QTest::newRow("ucgen in inches, comma decimal, lower-case paper, hex tone")
             << QStringList{"--grid=UCGEN", "--pitch", "0,5in", "--line", "0.3MM", "--color", "#1F4E79", "--paper", "legal"}
-            << spec;
+            << description;
     }
     {
-        grid::Spec spec = gridSpec(grid::Kind::Square);
-        spec.pitchMm = 3;
-        spec.dotMm = 0.2;
-        spec.paperSize = paper::kA3;
-        spec.marginMm = 0;
+        grid::Description description = gridDescription(grid::Kind::Square);
+        description.pitchMm = 3;
+        description.dotMm = 0.2;
+        description.paperSize = paper::kA3;
+        description.marginMm = 0;
         QTest::newRow("densest: 3 mm on A3, no margin")
-            << QStringList{"--grid", "kare", "--pitch", "3", "--dot", "0.2mm", "--paper", "a3", "--margin", "0"} << spec;
+            << QStringList{"--grid", "kare", "--pitch", "3", "--dot", "0.2mm", "--paper", "a3", "--margin", "0"} << description;
     }
     {
-        grid::Spec spec = gridSpec(grid::Kind::Isometric);
-        spec.pitchMm = 50;
-        spec.dotMm = 3;
-        spec.paperSize = paper::kCustom;
-        spec.customSizeMm = QSizeF(200, 250);
-        spec.marginMm = 15;
-        spec.axes = true;
-        spec.numbers = true;
-        spec.ruler = true;
+        grid::Description description = gridDescription(grid::Kind::Isometric);
+        description.pitchMm = 50;
+        description.dotMm = 3;
+        description.paperSize = paper::kCustom;
+        description.customSizeMm = QSizeF(200, 250);
+        description.marginMm = 15;
+        description.axes = true;
+        description.numbers = true;
+        description.ruler = true;
         QTest::newRow("custom paper, largest pitch and dot, axes, numbers, ruler")
             << QStringList{"--grid", "izometrik", "--paper", "200x250", "--pitch", "5cm", "--dot", "3",
                            "--margin", "1.5cm", "--axes", "--numbers", "--ruler"}
-            << spec;
+            << description;
     }
     {
-        grid::Spec spec = gridSpec(grid::Kind::SquareLines);
-        spec.majorEvery = 0;
-        spec.paperSize = paper::kA5;
-        spec.color = 0xabcdef;
+        grid::Description description = gridDescription(grid::Kind::SquareLines);
+        description.majorEvery = 0;
+        description.paperSize = paper::kA5;
+        description.color = 0xabcdef;
         QTest::newRow("major 0, A5, lower-case hex") << QStringList{"--grid", "Kareli", "--major", "0", "--paper", "A5",
                                                                     "--color", "#abcdef"}
-                                                     << spec;
+                                                     << description;
     }
 }
 
@@ -232,7 +232,7 @@ void TestGridCli::acceptedOptionsGiveTheGeneratedPage_data()
 void TestGridCli::acceptedOptionsGiveTheGeneratedPage()
 {
     QFETCH(QStringList, options);
-    QFETCH(grid::Spec, expected);
+    QFETCH(grid::Description, expected);
     QTemporaryDir dir;
     const QString path = dir.filePath("izgara.json");
     const Run run = runExport(options + QStringList{"-o", path});

@@ -32,7 +32,7 @@
 using modaldriver::readMessage;
 using modaldriver::when;
 
-Q_DECLARE_METATYPE(grid::Spec)
+Q_DECLARE_METATYPE(grid::Description)
 
 namespace {
 
@@ -65,21 +65,21 @@ PreparedPage templatePage(const char *component)
     return preparePage(templates::buildPage(QString::fromLatin1(component)));
 }
 
-grid::Spec linesOnA5()
+grid::Description linesOnA5()
 {
-    grid::Spec spec;
-    spec.kind = grid::Kind::SquareLines;
-    spec.pitchMm = 5.0;
-    spec.lineMm = 0.3;
-    spec.majorEvery = 5;
-    spec.color = grid::kGrey;
-    spec.paperSize = paper::kA5;
-    spec.landscape = true;
-    spec.marginMm = 12.0;
-    spec.axes = true;
-    spec.numbers = true;
-    spec.ruler = true;
-    return spec;
+    grid::Description description;
+    description.kind = grid::Kind::SquareLines;
+    description.pitchMm = 5.0;
+    description.lineMm = 0.3;
+    description.majorEvery = 5;
+    description.color = grid::kGrey;
+    description.paperSize = paper::kA5;
+    description.landscape = true;
+    description.marginMm = 12.0;
+    description.axes = true;
+    description.numbers = true;
+    description.ruler = true;
+    return description;
 }
 
 template <class T> T *child(QWidget *parent, const char *name)
@@ -88,35 +88,35 @@ template <class T> T *child(QWidget *parent, const char *name)
 }
 
 // Sets the dialog's controls to the settings, as a user would choose them.
-void choose(GridSettingsDialog *dialog, const grid::Spec &spec)
+void choose(GridSettingsDialog *dialog, const grid::Description &description)
 {
     auto *kind = child<QComboBox>(dialog, "kindBox");
-    kind->setCurrentIndex(kind->findData(static_cast<int>(spec.kind)));
-    child<QDoubleSpinBox>(dialog, "pitchBox")->setValue(spec.pitchMm);
+    kind->setCurrentIndex(kind->findData(static_cast<int>(description.kind)));
+    child<QDoubleSpinBox>(dialog, "pitchBox")->setValue(description.pitchMm);
     // The kind's unused boxes too (disabled for the user), so that the whole description is set.
-    child<QDoubleSpinBox>(dialog, "dotBox")->setValue(spec.dotMm);
-    child<QDoubleSpinBox>(dialog, "lineBox")->setValue(spec.lineMm);
-    child<QSpinBox>(dialog, "majorBox")->setValue(spec.majorEvery);
+    child<QDoubleSpinBox>(dialog, "dotBox")->setValue(description.dotMm);
+    child<QDoubleSpinBox>(dialog, "lineBox")->setValue(description.lineMm);
+    child<QSpinBox>(dialog, "majorBox")->setValue(description.majorEvery);
     auto *tone = child<QComboBox>(dialog, "toneBox");
-    if (spec.color == grid::kBlack) {
+    if (description.color == grid::kBlack) {
         tone->setCurrentIndex(0);
-    } else if (spec.color == grid::kGrey) {
+    } else if (description.color == grid::kGrey) {
         tone->setCurrentIndex(1);
     } else {
         tone->setCurrentIndex(2);
-        child<QLineEdit>(dialog, "colorEdit")->setText(QColor(spec.color).name());
+        child<QLineEdit>(dialog, "colorEdit")->setText(QColor(description.color).name());
     }
     auto *paper = child<QComboBox>(dialog, "paperBox");
-    paper->setCurrentIndex(paper->findData(spec.paperSize));
-    if (spec.paperSize == paper::kCustom) {
-        child<QDoubleSpinBox>(dialog, "widthBox")->setValue(spec.customSizeMm.width());
-        child<QDoubleSpinBox>(dialog, "heightBox")->setValue(spec.customSizeMm.height());
+    paper->setCurrentIndex(paper->findData(description.paperSize));
+    if (description.paperSize == paper::kCustom) {
+        child<QDoubleSpinBox>(dialog, "widthBox")->setValue(description.customSizeMm.width());
+        child<QDoubleSpinBox>(dialog, "heightBox")->setValue(description.customSizeMm.height());
     }
-    child<QRadioButton>(dialog, spec.landscape ? "landscapeButton" : "portraitButton")->setChecked(true);
-    child<QDoubleSpinBox>(dialog, "marginBox")->setValue(spec.marginMm);
-    child<QCheckBox>(dialog, "axesBox")->setChecked(spec.axes);
-    child<QCheckBox>(dialog, "numbersBox")->setChecked(spec.numbers);
-    child<QCheckBox>(dialog, "rulerBox")->setChecked(spec.ruler);
+    child<QRadioButton>(dialog, description.landscape ? "landscapeButton" : "portraitButton")->setChecked(true);
+    child<QDoubleSpinBox>(dialog, "marginBox")->setValue(description.marginMm);
+    child<QCheckBox>(dialog, "axesBox")->setChecked(description.axes);
+    child<QCheckBox>(dialog, "numbersBox")->setChecked(description.numbers);
+    child<QCheckBox>(dialog, "rulerBox")->setChecked(description.ruler);
 }
 
 // Presses OK; a dialog that stays open (OK disabled, settings refused) is cancelled, so that the
@@ -188,14 +188,14 @@ void TestGridSettings::opensWithDescriptionOfShownPage()
     f.setPages({templatePage("frxReport5"), shown, templatePage("frxReport5")});
     f.form->goToPage(1);
     QCOMPARE(f.form->pageView()->currentPage(), 1);
-    const grid::Spec expected = grid::describe(shown);
+    const grid::Description expected = grid::describe(shown);
     if (generated)
         QCOMPARE(expected, linesOnA5());
 
-    std::optional<grid::Spec> seen;
+    std::optional<grid::Description> seen;
     int kind = -1;
     when<GridSettingsDialog>([&](GridSettingsDialog *dialog) {
-        seen = dialog->spec();
+        seen = dialog->description();
         kind = child<QComboBox>(dialog, "kindBox")->currentData().toInt();
         dialog->reject();
     });
@@ -214,11 +214,11 @@ void TestGridSettings::okReplacesShownPageOnly()
     f.form->goToPage(1);
     const std::vector<PreparedPage> before = f.pages();
 
-    const grid::Spec wanted = linesOnA5();
-    std::optional<grid::Spec> given;
+    const grid::Description wanted = linesOnA5();
+    std::optional<grid::Description> given;
     when<GridSettingsDialog>([&](GridSettingsDialog *dialog) {
         choose(dialog, wanted);
-        given = dialog->spec();
+        given = dialog->description();
         pressOk(dialog);
     });
     f.action("gridSettings")->trigger();
@@ -229,7 +229,7 @@ void TestGridSettings::okReplacesShownPageOnly()
     QVERIFY2(expected, qPrintable(expected.error()));
     QCOMPARE(f.pages().size(), std::size_t(3));
     const PreparedPage &page = f.pages()[1];
-    QCOMPARE(page.Grid, std::optional<grid::Spec>(wanted));
+    QCOMPARE(page.Grid, std::optional<grid::Description>(wanted));
     QCOMPARE(page.Objects.size(), expected->Objects.size());
     QVERIFY(page.Objects == expected->Objects);
     QCOMPARE(static_cast<const PaperSettings &>(page), static_cast<const PaperSettings &>(*expected));
@@ -253,7 +253,7 @@ void TestGridSettings::cancelKeepsPages()
 {
     OpenForm f;
     const std::vector<PreparedPage> before = f.pages();
-    grid::Spec other = linesOnA5();
+    grid::Description other = linesOnA5();
     other.color = 0x3050A0;
     other.paperSize = paper::kCustom;
     other.customSizeMm = QSizeF(150, 150);
@@ -270,12 +270,12 @@ void TestGridSettings::cancelKeepsPages()
 // OK is disabled and Enter does not close the dialog; fixing the dot brings the sample back.
 void TestGridSettings::badSettingsShowMessageInsteadOfSample()
 {
-    grid::Spec bad;
+    grid::Description bad;
     bad.pitchMm = 4.0;
     bad.dotMm = 3.0;
     const Status refused = grid::validate(bad);
     QVERIFY(!refused);
-    GridSettingsDialog dialog(grid::Spec{});
+    GridSettingsDialog dialog(grid::Description{});
     dialog.show();
     auto *stack = dialog.findChild<QStackedWidget *>();
     auto *message = child<QLabel>(&dialog, "sampleMessage");
@@ -283,10 +283,10 @@ void TestGridSettings::badSettingsShowMessageInsteadOfSample()
     QVERIFY(dialog.problem().isEmpty());
     QCOMPARE(stack->currentWidget()->objectName(), QStringLiteral("sample"));
     QVERIFY(dialog.samplePage());
-    QVERIFY(*dialog.samplePage() == grid::buildPage(grid::Spec{}).value());
+    QVERIFY(*dialog.samplePage() == grid::buildPage(grid::Description{}).value());
 
     choose(&dialog, bad);
-    QCOMPARE(dialog.spec(), bad);
+    QCOMPARE(dialog.description(), bad);
     QCOMPARE(dialog.problem(), refused.error());
     QCOMPARE(stack->currentWidget(), message);
     QCOMPARE(message->text(), refused.error());
@@ -306,16 +306,16 @@ void TestGridSettings::badSettingsShowMessageInsteadOfSample()
     QVERIFY2(dialog.problem().contains(QStringLiteral("#RRGGBB")), qPrintable(dialog.problem()));
     child<QLineEdit>(&dialog, "colorEdit")->setText(QStringLiteral("#12ab5F"));
     QTRY_VERIFY(ok->isEnabled());
-    QCOMPARE(dialog.spec().color, QRgb(0x12AB5F));
+    QCOMPARE(dialog.description().color, QRgb(0x12AB5F));
     QCOMPARE(stack->currentWidget()->objectName(), QStringLiteral("sample"));
-    QCOMPARE(dialog.samplePage()->Grid, std::optional<grid::Spec>(dialog.spec()));
+    QCOMPARE(dialog.samplePage()->Grid, std::optional<grid::Description>(dialog.description()));
 }
 
 // Dot kinds take a dot diameter, line kinds a line width and heavier lines; the numbers come only
 // with the axes; the size boxes only for custom paper, showing a named paper's size otherwise.
 void TestGridSettings::controlsFollowKind()
 {
-    GridSettingsDialog dialog(grid::Spec{});
+    GridSettingsDialog dialog(grid::Description{});
     auto *kind = child<QComboBox>(&dialog, "kindBox");
     auto *dot = child<QDoubleSpinBox>(&dialog, "dotBox");
     auto *line = child<QDoubleSpinBox>(&dialog, "lineBox");
@@ -336,9 +336,9 @@ void TestGridSettings::controlsFollowKind()
     axes->setChecked(true);
     QVERIFY(numbers->isEnabled());
     numbers->setChecked(true);
-    QVERIFY(dialog.spec().numbers);
+    QVERIFY(dialog.description().numbers);
     axes->setChecked(false);
-    QVERIFY(!dialog.spec().numbers);
+    QVERIFY(!dialog.description().numbers);
 
     auto *paperBox = child<QComboBox>(&dialog, "paperBox");
     auto *width = child<QDoubleSpinBox>(&dialog, "widthBox");
@@ -351,13 +351,13 @@ void TestGridSettings::controlsFollowKind()
     QVERIFY(width->isEnabled() && height->isEnabled());
     width->setValue(100);
     height->setValue(120);
-    QCOMPARE(dialog.spec().customSizeMm, QSizeF(100, 120));
-    QCOMPARE(dialog.spec().paperSize, paper::kCustom);
+    QCOMPARE(dialog.description().customSizeMm, QSizeF(100, 120));
+    QCOMPARE(dialog.description().paperSize, paper::kCustom);
 }
 
 void TestGridSettings::boxesUseGeneratorLimits()
 {
-    GridSettingsDialog dialog(grid::Spec{});
+    GridSettingsDialog dialog(grid::Description{});
     auto range = [&](const char *name) {
         auto *box = child<QDoubleSpinBox>(&dialog, name);
         return std::make_pair(box->minimum(), box->maximum());
@@ -376,7 +376,7 @@ void TestGridSettings::boxesUseGeneratorLimits()
 // command has a key of its own in the preview, which opens the dialog.
 void TestGridSettings::keyboard()
 {
-    GridSettingsDialog dialog(grid::Spec{});
+    GridSettingsDialog dialog(grid::Description{});
     std::set<QChar> keys;
     auto key = [](const QString &text) {
         const qsizetype at = text.indexOf(QLatin1Char('&'));
@@ -447,11 +447,11 @@ void TestGridSettings::pageSetupRefits()
     QFETCH(bool, generated);
     OpenForm f;
     if (generated) {
-        grid::Spec spec;
-        spec.kind = grid::Kind::Isometric;
-        spec.pitchMm = 6.0;
-        spec.axes = true;
-        Result<PreparedPage> built = grid::buildPage(spec);
+        grid::Description description;
+        description.kind = grid::Kind::Isometric;
+        description.pitchMm = 6.0;
+        description.axes = true;
+        Result<PreparedPage> built = grid::buildPage(description);
         QVERIFY2(built, qPrintable(built.error()));
         f.setPages({built.value()});
     }
@@ -473,13 +473,13 @@ void TestGridSettings::pageSetupRefits()
     PreparedPage laid = before;
     papersettings::apply(laid, chosen);
     if (generated) {
-        const grid::Spec refit = grid::refitted(*before.Grid, laid);
+        const grid::Description refit = grid::refitted(*before.Grid, laid);
         QCOMPARE(refit.paperSize, paper::kA3);
         QVERIFY(refit.landscape);
         QCOMPARE(refit.marginMm, 20.0);
         Result<PreparedPage> expected = grid::buildPage(refit);
         QVERIFY2(expected, qPrintable(expected.error()));
-        QCOMPARE(page.Grid, std::optional<grid::Spec>(refit));
+        QCOMPARE(page.Grid, std::optional<grid::Description>(refit));
         QVERIFY(page == expected.value());
         QVERIFY(page.Objects.size() > before.Objects.size());
     } else {
@@ -497,9 +497,9 @@ void TestGridSettings::pageSetupRefits()
 // message, and the page stays as it was.
 void TestGridSettings::refitThatCannotFitKeepsPage()
 {
-    grid::Spec spec;
-    spec.pitchMm = 40.0;
-    Result<PreparedPage> built = grid::buildPage(spec);
+    grid::Description description;
+    description.pitchMm = 40.0;
+    Result<PreparedPage> built = grid::buildPage(description);
     QVERIFY2(built, qPrintable(built.error()));
     OpenForm f;
     f.setPages({built.value()});
@@ -517,7 +517,7 @@ void TestGridSettings::refitThatCannotFitKeepsPage()
     f.action("pbPageSetup")->trigger();
     PreparedPage laid = built.value();
     papersettings::apply(laid, chosen);
-    const Status refused = grid::validate(grid::refitted(spec, laid));
+    const Status refused = grid::validate(grid::refitted(description, laid));
     QVERIFY(!refused);
     QCOMPARE(message, refused.error());
     QVERIFY(f.pages().front() == built.value());
@@ -526,10 +526,10 @@ void TestGridSettings::refitThatCannotFitKeepsPage()
 // A generated page saved and opened again carries its description, so page setup refits it too.
 void TestGridSettings::savedGridPageRefitsAfterOpening()
 {
-    grid::Spec spec;
-    spec.kind = grid::Kind::TriangleLines;
-    spec.pitchMm = 8.0;
-    Result<PreparedPage> built = grid::buildPage(spec);
+    grid::Description description;
+    description.kind = grid::Kind::TriangleLines;
+    description.pitchMm = 8.0;
+    Result<PreparedPage> built = grid::buildPage(description);
     QVERIFY2(built, qPrintable(built.error()));
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("ucgen.noktavan"));
@@ -537,7 +537,7 @@ void TestGridSettings::savedGridPageRefitsAfterOpening()
     QVERIFY2(saved, qPrintable(saved.error()));
     Result<std::vector<PreparedPage>> opened = preparedfile::load(path);
     QVERIFY2(opened, qPrintable(opened.error()));
-    QCOMPARE(opened->front().Grid, std::optional<grid::Spec>(spec));
+    QCOMPARE(opened->front().Grid, std::optional<grid::Description>(description));
 
     OpenForm f;
     f.setPages(opened.value());

@@ -138,11 +138,11 @@ void TestPrintCli::printsCopiesCollated()
 // generator's dots, each where the rule puts it, 1 mm across, 10 mm apart.
 void TestPrintCli::printsGridPage()
 {
-    grid::Spec spec;
-    spec.pitchMm = 10;
-    spec.paperSize = paper::kLetter;
-    spec.landscape = true;
-    const Result<PreparedPage> page = grid::buildPage(spec);
+    grid::Description description;
+    description.pitchMm = 10;
+    description.paperSize = paper::kLetter;
+    description.landscape = true;
+    const Result<PreparedPage> page = grid::buildPage(description);
     QVERIFY2(page.ok(), qPrintable(page.error()));
 
     QString error;
@@ -173,7 +173,7 @@ void TestPrintCli::printsGridPage()
     const std::vector<QPointF> expected = expectedDotCentres(*page);
     QVERIFY(expected.size() > 400);
     QCOMPARE(blobs.size(), expected.size());
-    const double dotPx = spec.dotMm / 25.4 * kDpi;   // 11.8 px
+    const double dotPx = description.dotMm / 25.4 * kDpi;   // 11.8 px
     std::vector<bool> taken(expected.size(), false);
     for (const Blob &blob : blobs) {
         QVERIFY2(std::abs(blob.bounds.width() - dotPx) <= 2.5 && std::abs(blob.bounds.height() - dotPx) <= 2.5,
@@ -196,7 +196,7 @@ void TestPrintCli::printsGridPage()
         taken[nearest] = true;
     }
     const QPointF pitch = measuredPitch(blobs);
-    const double pitchPx = spec.pitchMm / 25.4 * kDpi;   // 118.11 px
+    const double pitchPx = description.pitchMm / 25.4 * kDpi;   // 118.11 px
     QVERIFY2(std::abs(pitch.x() - pitchPx) < 0.1 && std::abs(pitch.y() - pitchPx) < 0.1,
              qPrintable(QStringLiteral("pitch %1 x %2 px").arg(pitch.x()).arg(pitch.y())));
     QFile::remove(pdfs.front());   // kept only when a check failed, to look at

@@ -20,7 +20,7 @@ enum class Kind {
 inline constexpr QRgb kBlack = 0x000000;
 inline constexpr QRgb kGrey = 0x808080;   ///< the toner-saving mid grey
 
-struct Spec
+struct Description
 {
     Kind kind = Kind::Square;
     double pitchMm = 10.0;    ///< distance between neighbouring lattice points
@@ -36,7 +36,7 @@ struct Spec
     bool numbers = false;     ///< numbers at the axes' ticks (with axes only)
     bool ruler = false;       ///< the 10 cm calibration ruler in the bottom margin
 
-    friend bool operator==(const Spec &, const Spec &) = default;
+    friend bool operator==(const Description &, const Description &) = default;
 };
 
 } // namespace grid
