@@ -170,6 +170,30 @@ void BM_GridBuild(benchmark::State &state)
     setCounters(state, real, floor);
 }
 
+// The page drawn by the renderer on a white sheet.
+void drawPage(QImage &image, const PreparedPage &page, const RenderParams &params)
+{
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        drawPreparedPage(painter, page, params);
+    }
+    benchmark::DoNotOptimize(image.constBits());
+}
+
+// The processor time of the bare painter drawing the same shapes on a white sheet.
+double drawFloorSeconds(QImage &image, const Shapes &shapes)
+{
+    const double start = cpuSeconds();
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        drawFloor(painter, shapes, true);
+    }
+    benchmark::DoNotOptimize(image.constBits());
+    return cpuSeconds() - start;
+}
+
 // (b) Drawing at 100 % as the preview does, on a white ARGB32 sheet, against the bare painter on
 // the same surface.
 void BM_GridDraw(benchmark::State &state)
@@ -182,22 +206,10 @@ void BM_GridDraw(benchmark::State &state)
     double real = 0, floor = 0;
     for (auto _ : state) {
         double start = cpuSeconds();
-        image.fill(Qt::white);
-        {
-            QPainter painter(&image);
-            drawPreparedPage(painter, page, params);
-        }
-        benchmark::DoNotOptimize(image.constBits());
+        drawPage(image, page, params);
         real += cpuSeconds() - start;
 
-        start = cpuSeconds();
-        image.fill(Qt::white);
-        {
-            QPainter painter(&image);
-            drawFloor(painter, shapes, true);
-        }
-        benchmark::DoNotOptimize(image.constBits());
-        floor += cpuSeconds() - start;
+        floor += drawFloorSeconds(image, shapes);
     }
     state.counters["objects"] = double(page.Objects.size());
     setCounters(state, real, floor);
@@ -216,22 +228,10 @@ void BM_GridBuildAndDraw(benchmark::State &state)
         const PreparedPage page = built(description);
         RenderParams params = RenderParams::forSheet(page, QPointF(0, 0), 1.0, 1.0);
         params.windowText = Qt::black;
-        image.fill(Qt::white);
-        {
-            QPainter painter(&image);
-            drawPreparedPage(painter, page, params);
-        }
-        benchmark::DoNotOptimize(image.constBits());
+        drawPage(image, page, params);
         real += cpuSeconds() - start;
 
-        start = cpuSeconds();
-        image.fill(Qt::white);
-        {
-            QPainter painter(&image);
-            drawFloor(painter, shapes, true);
-        }
-        benchmark::DoNotOptimize(image.constBits());
-        floor += cpuSeconds() - start;
+        floor += drawFloorSeconds(image, shapes);
     }
     setCounters(state, real, floor);
 }
