@@ -12,6 +12,7 @@
 #include <QPalette>
 
 #include <cmath>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -109,9 +110,10 @@ void strokePattern(QPainter &painter, const QRectF &area, const std::vector<outl
     painter.strokePath(path, QPen(color, w, Qt::SolidLine, Qt::FlatCap, Qt::BevelJoin));
 }
 
-// A solid straight stroke with flat ends, w pixels wide, filled as a polygon. Qt's own wide
-// lines clip their ends to the device in floating point, which moves edge pixels by one when the
-// same line is drawn on a band of the sheet; a polygon's pixels shift with the device exactly.
+// A solid straight stroke with flat ends, w pixels wide. On a band of a raster sheet it is filled
+// as a polygon: Qt's own lines clip their ends to the device in floating point, which moves edge
+// pixels by one where a band cuts the line; a polygon's pixels shift with the device exactly.
+// Elsewhere Qt's own line is kept: with polygons a page of triangle lines drew 1.4 times as slowly.
 // The ends are clipped here, to the sheet with room to spare, which does not depend on the device.
 void fillStroke(QPainter &painter, const Context &ctx, QPointF from, QPointF to, int w, const QColor &color)
 {
@@ -124,10 +126,17 @@ void fillStroke(QPainter &painter, const Context &ctx, QPointF from, QPointF to,
     if (length == 0)
         return;
     const QPointF a = from + t0 * d, b = from + t1 * d;
+    // Pen and brush are left set: nothing else draws with them, and a run of lines of one
+    // colour then changes no state (which costs each time on a PDF).
+    if (!ctx.params.banded) {
+        painter.setPen(QPen(color, w, Qt::SolidLine, Qt::FlatCap));
+        painter.drawLine(a, b);
+        return;
+    }
     const QPointF n = QPointF(-d.y(), d.x()) * (w / 2.0 / length);
+    painter.setPen(Qt::NoPen);
     painter.setBrush(color);
     painter.drawPolygon(QPolygonF{a + n, b + n, b - n, a - n});
-    painter.setBrush(Qt::NoBrush);
 }
 
 // A stroke of the frame pen along one edge: solid strokes are plain rectangles so that every
@@ -370,11 +379,15 @@ void drawPreparedPage(QPainter &painter, const PreparedPage &page, const RenderP
         PageColor penColor, fillColor;
         QColor pen, fill;
         bool resolved = false;
+        bool opaque = false;
         QSize size;
         int w = 0;
         ShapeKind kind = ShapeKind::skRectangle;
-        const QImage *stamp = nullptr;
+        const QImage *stamp = nullptr;   // null, or a stamp that is not null
     } last;
+    // Pen widths repeat too.
+    double lastFrameWidth = std::numeric_limits<double>::quiet_NaN();
+    int lastPen = 1;
 
     painter.save();
     painter.setPen(Qt::NoPen);
@@ -386,15 +399,17 @@ void drawPreparedPage(QPainter &painter, const PreparedPage &page, const RenderP
         if (!view.Visible || (params.printing && !view.Printable))
             continue;
         const DeviceBox b = deviceBox(view, params);
-        const int w = penWidth(view.Frame.Width, params.scaleX);
+        if (view.Frame.Width != lastFrameWidth) {
+            lastFrameWidth = view.Frame.Width;
+            lastPen = penWidth(lastFrameWidth, params.scaleX);
+        }
+        const int w = lastPen;
         const QRect box = pixelRect(b);
-        // A diagonal line rising to the right has its end above its start (a negative height).
-        const auto *diagonal = std::get_if<TfrxLineView>(&object);
-        const QRect reach = diagonal && diagonal->Diagonal
-                                ? QRect(QPoint(std::min(b.X, b.X1), std::min(b.Y, b.Y1)),
-                                        QPoint(std::max(b.X, b.X1), std::max(b.Y, b.Y1)))
-                                : box;
-        if (!meets(QRectF(reach.adjusted(-w, -w, w, w)), ctx.area))
+        // A diagonal line rising to the right has its end above its start (a negative height):
+        // its reach is the box of its two ends. Every other object lies in its box.
+        if (!meets(QRectF(QRect(QPoint(std::min(b.X, b.X1) - w, std::min(b.Y, b.Y1) - w),
+                                QPoint(std::max(b.X, b.X1) + w, std::max(b.Y, b.Y1) + w))),
+                   ctx.area))
             continue;
 
         if (const auto *shape = std::get_if<TfrxShapeView>(&object)) {
@@ -404,23 +419,27 @@ void drawPreparedPage(QPainter &painter, const PreparedPage &page, const RenderP
                 last.fillColor = fillColor;
                 last.pen = last.penColor.resolve(ctx.windowText);
                 last.fill = fillColor.resolve(ctx.windowText);
+                last.opaque = (!last.pen.isValid() || last.pen.alpha() == 255)
+                              && (!last.fill.isValid() || last.fill.alpha() == 255);
                 last.resolved = true;
                 last.stamp = nullptr;
             }
             const QColor &pen = last.pen;
             const QColor &fill = last.fill;
-            const bool opaque = (!pen.isValid() || pen.alpha() == 255) && (!fill.isValid() || fill.alpha() == 255);
             const QImage *stamp = nullptr;
-            if (stamping && opaque && shape->Shape == ShapeKind::skEllipse && shape->Frame.Style == FrameStyle::fsSolid) {
+            if (stamping && last.opaque && shape->Shape == ShapeKind::skEllipse
+                && shape->Frame.Style == FrameStyle::fsSolid) {
                 if (!last.stamp || last.size != box.size() || last.w != w || last.kind != shape->Shape) {
                     last.stamp = stamps.stamp(*shape, box.size(), w, fill, pen);
+                    if (last.stamp && last.stamp->isNull())
+                        last.stamp = nullptr;
                     last.size = box.size();
                     last.w = w;
                     last.kind = shape->Shape;
                 }
                 stamp = last.stamp;
             }
-            if (stamp && !stamp->isNull())
+            if (stamp)
                 painter.drawImage(box.topLeft(), *stamp);
             else
                 paintShape(painter, *shape, QRectF(box), w, fill, pen, ctx.area);

@@ -21,6 +21,9 @@ struct RenderParams
     QRect exposed;           ///< device area that needs drawing; null: the whole page
     bool printing = false;   ///< leave out objects that are not Printable
     bool stampDots = true;   ///< on raster devices, draw repeated dots from a cached stamp
+    /// The device is one band of a larger raster sheet, shifted by whole pixels: solid diagonal
+    /// lines are filled as polygons, whose pixels do not depend on where the device ends.
+    bool banded = false;
 
     /// Scale s in both directions, with the sheet's top-left corner at sheetCorner (device px).
     static RenderParams forSheet(const PaperSettings &page, QPointF sheetCorner, double scaleX,

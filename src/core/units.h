@@ -37,7 +37,15 @@ inline double roundHalfEven(double v)
 /// Device pixel of a layout position: origin + position x scale, rounded half to even.
 inline int toDevicePixel(double origin, double position, double scale)
 {
-    return static_cast<int>(roundHalfEven(origin + position * scale));
+    // Every dot of a page comes through here four times. Adding and taking away 1.5 x 2^52
+    // leaves a whole number within one of v: v rounded to nearest even in the default rounding
+    // mode. Ties, and any other mode, take the careful way.
+    constexpr double kShift = 6755399441055744.0;
+    const double v = origin + position * scale;
+    const double nearest = (v + kShift) - kShift;
+    if (std::abs(v - nearest) >= 0.5) [[unlikely]]
+        return static_cast<int>(roundHalfEven(v));
+    return static_cast<int>(nearest);
 }
 
 } // namespace units

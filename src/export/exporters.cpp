@@ -108,6 +108,11 @@ QColor resolvedWindowText(const QColor &windowText)
     return windowText.isValid() ? windowText : currentWindowTextColor();
 }
 
+bool banded(Colours colours, const PreparedPage &page)
+{
+    return colours == Colours::BlackAndWhite && filledShare(page) > kBandedFillShare;
+}
+
 bool validPaper(const PaperSettings &page)
 {
     return std::isfinite(page.PaperWidth) && std::isfinite(page.PaperHeight) && page.PaperWidth > 0
@@ -123,11 +128,13 @@ QString paperError(std::size_t index, const PaperSettings &page)
 }
 
 // The whole sheet at dpi with its corner at the device origin, as every file format has it.
-void drawSheet(QPainter &painter, const PreparedPage &page, double dpi, const QColor &windowText)
+void drawSheet(QPainter &painter, const PreparedPage &page, double dpi, const QColor &windowText,
+               bool inBands = false)
 {
     const double scale = units::scaleForDpi(dpi);
     RenderParams params = RenderParams::forSheet(page, QPointF(0, 0), scale, scale);
     params.windowText = windowText;
+    params.banded = inBands;
     drawPreparedPage(painter, page, params);
 }
 
@@ -157,7 +164,7 @@ Result<QImage> renderChecked(const PreparedPage &page, double dpi, const QColor 
     image.setDotsPerMeterY(dotsPerMeter);
 
     QPainter painter;
-    if (format != QImage::Format_Mono || filledShare(page) <= kBandedFillShare) {
+    if (!banded(colours, page)) {
         if (format == QImage::Format_Mono) {
             image.setColorTable({qRgb(255, 255, 255), qRgb(0, 0, 0)});
             image.fill(0);
@@ -172,7 +179,7 @@ Result<QImage> renderChecked(const PreparedPage &page, double dpi, const QColor 
 
     // The page has only black and white and is drawn without anti-aliasing, so every pixel is
     // exactly black or white and thresholding keeps it. A band is the sheet shifted by whole
-    // pixels, and the renderer draws the same pixels under such a shift.
+    // pixels, and the renderer told it draws a band draws the same pixels under such a shift.
     image.setColorTable({qRgb(255, 255, 255), qRgb(0, 0, 0)});
     const qint64 rowBytes = qint64(size.width()) * 4;
     // Bands start on even rows: half-to-even rounding of positions is the same for the band as
@@ -186,7 +193,7 @@ Result<QImage> renderChecked(const PreparedPage &page, double dpi, const QColor 
         if (!painter.begin(&band))
             return notDrawn;
         painter.translate(0, -top);
-        drawSheet(painter, page, dpi, windowText);
+        drawSheet(painter, page, dpi, windowText, true);
         if (!painter.end())
             return notDrawn;
         QImage mono = band.convertToFormat(QImage::Format_Mono, Qt::ThresholdDither);
@@ -358,6 +365,11 @@ QImage renderSheet(const PreparedPage &page, double dpi, const QColor &windowTex
 {
     Result<QImage> image = renderChecked(page, dpi, resolvedWindowText(windowText));
     return image ? std::move(image).value() : QImage();
+}
+
+bool drawsInBands(const PreparedPage &page, const QColor &windowText)
+{
+    return banded(coloursOf(page, resolvedWindowText(windowText)), page);
 }
 
 Result<std::vector<QByteArray>> encodePages(const std::vector<PreparedPage> &pages, Format format,

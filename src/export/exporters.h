@@ -45,6 +45,10 @@ QSize sheetPixelSize(const PaperSettings &page, double dpi);
 /// Format_RGB32. A null image when it cannot be allocated.
 QImage renderSheet(const PreparedPage &page, double dpi, const QColor &windowText = {});
 
+/// Whether renderSheet draws the page in bands (a black-and-white page with large fills): its
+/// pixels are then those drawPreparedPage draws with RenderParams::banded.
+bool drawsInBands(const PreparedPage &page, const QColor &windowText = {});
+
 /// The files' bytes for the pages: one for pdf (all pages in one document) and json, one per page
 /// for png and svg.
 Result<std::vector<QByteArray>> encodePages(const std::vector<PreparedPage> &pages, Format format,

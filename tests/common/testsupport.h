@@ -47,8 +47,10 @@ inline RenderParams sheetParams(const PreparedPage &page, double dpi, const QCol
     return params;
 }
 
-/// The sheet as the rule draws it, without stamps, on a white RGB32 image of the sheet's size.
-inline QImage referenceSheet(const PreparedPage &page, double dpi, const QColor &windowText = Qt::black)
+/// The sheet as the rule draws it, without stamps, on a white RGB32 image of the sheet's size;
+/// banded: as on a band of the sheet.
+inline QImage referenceSheet(const PreparedPage &page, double dpi, const QColor &windowText = Qt::black,
+                             bool banded = false)
 {
     const double scale = units::scaleForDpi(dpi);
     const QSizeF size = sheetSize(page, scale, scale);
@@ -57,6 +59,7 @@ inline QImage referenceSheet(const PreparedPage &page, double dpi, const QColor 
     QPainter painter(&image);
     RenderParams params = sheetParams(page, dpi, windowText);
     params.stampDots = false;
+    params.banded = banded;
     drawPreparedPage(painter, page, params);
     return image;
 }

@@ -2,6 +2,9 @@
 
 #include <QTest>
 
+#include <cfenv>
+#include <cmath>
+
 class TestUnits : public QObject
 {
     Q_OBJECT
@@ -11,6 +14,7 @@ private slots:
     void conversions();
     void devicePixel_data();
     void devicePixel();
+    void devicePixelAgreesWithRounding();
 };
 
 void TestUnits::roundHalfEven_data()
@@ -26,6 +30,9 @@ void TestUnits::roundHalfEven_data()
     QTest::newRow("above half") << 42.8 << 43.0;
     QTest::newRow("whole") << 7.0 << 7.0;
     QTest::newRow("pen at 600 dpi") << 6.25 << 6.0;
+    QTest::newRow("just below half") << 0.49999999999999994 << 0.0;
+    QTest::newRow("just above half") << 0.50000000000000011 << 1.0;
+    QTest::newRow("negative below half") << -0.49999999999999994 << -0.0;
 }
 
 void TestUnits::roundHalfEven()
@@ -65,6 +72,12 @@ void TestUnits::devicePixel_data()
     QTest::newRow("600 dpi right edge") << 236.25 << 5.0 << 6.25 << 268;
     QTest::newRow("exact half to even") << 0.0 << 0.5 << 1.0 << 0;
     QTest::newRow("exact half to even, odd") << 0.0 << 1.5 << 1.0 << 2;
+    QTest::newRow("negative half to even") << 0.0 << -2.5 << 1.0 << -2;
+    QTest::newRow("negative half up to even") << 0.0 << -3.5 << 1.0 << -4;
+    QTest::newRow("negative, below half") << 0.0 << -0.3 << 1.0 << 0;
+    QTest::newRow("negative, above half") << 0.0 << -0.7 << 1.0 << -1;
+    QTest::newRow("just below half") << 0.0 << 0.49999999999999994 << 1.0 << 0;
+    QTest::newRow("just above half") << 0.0 << 0.50000000000000011 << 1.0 << 1;
 }
 
 void TestUnits::devicePixel()
@@ -74,6 +87,26 @@ void TestUnits::devicePixel()
     QFETCH(double, scale);
     QFETCH(int, expected);
     QCOMPARE(units::toDevicePixel(origin, position, scale), expected);
+    QCOMPARE(units::toDevicePixel(origin, position, scale), int(units::roundHalfEven(origin + position * scale)));
+}
+
+void TestUnits::devicePixelAgreesWithRounding()
+{
+    // The pixel rounding takes a shortcut for speed; it must agree with roundHalfEven
+    // everywhere, ties and negatives included, in every rounding mode.
+    const int defaultMode = std::fegetround();
+    for (int mode : {FE_TONEAREST, FE_UPWARD, FE_DOWNWARD, FE_TOWARDZERO}) {
+        std::fesetround(mode);
+        for (int k = -4000; k <= 4000; ++k) {
+            for (double v : {k / 8.0, k * 0.37 + 0.005, std::nextafter(k + 0.5, -1e9), std::nextafter(k + 0.5, 1e9)}) {
+                if (units::toDevicePixel(v, 0.0, 1.0) != int(units::roundHalfEven(v))) {
+                    std::fesetround(defaultMode);
+                    QFAIL(qPrintable(QStringLiteral("%1 in rounding mode %2").arg(v, 0, 'g', 17).arg(mode)));
+                }
+            }
+        }
+    }
+    std::fesetround(defaultMode);
 }
 
 QTEST_GUILESS_MAIN(TestUnits)

@@ -311,8 +311,11 @@ void TestExporters::renderSheetFollowsRule()
     const QImage image = exporters::renderSheet(page, dpi, windowText);
     QCOMPARE(image.size(), exporters::sheetPixelSize(page, dpi));
     QCOMPARE(int(image.format()), format);
-    QCOMPARE(differingPixels(image, referenceSheet(page, dpi, windowText)), qint64(0));
+    QCOMPARE(differingPixels(image, referenceSheet(page, dpi, windowText, exporters::drawsInBands(page, windowText))),
+             qint64(0));
     QCOMPARE(image.dotsPerMeterX(), qRound(dpi / 0.0254));
+    if (QByteArray(QTest::currentDataTag()).startsWith("A3 black and white"))
+        QVERIFY(exporters::drawsInBands(page, windowText));
 }
 
 // At 600 dpi the pen of a dot is 1 x 6.25 -> 6 pixels: with a fill colour other than the black
