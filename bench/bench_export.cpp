@@ -8,6 +8,7 @@
 // should draw within 20 x BM_ImageFloor at that dpi: the counter "floors" is the ratio, timed
 // against the floor in the same run.
 
+#include "benchsupport.h"
 #include "drawcost.h"
 #include "exporters.h"
 #include "preparedfile.h"
@@ -29,7 +30,6 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
-#include <ctime>
 #include <map>
 #include <memory>
 
@@ -347,12 +347,7 @@ int worstCount(Worst kind)
 
 // The processor time of the whole process (Qt may fill large areas on helper threads), so that
 // a ratio does not depend on what else the machine runs.
-double cpuSeconds()
-{
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
-}
+using bench::cpuSeconds;
 
 // The floor's processor time per page at a dpi, the least of a few runs, for the ratios of
 // BM_Worst.
@@ -418,8 +413,7 @@ BENCHMARK(BM_Worst)->Apply(worstArgs)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::offscreenUnlessSet();
     QGuiApplication app(argc, argv);
     // The whole-process floor of bench/export-pdf.sh: the bare PDF written to a file.
     if (argc == 3 && qstrcmp(argv[1], "--floor-pdf") == 0) {
@@ -427,10 +421,5 @@ int main(int argc, char **argv)
         const QByteArray bytes = floorPdf(floorFor(1200));
         return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.flush() ? 0 : 1;
     }
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::runBenchmarks(argc, argv);
 }

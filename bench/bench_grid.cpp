@@ -9,6 +9,7 @@
 // BM_GridPdfPitch writes square dot pages of A4 at a few pitches: the counters give the PDF's
 // bytes and bytes per dot, which should stay about the same from pitch to pitch.
 
+#include "benchsupport.h"
 #include "exporters.h"
 #include "grid.h"
 #include "papersettings.h"
@@ -24,26 +25,13 @@
 
 #include <benchmark/benchmark.h>
 
-#include <ctime>
 #include <map>
 
 namespace {
 
-double cpuSeconds()
-{
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
-}
+using bench::cpuSeconds;
 
-grid::Description densest(grid::Kind kind)
-{
-    grid::Description description;
-    description.kind = kind;
-    description.pitchMm = grid::kMinPitchMm;
-    description.paperSize = paper::kA3;
-    return description;
-}
+grid::Description densest(grid::Kind kind) { return bench::densestGrid(kind); }
 
 PreparedPage built(const grid::Description &description)
 {
@@ -329,13 +317,7 @@ BENCHMARK(BM_GridPdfPitch)->ArgName("pitch_tenth_mm")->Arg(30)->Arg(50)->Arg(75)
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::offscreenUnlessSet();
     QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::runBenchmarks(argc, argv);
 }

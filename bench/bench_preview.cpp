@@ -4,35 +4,20 @@
 // template page: the counter "ratio" is the grid page's time over the template page's, and
 // "repaint_ms" the grid page's time, which should stay well under a frame of a slow screen.
 
-#include "grid.h"
+#include "benchsupport.h"
 #include "pageview.h"
-#include "papersettings.h"
 #include "report.h"
 #include "templates.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
-
-#include <benchmark/benchmark.h>
-
-#include <ctime>
 
 namespace {
 
-double cpuSeconds()
-{
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
-}
+using bench::cpuSeconds;
 
 PreparedPage densest(grid::Kind kind)
 {
-    grid::Description description;
-    description.kind = kind;
-    description.pitchMm = grid::kMinPitchMm;
-    description.paperSize = paper::kA3;
-    Result<PreparedPage> page = grid::buildPage(description);
+    Result<PreparedPage> page = grid::buildPage(bench::densestGrid(kind));
     if (!page)
         qFatal("%s", qPrintable(page.error()));
     return std::move(page).value();
@@ -91,13 +76,7 @@ BENCHMARK(BM_PreviewRepaint)
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::offscreenUnlessSet();
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::runBenchmarks(argc, argv);
 }

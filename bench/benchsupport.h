@@ -1,0 +1,53 @@
+#pragma once
+
+// What the benchmark programs share.
+
+#include "grid.h"
+#include "papersettings.h"
+
+#include <QtGlobal>
+
+#include <benchmark/benchmark.h>
+
+#include <ctime>
+
+namespace bench {
+
+/// Processor time of the whole process so far, in seconds.
+inline double cpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+/// The densest grid of a kind the generator allows: 3 mm pitch on A3.
+inline grid::Description densestGrid(grid::Kind kind)
+{
+    grid::Description description;
+    description.kind = kind;
+    description.pitchMm = grid::kMinPitchMm;
+    description.paperSize = paper::kA3;
+    return description;
+}
+
+/// Drawing without a display: the offscreen platform, unless one is set. Call before the
+/// application object is made.
+inline void offscreenUnlessSet()
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+}
+
+/// Runs the benchmarks the command line asks for; the exit status of main.
+inline int runBenchmarks(int &argc, char **argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
+
+} // namespace bench
