@@ -2,6 +2,7 @@
 // shown one, and page setup refitting a generated page. Offscreen, driven through the modal driver.
 #include "gridsettingsdialog.h"
 #include "modaldriver.h"
+#include "openform.h"
 #include "pagesetupdialog.h"
 #include "pageview.h"
 #include "preparedfile.h"
@@ -35,30 +36,6 @@ using modaldriver::when;
 Q_DECLARE_METATYPE(grid::Description)
 
 namespace {
-
-// A shown preview on the template's freshly prepared page.
-struct OpenForm
-{
-    explicit OpenForm(const char *component = "frxReport1")
-        : report(templates::createReport(QString::fromLatin1(component)))
-    {
-        report->PrepareReport(true);
-        form = std::make_unique<TfrxPreviewForm>(*report);
-        form->resize(1000, 800);
-        form->pagesChanged();
-        form->show();
-    }
-    void setPages(std::vector<PreparedPage> pages)
-    {
-        report->PreparedPages() = std::move(pages);
-        form->pagesChanged();
-    }
-    std::vector<PreparedPage> &pages() const { return report->PreparedPages(); }
-    QAction *action(const char *name) const { return form->findChild<QAction *>(QLatin1String(name)); }
-
-    std::unique_ptr<TfrxReport> report;
-    std::unique_ptr<TfrxPreviewForm> form;
-};
 
 PreparedPage templatePage(const char *component)
 {

@@ -1,5 +1,6 @@
 // The show operation and the preview window's commands, on the offscreen platform.
 #include "modaldriver.h"
+#include "openform.h"
 #include "pagesetupdialog.h"
 #include "pageview.h"
 #include "preparedfile.h"
@@ -82,29 +83,6 @@ std::vector<PreparedPage> threePages()
 }
 
 // A shown preview window on the report's freshly prepared page, outside the show operation.
-struct OpenForm
-{
-    explicit OpenForm(const char *component = "frxReport1")
-        : report(makeReport(component))
-    {
-        report->PrepareReport(true);
-        form = std::make_unique<TfrxPreviewForm>(*report);
-        form->resize(1000, 800);
-        form->pagesChanged();
-        form->show();
-    }
-    void setPages(std::vector<PreparedPage> pages)
-    {
-        report->PreparedPages() = std::move(pages);
-        form->pagesChanged();
-    }
-    template <class T> T *child(const char *name) const { return form->findChild<T *>(QLatin1String(name)); }
-    QAction *action(const char *name) const { return child<QAction>(name); }
-
-    std::unique_ptr<TfrxReport> report;
-    std::unique_ptr<TfrxPreviewForm> form;
-};
-
 // Accepts the next file dialog with this file; should the dialog not take it at once, it gets
 // another try every 10 ms for a while (then the modal driver's timeout closes it).
 void chooseFile(const QString &path, int tries = 100)
