@@ -127,7 +127,8 @@ void BM_ImageDrawOnly(benchmark::State &state)
 }
 
 // The floor's work: the sheet's dots copied from their stamps and its strips filled, on a white
-// 1-bit sheet, as a bare painter would do it.
+// 1-bit sheet, as a bare painter would do it. (Qt may lose pixels of a fill drawn this way, which
+// is why the program draws in grey bands; the floor only times the calls.)
 void drawFloor(const Floor &floor)
 {
     QImage image = whiteMonoSheet(floor.sheet);

@@ -16,6 +16,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QSvgGenerator>
+#include <QtEndian>
 
 #include <algorithm>
 #include <cmath>
@@ -34,15 +35,13 @@ constexpr double kSvgUnitsPerMm = 10.0;
 constexpr int kPngCompression = 20;
 // A sheet larger than this is refused rather than risking the machine's memory.
 constexpr qint64 kMaxImageBytes = qint64(1) << 30;
-// Qt fills 1-bit images pixel by pixel through a generic path, about 15 times slower than a
-// 32-bit image, while dots (copied from stamps) draw on them as fast as anywhere. A black-and-white
-// sheet whose fills cover more than kBandedFillShare of it is drawn in full-colour bands of at most
-// kBandBytes instead, each thresholded into the 1-bit sheet; the conversion costs about as much as
-// drawing a page of dots, so pages of dots are drawn directly. One small band, reused, costs far
-// less than a whole 32-bit sheet (139 MB at 600 dpi), whose fresh memory alone takes longer than
-// drawing on it.
-constexpr double kBandedFillShare = 0.25;
-constexpr qint64 kBandBytes = qint64(16) << 20;
+// A black-and-white sheet is never drawn on its 1-bit image: Qt 6.4 splits a large fill across
+// threads even there, where neighbouring pixels share a byte, so two threads can write the same
+// byte and one loses its pixels (a few pixels of a dashed outline go missing, at random). It is
+// drawn instead in 8-bit grey bands of at most kBandBytes, each packed into the 1-bit sheet. A
+// small band, reused, stays in the processor's cache from filling to packing: an A4 page of dots
+// at 600 dpi took 12 ms in 16 MB bands and 7 ms in 4 MB bands.
+constexpr qint64 kBandBytes = qint64(4) << 20;
 
 const QString kDefaultTitle = QStringLiteral("Noktavan");
 
@@ -82,35 +81,36 @@ Colours coloursOf(const PreparedPage &page, const QColor &windowText)
     return result;
 }
 
-// How many sheets the page's fills cover, overlaps counted each time.
-double filledShare(const PreparedPage &page)
-{
-    const QRectF sheet(-units::mmToLayout(page.LeftMargin), -units::mmToLayout(page.TopMargin),
-                       units::mmToLayout(page.PaperWidth), units::mmToLayout(page.PaperHeight));
-    if (sheet.isEmpty())
-        return 0.0;
-    double area = 0.0;
-    for (const PageObject &object : page.Objects) {
-        const ViewBase &view = viewOf(object);
-        const bool filled = std::holds_alternative<TfrxShapeView>(object)
-                                ? !(view.Color.isNone() ? view.Frame.Color : view.Color).isNone()
-                                : std::holds_alternative<TfrxMemoView>(object) && !view.Color.isNone();
-        if (view.Visible && filled) {
-            const QRectF on = QRectF(view.Left, view.Top, view.Width, view.Height) & sheet;
-            area += on.width() * on.height();
-        }
-    }
-    return area / (sheet.width() * sheet.height());
-}
-
 QColor resolvedWindowText(const QColor &windowText)
 {
     return windowText.isValid() ? windowText : currentWindowTextColor();
 }
 
-bool banded(Colours colours, const PreparedPage &page)
+// Packs rows of an 8-bit grey band into the 1-bit sheet (index 1 black): a pixel darker than mid
+// grey is black. Eight pixels at a time: the top bit of each inverted byte says "black", and one
+// multiplication gathers the eight bits into a byte, first pixel in the highest bit.
+void packRows(const QImage &band, int rows, QImage &sheet, int top)
 {
-    return colours == Colours::BlackAndWhite && filledShare(page) > kBandedFillShare;
+    const int width = band.width();
+    for (int row = 0; row < rows; ++row) {
+        const uchar *grey = band.constScanLine(row);
+        uchar *bits = sheet.scanLine(top + row);
+        int x = 0;
+        for (; x + 8 <= width; x += 8) {
+            quint64 eight;
+            std::memcpy(&eight, grey + x, sizeof eight);
+            const quint64 black = (~qFromLittleEndian(eight) & 0x8080808080808080ull) >> 7;
+            bits[x / 8] = uchar((black * 0x8040201008040201ull) >> 56);
+        }
+        if (x < width) {
+            uchar last = 0;
+            for (int i = 0; x + i < width; ++i)
+                last |= uchar((grey[x + i] < 128 ? 1 : 0) << (7 - i));
+            bits[x / 8] = last;
+        }
+        const qsizetype used = (width + 7) / 8;
+        std::memset(bits + used, 0, std::size_t(sheet.bytesPerLine() - used));
+    }
 }
 
 bool validPaper(const PaperSettings &page)
@@ -164,13 +164,8 @@ Result<QImage> renderChecked(const PreparedPage &page, double dpi, const QColor 
     image.setDotsPerMeterY(dotsPerMeter);
 
     QPainter painter;
-    if (!banded(colours, page)) {
-        if (format == QImage::Format_Mono) {
-            image.setColorTable({qRgb(255, 255, 255), qRgb(0, 0, 0)});
-            image.fill(0);
-        } else {
-            image.fill(Qt::white);
-        }
+    if (format != QImage::Format_Mono) {
+        image.fill(Qt::white);
         if (!painter.begin(&image))
             return notDrawn;
         drawSheet(painter, page, dpi, windowText);
@@ -178,14 +173,14 @@ Result<QImage> renderChecked(const PreparedPage &page, double dpi, const QColor 
     }
 
     // The page has only black and white and is drawn without anti-aliasing, so every pixel is
-    // exactly black or white and thresholding keeps it. A band is the sheet shifted by whole
-    // pixels, and the renderer told it draws a band draws the same pixels under such a shift.
+    // exactly black or white and packing keeps it. A band is the sheet shifted by whole pixels,
+    // and the renderer told it draws a band draws the same pixels under such a shift.
     image.setColorTable({qRgb(255, 255, 255), qRgb(0, 0, 0)});
-    const qint64 rowBytes = qint64(size.width()) * 4;
     // Bands start on even rows: half-to-even rounding of positions is the same for the band as
     // for the whole sheet only under an even shift.
-    const int bandRows = int(std::clamp<qint64>(kBandBytes / rowBytes / 2 * 2, 2, size.height()));
-    QImage band(size.width(), bandRows, QImage::Format_RGB32);
+    const int bandRows =
+        int(std::min<qint64>(std::max<qint64>(kBandBytes / size.width() / 2 * 2, 2), size.height()));
+    QImage band(size.width(), bandRows, QImage::Format_Grayscale8);
     if (band.isNull())
         return noMemory;
     for (int top = 0; top < size.height(); top += bandRows) {
@@ -196,15 +191,7 @@ Result<QImage> renderChecked(const PreparedPage &page, double dpi, const QColor 
         drawSheet(painter, page, dpi, windowText, true);
         if (!painter.end())
             return notDrawn;
-        QImage mono = band.convertToFormat(QImage::Format_Mono, Qt::ThresholdDither);
-        if (mono.isNull())
-            return noMemory;
-        // The conversion's colour table need not be white-then-black: match the sheet's.
-        if (mono.color(0) != qRgb(255, 255, 255))
-            mono.invertPixels();
-        const int rows = std::min(bandRows, size.height() - top);
-        for (int row = 0; row < rows; ++row)
-            std::memcpy(image.scanLine(top + row), mono.constScanLine(row), std::size_t(image.bytesPerLine()));
+        packRows(band, std::min(bandRows, size.height() - top), image, top);
     }
     return image;
 }
@@ -365,11 +352,6 @@ QImage renderSheet(const PreparedPage &page, double dpi, const QColor &windowTex
 {
     Result<QImage> image = renderChecked(page, dpi, resolvedWindowText(windowText));
     return image ? std::move(image).value() : QImage();
-}
-
-bool drawsInBands(const PreparedPage &page, const QColor &windowText)
-{
-    return banded(coloursOf(page, resolvedWindowText(windowText)), page);
 }
 
 Result<std::vector<QByteArray>> encodePages(const std::vector<PreparedPage> &pages, Format format,

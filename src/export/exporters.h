@@ -42,12 +42,9 @@ QSize sheetPixelSize(const PaperSettings &page, double dpi);
 /// The whole sheet, white paper, drawn at dpi / 96 with origin at the sheet corner plus the margins.
 /// The image is in the smallest format that holds every colour exactly: Format_Mono (index 0 white,
 /// 1 black) when only black and white are drawn, Format_Grayscale8 when only greys, else
-/// Format_RGB32. A null image when it cannot be allocated.
+/// Format_RGB32. A null image when it cannot be allocated. A black-and-white sheet is drawn in
+/// bands: its pixels are those of drawPreparedPage with RenderParams::banded.
 QImage renderSheet(const PreparedPage &page, double dpi, const QColor &windowText = {});
-
-/// Whether renderSheet draws the page in bands (a black-and-white page with large fills): its
-/// pixels are then those drawPreparedPage draws with RenderParams::banded.
-bool drawsInBands(const PreparedPage &page, const QColor &windowText = {});
 
 /// The files' bytes for the pages: one for pdf (all pages in one document) and json, one per page
 /// for png and svg.

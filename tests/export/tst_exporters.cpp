@@ -68,8 +68,7 @@ PreparedPage blackAndWhitePage()
     return page;
 }
 
-// The same on A3, over a white sheet-sized bar: with that much filled, the sheet is drawn in
-// bands.
+// The same on A3, over a white sheet-sized bar, in bands whose seams cross its shapes.
 PreparedPage a3BlackAndWhite()
 {
     PreparedPage page = blackAndWhitePage();
@@ -311,11 +310,10 @@ void TestExporters::renderSheetFollowsRule()
     const QImage image = exporters::renderSheet(page, dpi, windowText);
     QCOMPARE(image.size(), exporters::sheetPixelSize(page, dpi));
     QCOMPARE(int(image.format()), format);
-    QCOMPARE(differingPixels(image, referenceSheet(page, dpi, windowText, exporters::drawsInBands(page, windowText))),
-             qint64(0));
+    // Black-and-white sheets are drawn in bands.
+    const bool banded = format == int(QImage::Format_Mono);
+    QCOMPARE(differingPixels(image, referenceSheet(page, dpi, windowText, banded)), qint64(0));
     QCOMPARE(image.dotsPerMeterX(), qRound(dpi / 0.0254));
-    if (QByteArray(QTest::currentDataTag()).startsWith("A3 black and white"))
-        QVERIFY(exporters::drawsInBands(page, windowText));
 }
 
 // At 600 dpi the pen of a dot is 1 x 6.25 -> 6 pixels: with a fill colour other than the black
