@@ -106,11 +106,7 @@ if [[ -n ${NOKTAVAN_MEMORY_SERIES:-} ]]; then
 fi
 
 wmctrl -i -c "$win"
-ended() { ! kill -0 "$pid" 2>/dev/null; }
-poll 10000 ended || die "the program did not end when its window was closed"
-rc=0
-wait "$pid" || rc=$?
-pid=''
+program_ended_within 10000 || die "the program did not end when its window was closed"
 ((rc == 0)) || die "the program ended with exit code $rc"
 
 growth=$((series[cycles] - series[warmup]))

@@ -112,9 +112,5 @@ wmctrl -i -c "$preview"
 windows_gone() { [[ -z $(program_windows 'nizleme') ]]; }
 poll 10000 windows_gone || die "the preview did not close"
 wmctrl -i -c "$win"
-ended() { ! kill -0 "$pid" 2>/dev/null; }
-poll 10000 ended || die "the program did not end"
-rc=0
-wait "$pid" || rc=$?
-pid=''
+program_ended_within 10000 || die "the program did not end"
 ((rc == 0)) || die "the program ended with exit code $rc"

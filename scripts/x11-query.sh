@@ -36,3 +36,14 @@ geometry() {
     /^  Width:/ { w = $NF } /^  Height:/ { h = $NF }
     END { if (w == "") exit 1; print x, y, w, h }'
 }
+
+program_gone() { ! kill -0 "$pid" 2>/dev/null; }
+
+# Waits up to $1 ms for the program to end (false if it still runs), then reaps it: its exit
+# code is left in $rc and $pid is cleared.
+program_ended_within() {
+  poll "$1" program_gone || return 1
+  rc=0
+  wait "$pid" || rc=$?
+  pid=''
+}

@@ -115,7 +115,7 @@ void strokePattern(QPainter &painter, const QRectF &area, const std::vector<outl
 // pixels by one where a band cuts the line; a polygon's pixels shift with the device exactly.
 // Elsewhere Qt's own line is kept: with polygons a page of triangle lines drew 1.4 times as slowly.
 // The ends are clipped here, to the sheet with room to spare, which does not depend on the device.
-void fillStroke(QPainter &painter, const Context &ctx, QPointF from, QPointF to, int w, const QColor &color)
+void strokeSolid(QPainter &painter, const Context &ctx, QPointF from, QPointF to, int w, const QColor &color)
 {
     double t0 = 0, t1 = 1;
     const double room = w + 2;
@@ -299,8 +299,7 @@ QRectF sheetRect(const PaperSettings &page, const RenderParams &params)
 {
     const QPointF corner = params.origin - QPointF(units::mmToLayout(page.LeftMargin) * params.scaleX,
                                                    units::mmToLayout(page.TopMargin) * params.scaleY);
-    return {corner, QSizeF(units::mmToLayout(page.PaperWidth) * params.scaleX,
-                           units::mmToLayout(page.PaperHeight) * params.scaleY)};
+    return {corner, sheetSize(page, params.scaleX, params.scaleY)};
 }
 
 // Rectangles meet when they overlap; an empty area meets nothing.
@@ -382,7 +381,6 @@ void drawPreparedPage(QPainter &painter, const PreparedPage &page, const RenderP
         bool opaque = false;
         QSize size;
         int w = 0;
-        ShapeKind kind = ShapeKind::skRectangle;
         const QImage *stamp = nullptr;   // null, or a stamp that is not null
     } last;
     // Pen widths repeat too.
@@ -429,13 +427,12 @@ void drawPreparedPage(QPainter &painter, const PreparedPage &page, const RenderP
             const QImage *stamp = nullptr;
             if (stamping && last.opaque && shape->Shape == ShapeKind::skEllipse
                 && shape->Frame.Style == FrameStyle::fsSolid) {
-                if (!last.stamp || last.size != box.size() || last.w != w || last.kind != shape->Shape) {
+                if (!last.stamp || last.size != box.size() || last.w != w) {
                     last.stamp = stamps.stamp(*shape, box.size(), w, fill, pen);
                     if (last.stamp && last.stamp->isNull())
                         last.stamp = nullptr;
                     last.size = box.size();
                     last.w = w;
-                    last.kind = shape->Shape;
                 }
                 stamp = last.stamp;
             }
@@ -449,7 +446,7 @@ void drawPreparedPage(QPainter &painter, const PreparedPage &page, const RenderP
                 if (color.isValid()) {
                     const QPointF from(b.X + 0.5, b.Y + 0.5), to(b.X1 + 0.5, b.Y1 + 0.5);
                     if (line->Frame.Style == FrameStyle::fsSolid) {
-                        fillStroke(painter, ctx, from, to, w, color);
+                        strokeSolid(painter, ctx, from, to, w, color);
                     } else {
                         strokePattern(painter, ctx.area, {outline::straight(from, to)}, color, w, line->Frame.Style);
                     }

@@ -251,10 +251,6 @@ read -r cx cy <<<"$close_box"
 echo "   close box at $cx, $cy"
 xdotool mousemove --sync "$cx" "$cy"
 xdotool click 1
-program_ended() { ! program_running; }
-poll 10000 program_ended || fail "noktavan still runs 10 s after a click on the close box"
-rc=0
-wait "$pid" || rc=$?
-pid=''
+program_ended_within 10000 || fail "noktavan still runs 10 s after a click on the close box"
 ((rc == 0)) || fail "noktavan ended with exit code $rc"
 echo "PASS: noktavan ended with exit code 0"

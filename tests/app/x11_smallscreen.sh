@@ -77,10 +77,6 @@ wmctrl -i -c "$preview"
 poll 10000 gone 'nizleme' || fail "the preview did not close"
 
 wmctrl -i -c "$win"
-program_ended() { ! program_running; }
-poll 10000 program_ended || fail "noktavan still runs 10 s after closing its window"
-rc=0
-wait "$pid" || rc=$?
-pid=''
+program_ended_within 10000 || fail "noktavan still runs 10 s after closing its window"
 ((rc == 0)) || fail "noktavan ended with exit code $rc"
 echo "PASS"

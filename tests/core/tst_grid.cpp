@@ -88,6 +88,19 @@ bool onLattice(const grid::Lattice &l, QPointF p)
     return isInteger(u) && isInteger(r) && l.holds(int(std::lround(u)), int(std::lround(r)));
 }
 
+// The whole sheet drawn by the renderer at dpi on white 8-bit grey.
+QImage drawnSheet(const PreparedPage &page, double dpi)
+{
+    const double s = units::scaleForDpi(dpi);
+    const QSizeF size = sheetSize(page, s, s);
+    QImage image(qRound(size.width()), qRound(size.height()), QImage::Format_Grayscale8);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    drawPreparedPage(painter, page, RenderParams::forSheet(page, QPointF(0, 0), s, s));
+    painter.end();
+    return image;
+}
+
 } // namespace
 
 class TestGrid : public QObject
@@ -452,13 +465,7 @@ void TestGrid::drawnDotsSitOnTheLattice()
     const PreparedPage page = build(description);
     constexpr double dpi = 600;
     const double s = units::scaleForDpi(dpi);
-    const QSizeF size = sheetSize(page, s, s);
-    QImage image(qRound(size.width()), qRound(size.height()), QImage::Format_Grayscale8);
-    image.fill(Qt::white);
-    {
-        QPainter painter(&image);
-        drawPreparedPage(painter, page, RenderParams::forSheet(page, QPointF(0, 0), s, s));
-    }
+    const QImage image = drawnSheet(page, dpi);
     const grid::Lattice l = grid::fit(description);
     const double radiusPx = description.dotMm / 2 * units::kLayoutUnitsPerMm * s;
     const int reach = int(std::ceil(radiusPx)) + 2;
@@ -548,13 +555,7 @@ void TestGrid::triangleLinesDrawnOnTheLattice()
     const PreparedPage page = build(description);
     constexpr double dpi = 600;
     const double s = units::scaleForDpi(dpi);
-    const QSizeF size = sheetSize(page, s, s);
-    QImage image(qRound(size.width()), qRound(size.height()), QImage::Format_Grayscale8);
-    image.fill(Qt::white);
-    {
-        QPainter painter(&image);
-        drawPreparedPage(painter, page, RenderParams::forSheet(page, QPointF(0, 0), s, s));
-    }
+    const QImage image = drawnSheet(page, dpi);
     std::vector<Segment> lines;
     collect(page, nullptr, &lines);
     int rising = 0;

@@ -59,11 +59,7 @@ if [[ ${1:-} == --window ]]; then
   preview_gone() { [[ -z $(program_windows 'nizleme') ]]; }
   poll 10000 preview_gone || fail "the preview did not close"
   wmctrl -i -c "$win"
-  ended() { ! kill -0 "$pid" 2>/dev/null; }
-  poll 10000 ended || fail "the program still runs 10 s after its window was closed"
-  rc=0
-  wait "$pid" || rc=$?
-  pid=''
+  program_ended_within 10000 || fail "the program still runs 10 s after its window was closed"
   ((rc == 0)) || { show_log; fail "the program ended with $rc"; }
   exit 0
 fi
