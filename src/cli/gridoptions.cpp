@@ -1,6 +1,8 @@
 #include "gridoptions.h"
 
 #include "papersettings.h"
+#include "safetext.h"
+#include "templates.h"
 
 #include <QRegularExpression>
 
@@ -39,7 +41,7 @@ bool within(double value, double low, double high)
 
 QString quoted(const QString &value)
 {
-    return QLatin1Char('"') + value + QLatin1Char('"');
+    return safetext::quoted(value);
 }
 
 // A length option, or the message naming it with its range.
@@ -59,8 +61,9 @@ const int kPapers[] = {paper::kA3, paper::kA4, paper::kA5, paper::kLetter, paper
 // "A4", "letter", ... or a custom "200x250" in mm.
 bool readPaper(const QString &text, grid::Description &description)
 {
+    const QString key = templates::nameKey(text);
     for (int code : kPapers) {
-        if (text.trimmed().compare(papersettings::paperName(code), Qt::CaseInsensitive) == 0) {
+        if (key == templates::nameKey(papersettings::paperName(code))) {
             description.paperSize = code;
             return true;
         }
@@ -82,9 +85,10 @@ bool readPaper(const QString &text, grid::Description &description)
 
 std::optional<QRgb> readTone(const QString &text)
 {
-    if (text.compare(QLatin1String("siyah"), Qt::CaseInsensitive) == 0)
+    const QString key = templates::nameKey(text);
+    if (key == QLatin1String("siyah"))
         return grid::kBlack;
-    if (text.compare(QLatin1String("gri"), Qt::CaseInsensitive) == 0)
+    if (key == QLatin1String("gri"))
         return grid::kGrey;
     static const QRegularExpression hex(QStringLiteral("^#([0-9a-fA-F]{6})$"));
     if (const QRegularExpressionMatch match = hex.match(text); match.hasMatch())
@@ -136,7 +140,9 @@ QStringList GridOptions::settingsGiven(const QCommandLineParser &parser) const
 Result<grid::Description> GridOptions::read(const QCommandLineParser &parser) const
 {
     grid::Description description;
-    const std::optional<grid::Kind> kind = grid::kindFromId(parser.value(grid));
+    // Kinds, tones and paper names are matched as template names are (templates::nameKey): in
+    // any letter case, with Turkish letters or their plain ones ("üçgen", "İZOMETRİK", "GRİ").
+    const std::optional<grid::Kind> kind = grid::kindFromId(templates::nameKey(parser.value(grid)));
     if (!kind)
         return fail(QStringLiteral("--grid \"kare\", \"izometrik\" (noktalar), \"kareli\" ya da \"ucgen\" (çizgiler) "
                                    "olmalı: %1")
@@ -244,14 +250,15 @@ QString gridUsageText()
                "  --line UZUNLUK      kareli, ucgen: çizgi kalınlığı, %7-%8 mm (varsayılan %9 mm)\n"
                "  --major N           kareli, ucgen: her N aralıkta bir kalın çizgi, 0-%10 (varsayılan 0: yok)\n"
                "  --color TON         siyah, gri ya da #RRGGBB (varsayılan siyah)\n"
-               "  --paper KÂĞIT       A3, A4, A5, Letter, Legal (büyük-küçük harf fark etmez) ya da mm olarak\n"
-               "                      GENİŞLİKxYÜKSEKLİK, ör. 200x250 (varsayılan A4, dikey)\n"
+               "  --paper KÂĞIT       A3, A4, A5, Letter, Legal ya da mm olarak GENİŞLİKxYÜKSEKLİK, ör. 200x250\n"
+               "                      (varsayılan A4, dikey)\n"
                "  --landscape         kâğıdı yatay koyar\n"
                "  --margin UZUNLUK    her kenarda en az bu kadar boşluk, 0-%11 mm (varsayılan %12 mm)\n"
                "  --axes              koordinat eksenlerini çizer\n"
                "  --numbers           --axes ile: eksenlerin çentiklerine sayılarını yazar\n"
                "  --ruler             alt boşluğa 10 cm'lik ölçü cetveli çizer (yazıcının ölçeğini denetlemek için)\n"
                "  UZUNLUK birimli ya da birimsiz yazılır: 10, 10mm, 1cm, 0.5in (birimsiz: mm).\n"
+               "  TÜR, TON ve KÂĞIT adlarında büyük-küçük harf ve Türkçe harfler fark etmez: üçgen, İZOMETRİK, GRİ.\n"
                "  Izgara kenar boşluklarının içine tam kareler olarak sığdırılır ve sayfaya ortalanır.\n"
                "\n"
                "Örnekler:\n"

@@ -1,5 +1,7 @@
 #include "atomicfile.h"
 
+#include "safetext.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -20,9 +22,10 @@ QString native(const QString &path)
     return QDir::toNativeSeparators(path);
 }
 
+// A file's name as messages quote it: its control characters escaped.
 QString quoted(const QString &path)
 {
-    return QLatin1Char('"') + native(path) + QLatin1Char('"');
+    return safetext::quoted(native(path));
 }
 
 // Why writing failed, from the errno of the failing call.

@@ -3,6 +3,7 @@
 #include "drawcost.h"
 #include "grid.h"
 #include "preparedfile.h"
+#include "safetext.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -37,11 +38,15 @@ QString number(double value)
     return turkish.toString(value, 'g', QLocale::FloatingPointShortest);
 }
 
-// Untrusted strings go into messages cut short, so a huge name cannot flood a dialog.
+// Untrusted strings go into messages cut short, so a huge name cannot flood a dialog, and
+// escaped, so their control characters cannot act on the terminal that shows the message.
 QString shortened(const QString &text)
 {
     constexpr qsizetype kShown = 40;
-    return text.size() <= kShown ? text : text.left(kShown) + QStringLiteral("…");
+    if (text.size() <= kShown)
+        return safetext::escaped(text);
+    const qsizetype cut = text.at(kShown - 1).isHighSurrogate() ? kShown - 1 : kShown;
+    return safetext::escaped(text.left(cut)) + QStringLiteral("…");
 }
 
 QString quoted(const QString &text)
