@@ -228,6 +228,7 @@ Result<grid::Description> GridOptions::read(const QCommandLineParser &parser) co
         case grid::Field::Paper: option = dashed(paper); break;
         case grid::Field::Margin: option = dashed(margin); break;
         case grid::Field::Size: option = dashed(paper); break;
+        case grid::Field::Numbers: option = dashed(numbers); break;
         }
         return fail(QStringLiteral("%1: %2").arg(option, valid.error()));
     }
