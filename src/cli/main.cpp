@@ -2,6 +2,7 @@
 // JSON, or prints it without a dialog; no display needed. Exit codes: 0 done, 1 input, output or
 // printing failed, 2 usage error.
 
+#include "atomicfile.h"
 #include "commandline.h"
 #include "exporters.h"
 #include "grid.h"
@@ -180,6 +181,8 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     qunsetenv("QT_QPA_PLATFORMTHEME");
     g_defaultHandler = qInstallMessageHandler(filterMessages);
+    // Ctrl+C or a kill in the middle of an export leaves no hidden temporary file beside the output.
+    atomicfile::removeTemporariesOnSignals();
     // Qt sees only the program's name: every argument is the command's, so Qt's own options
     // ("-platform", "-reverse", ...) are not taken out of them, and the parser answers for all.
     int qtArgc = 1;
