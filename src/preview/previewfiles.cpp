@@ -5,6 +5,7 @@
 #include "exporters.h"
 #include "filedialogicons.h"
 #include "preparedfile.h"
+#include "safetext.h"
 #include "templates.h"
 
 #include <QDir>
@@ -45,7 +46,7 @@ void TfrxPreviewForm::openFile()
         return;
     }
     if (result->empty()) {
-        warn(QStringLiteral("\"%1\" açılamadı: dosyada hiç sayfa yok.").arg(QDir::toNativeSeparators(path)));
+        warn(QStringLiteral("%1 açılamadı: dosyada hiç sayfa yok.").arg(safetext::quoted(QDir::toNativeSeparators(path))));
         return;
     }
     pages() = std::move(result).value();
@@ -76,7 +77,7 @@ void TfrxPreviewForm::saveFile()
         warn(saved.error());   // it names the file already
         return;
     }
-    statusBar()->showMessage(QStringLiteral("Kaydedildi: \"%1\"").arg(QDir::toNativeSeparators(path)), 5000);
+    statusBar()->showMessage(QStringLiteral("Kaydedildi: %1").arg(safetext::quoted(QDir::toNativeSeparators(path))), 5000);
 }
 
 void TfrxPreviewForm::exportFile()
@@ -99,9 +100,9 @@ void TfrxPreviewForm::exportFile()
     options.dpi = dialog.dpi();
     options.title = proposedBaseName();
     if (const Status exported = exporters::exportPages(pages(), format, path, options); !exported) {
-        warn(QStringLiteral("\"%1\" yazılamadı.\n\n%2").arg(QDir::toNativeSeparators(path), exported.error()));
+        warn(QStringLiteral("%1 yazılamadı.\n\n%2").arg(safetext::quoted(QDir::toNativeSeparators(path)), exported.error()));
         return;
     }
-    statusBar()->showMessage(QStringLiteral("Dışa aktarıldı: \"%1\"").arg(QDir::toNativeSeparators(path)), 5000);
+    statusBar()->showMessage(QStringLiteral("Dışa aktarıldı: %1").arg(safetext::quoted(QDir::toNativeSeparators(path))), 5000);
 }
 

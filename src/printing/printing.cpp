@@ -3,6 +3,7 @@
 #include "exporters.h"
 #include "atomicfile.h"
 #include "papersettings.h"
+#include "safetext.h"
 
 #include <QDeadlineTimer>
 #include <QScopeGuard>
@@ -120,8 +121,8 @@ public:
         if (m_timedOut)
             return noAnswerMessage();
         if (cupsLastError() == IPP_STATUS_ERROR_SERVICE_UNAVAILABLE)
-            return unreachableMessage() + QStringLiteral(" (%1)").arg(QString::fromUtf8(cupsLastErrorString()));
-        return QStringLiteral("%1: %2").arg(what, QString::fromUtf8(cupsLastErrorString()));
+            return unreachableMessage() + QStringLiteral(" (%1)").arg(safetext::escaped(QString::fromUtf8(cupsLastErrorString())));
+        return QStringLiteral("%1: %2").arg(what, safetext::escaped(QString::fromUtf8(cupsLastErrorString())));
     }
     bool timedOut() const { return m_timedOut; }
 
@@ -229,8 +230,8 @@ Result<QString> resolvePrinter(const QString &printerName, const ServiceState &s
     }
     if (const QString name = installedName(printerName, names); !name.isEmpty())
         return name;
-    return fail(QStringLiteral("\"%1\" adlı yazıcı bulunamadı (kurulu yazıcılar: %2).")
-                    .arg(printerName, names.join(QStringLiteral(", "))));
+    return fail(QStringLiteral("%1 adlı yazıcı bulunamadı (kurulu yazıcılar: %2).")
+                    .arg(safetext::quoted(printerName), names.join(QStringLiteral(", "))));
 }
 
 QString dialogPrinter(const QString &runPrinter, const QString &defaultName, const QStringList &installed)
