@@ -80,23 +80,7 @@ Run runExportWith(const QStringList &arguments, const QStringList &changes, cons
         else
             environment.remove(change);
     }
-    QProcess process;
-    process.setProcessEnvironment(environment);
-    process.setProgram(QStringLiteral(NOKTAVAN_EXPORT_EXE));
-    process.setArguments(arguments);
-    if (!dir.isEmpty())
-        process.setWorkingDirectory(dir);
-    process.start();
-    Run run;
-    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit) {
-        process.kill();
-        run.err = "the command crashed or did not finish: " + process.readAllStandardError();
-        return run;
-    }
-    run.exitCode = process.exitCode();
-    run.out = process.readAllStandardOutput();
-    run.err = process.readAllStandardError();
-    return run;
+    return runExport(arguments, dir, {}, environment);
 }
 
 // What a terminal would obey in text: C0 controls but the line break, DEL, C1 controls and the

@@ -46,8 +46,6 @@ private slots:
     void initTestCase();
     void refusals_data();
     void refusals();
-    void namesMatchLikeTemplateNames_data();
-    void namesMatchLikeTemplateNames();
     void acceptedOptionsGiveTheGeneratedPage_data();
     void acceptedOptionsGiveTheGeneratedPage();
     void defaultSquareDotsFillA4();
@@ -159,10 +157,12 @@ void TestGridCli::refusals()
     QCOMPARE(entries(dir.path()), QStringList());
 }
 
-void TestGridCli::namesMatchLikeTemplateNames_data()
+void TestGridCli::acceptedOptionsGiveTheGeneratedPage_data()
 {
     QTest::addColumn<QStringList>("options");
     QTest::addColumn<grid::Description>("expected");
+
+    // Kinds, tones and paper names in any letter case, with Turkish letters or their plain ones.
     using K = grid::Kind;
     for (const auto &[typed, kind] : {std::pair{"üçgen", K::TriangleLines}, std::pair{"ÜÇGEN", K::TriangleLines},
                                       std::pair{"UCGEN", K::TriangleLines}, std::pair{"Üçgen", K::TriangleLines},
@@ -186,26 +186,6 @@ void TestGridCli::namesMatchLikeTemplateNames_data()
         QTest::newRow(qPrintable(QStringLiteral("--paper \"%1\"").arg(QString::fromUtf8(typed))))
             << QStringList{"--grid", "kare", "--paper", QString::fromUtf8(typed)} << description;
     }
-}
-
-// Kinds, tones and paper names in any letter case, with Turkish letters or their plain ones.
-void TestGridCli::namesMatchLikeTemplateNames()
-{
-    QFETCH(QStringList, options);
-    QFETCH(grid::Description, expected);
-    QTemporaryDir dir;
-    const QString path = dir.filePath("izgara.json");
-    const Run run = runExport(options + QStringList{"-o", path});
-    QVERIFY2(run.exitCode == 0, run.err.constData());
-    const Result<std::vector<PreparedPage>> loaded = preparedfile::fromJson(readAll(path));
-    QVERIFY2(loaded.ok(), qPrintable(loaded.error()));
-    QVERIFY(loaded->front().Grid && *loaded->front().Grid == expected);
-}
-
-void TestGridCli::acceptedOptionsGiveTheGeneratedPage_data()
-{
-    QTest::addColumn<QStringList>("options");
-    QTest::addColumn<grid::Description>("expected");
 
     QTest::newRow("defaults") << QStringList{"--grid", "kare"} << gridDescription(grid::Kind::Square);
     {
