@@ -178,7 +178,8 @@ Result<CommandLine> CommandLine::parse(const QStringList &arguments)
         return fail(QStringLiteral("%1 yalnızca --grid ile geçerli.").arg(gridSettings.join(QStringLiteral(", "))));
     }
     if (positional.size() > 1)
-        return fail(QStringLiteral("Birden çok şablon verilmiş: %1").arg(safetext::escaped(positional.join(QLatin1Char(' ')))));
+        return fail(QStringLiteral("Birden çok şablon verilmiş: %1")
+                        .arg(safetext::escaped(positional.join(QLatin1Char(' ')))));
     if (!positional.isEmpty() && from)
         return fail(QStringLiteral("Hem şablon hem --from verilmiş; yalnızca birini verin."));
     if (positional.isEmpty() && !from && !command.grid)
@@ -207,7 +208,9 @@ Result<CommandLine> CommandLine::parse(const QStringList &arguments)
             bool ok = false;
             const int value = copies->toInt(&ok);
             if (!ok || value < 1 || value > kMaxCopies)
-                return fail(QStringLiteral("--copies 1 ile %1 arasında bir tam sayı olmalı: %2").arg(kMaxCopies).arg(safetext::escaped(*copies)));
+                return fail(QStringLiteral("--copies 1 ile %1 arasında bir tam sayı olmalı: %2")
+                                .arg(kMaxCopies)
+                                .arg(safetext::escaped(*copies)));
             command.copies = value;
         }
         return command;
@@ -222,7 +225,8 @@ Result<CommandLine> CommandLine::parse(const QStringList &arguments)
     if (format) {
         const std::optional<exporters::Format> f = exporters::formatFromName(*format);
         if (!f)
-            return fail(QStringLiteral("Bilinmeyen biçim: %1 (pdf, png, svg ya da json olmalı).").arg(safetext::escaped(*format)));
+            return fail(QStringLiteral("Bilinmeyen biçim: %1 (pdf, png, svg ya da json olmalı).")
+                            .arg(safetext::escaped(*format)));
         command.format = *f;
     } else if (const std::optional<exporters::Format> f = exporters::formatFromPath(command.output)) {
         command.format = *f;

@@ -177,7 +177,8 @@ Status objectsAgree(const PreparedPage &page, const grid::Description &descripti
     // what they can hold, from the lattice's rows and columns.
     const grid::Lattice fitted = grid::fit(description);
     const qint64 lines = qint64(fitted.columns) + fitted.rows;
-    const qint64 room = (description.axes ? 8 + 2 * lines : 0) + (description.axes && description.numbers ? 2 + 2 * lines : 0)
+    const qint64 room = (description.axes ? 8 + 2 * lines : 0)
+                        + (description.axes && description.numbers ? 2 + 2 * lines : 0)
                         + (description.ruler ? 2 * (qint64(grid::kRulerLengthMm) + 3) : 0);
     if (others > room)
         return fail(room == 0 ? QStringLiteral("sayfada \"Grid\" alanındaki ızgaranın çizmediği %1 nesne var "
