@@ -4,12 +4,10 @@
 #include "papersettings.h"
 #include "units.h"
 
-#include <QHash>
 #include <QLocale>
 
-#include <algorithm>
 #include <cmath>
-#include <tuple>
+#include <cstdlib>
 
 namespace gridagreement {
 
@@ -18,7 +16,8 @@ namespace {
 // Generated pages are written with exactly the numbers the generator computed; these only absorb
 // the noise of arithmetic done in another order, far below anything drawn.
 constexpr double kPaperToleranceMm = 0.01;
-constexpr double kToleranceLu = 0.01;
+constexpr double kSizeToleranceLu = 0.01;
+constexpr double kPlaceToleranceLu = 0.05;
 
 QString number(double value)
 {
@@ -29,49 +28,6 @@ QString number(double value)
 
 bool near(double a, double b, double tolerance) { return std::abs(a - b) <= tolerance; }
 
-Drawn drawn(const PageObject &object)
-{
-    const ViewBase &v = viewOf(object);
-    Drawn d;
-    d.cls = int(object.index());
-    d.top = v.Top;
-    d.left = v.Left;
-    d.width = v.Width;
-    d.height = v.Height;
-    d.stroke = v.Frame.Width;
-    std::size_t look = qHashMulti(0, v.Color.name(), v.Frame.Color.name(), v.Frame.Typ.toInt(), int(v.Frame.Style),
-                                  v.Visible, v.Printable);
-    if (const auto *shape = std::get_if<TfrxShapeView>(&object))
-        look = qHashMulti(look, int(shape->Shape), int(shape->BrushStyle));
-    else if (const auto *line = std::get_if<TfrxLineView>(&object))
-        look = qHashMulti(look, line->Diagonal);
-    else if (const auto *memo = std::get_if<TfrxMemoView>(&object))
-        look = qHashMulti(look, memo->Memo);
-    d.look = look;
-    return d;
-}
-
-// Exact order, for sorting.
-bool before(const Drawn &a, const Drawn &b)
-{
-    return std::tie(a.cls, a.top, a.left, a.width, a.height, a.stroke, a.look)
-           < std::tie(b.cls, b.top, b.left, b.width, b.height, b.stroke, b.look);
-}
-
-// The same order with the tolerance: 0 for the same object.
-int compare(const Drawn &a, const Drawn &b)
-{
-    if (a.cls != b.cls)
-        return a.cls < b.cls ? -1 : 1;
-    for (const auto &[x, y] : {std::pair{a.top, b.top}, std::pair{a.left, b.left}, std::pair{a.width, b.width},
-                               std::pair{a.height, b.height}, std::pair{a.stroke, b.stroke}})
-        if (!near(x, y, kToleranceLu))
-            return x < y ? -1 : 1;
-    if (a.look != b.look)
-        return a.look < b.look ? -1 : 1;
-    return 0;
-}
-
 // The lattice's own objects: for dots, filled ellipses of the grid's diameter; for lines, lines
 // of the grid's widths at least one cell long (ticks and arrowheads are shorter).
 bool inLattice(const PageObject &object, const grid::Description &description)
@@ -80,28 +36,88 @@ bool inLattice(const PageObject &object, const grid::Description &description)
     if (grid::isDots(description.kind)) {
         const auto *shape = std::get_if<TfrxShapeView>(&object);
         const double dot = units::mmToLayout(description.dotMm);
-        return shape && shape->Shape == ShapeKind::skEllipse && near(v.Width, dot, kToleranceLu)
-               && near(v.Height, dot, kToleranceLu);
+        return shape && shape->Shape == ShapeKind::skEllipse && near(v.Width, dot, kSizeToleranceLu)
+               && near(v.Height, dot, kSizeToleranceLu);
     }
     if (!std::holds_alternative<TfrxLineView>(object))
         return false;
-    const bool width = near(v.Frame.Width, units::mmToLayout(description.lineMm), kToleranceLu)
+    const double line = units::mmToLayout(description.lineMm);
+    const bool width = near(v.Frame.Width, line, kSizeToleranceLu)
                        || (description.majorEvery > 0
-                           && near(v.Frame.Width, units::mmToLayout(description.lineMm * grid::kMajorLineFactor),
-                                   kToleranceLu));
-    return width && std::hypot(v.Width, v.Height) >= units::mmToLayout(description.pitchMm) - kToleranceLu;
+                           && near(v.Frame.Width, line * grid::kMajorLineFactor, kSizeToleranceLu));
+    return width && std::hypot(v.Width, v.Height) >= units::mmToLayout(description.pitchMm) - kSizeToleranceLu;
+}
+
+// Everything an object looks like but its place and length: class, direction, size and stroke
+// (to a hundredth of a layout unit), colours, edges and flags.
+quint64 lookOf(const PageObject &object)
+{
+    const ViewBase &v = viewOf(object);
+    const auto hundredths = [](double value) { return qint64(std::llround(value * 100)); };
+    size_t look = qHashMulti(0, object.index(), hundredths(v.Frame.Width), v.Color.name(), v.Frame.Color.name(),
+                             v.Frame.Typ.toInt(), int(v.Frame.Style), v.Visible, v.Printable);
+    if (const auto *shape = std::get_if<TfrxShapeView>(&object)) {
+        look = qHashMulti(look, int(shape->Shape), int(shape->BrushStyle), hundredths(v.Width), hundredths(v.Height));
+    } else if (const auto *line = std::get_if<TfrxLineView>(&object)) {
+        const int direction = line->Diagonal ? (v.Height < 0 ? 2 : 3) : (std::abs(v.Width) >= std::abs(v.Height) ? 0 : 1);
+        look = qHashMulti(look, direction);
+    }
+    return quint64(look);
 }
 
 } // namespace
 
-std::vector<Drawn> latticeOf(const PreparedPage &built, const grid::Description &description)
+Lattice::Lattice(const PreparedPage &page, const grid::Description &description)
 {
-    std::vector<Drawn> lattice;
-    for (const PageObject &object : built.Objects)
-        if (inLattice(object, description))
-            lattice.push_back(drawn(object));
-    std::sort(lattice.begin(), lattice.end(), before);
-    return lattice;
+    for (const PageObject &object : page.Objects) {
+        if (!inLattice(object, description))
+            continue;
+        const ViewBase &v = viewOf(object);
+        Point point{lookOf(object), 0, 0, 0, 0};
+        if (std::holds_alternative<TfrxLineView>(object)) {
+            const double length = std::hypot(v.Width, v.Height);
+            point.nx = -v.Height / length;
+            point.ny = v.Width / length;
+            point.x = point.nx * v.Left + point.ny * v.Top;
+        } else {
+            point.x = v.Left + v.Width / 2;
+            point.y = v.Top + v.Height / 2;
+        }
+        m_cells[qHashMulti(0, point.look, std::llround(point.x), std::llround(point.y))].push_back(m_points.size());
+        m_points.push_back(point);
+    }
+}
+
+bool Lattice::has(quint64 look, double x, double y) const
+{
+    // The tolerance is far below a cell of one layout unit: a point lies in its own cell or a
+    // neighbouring one.
+    const qint64 column = std::llround(x), row = std::llround(y);
+    for (qint64 c = column - 1; c <= column + 1; ++c) {
+        for (qint64 r = row - 1; r <= row + 1; ++r) {
+            const auto cell = m_cells.constFind(qHashMulti(0, look, c, r));
+            if (cell == m_cells.constEnd())
+                continue;
+            for (const std::size_t i : *cell) {
+                const Point &point = m_points[i];
+                if (point.look == look && near(point.x, x, kPlaceToleranceLu) && near(point.y, y, kPlaceToleranceLu))
+                    return true;
+            }
+        }
+    }
+    return false;
+}
+
+qint64 Lattice::unmatchedIn(const Lattice &other, double dx, double dy) const
+{
+    qint64 unmatched = 0;
+    for (const Point &point : m_points) {
+        const bool line = point.nx != 0 || point.ny != 0;
+        const bool found = line ? other.has(point.look, point.x + point.nx * dx + point.ny * dy, 0)
+                                : other.has(point.look, point.x + dx, point.y + dy);
+        unmatched += found ? 0 : 1;
+    }
+    return unmatched;
 }
 
 Status paperAgrees(const PaperSettings &page, const grid::Description &description)
@@ -131,54 +147,53 @@ Status paperAgrees(const PaperSettings &page, const grid::Description &descripti
     return {};
 }
 
-Status objectsAgree(const PreparedPage &page, const grid::Description &description,
-                    const std::vector<Drawn> &builtLattice)
+Status objectsAgree(const PreparedPage &page, const grid::Description &description, const Lattice &builtLattice)
 {
-    std::vector<Drawn> lattice;
-    qint64 others = 0;
-    for (const PageObject &object : page.Objects) {
-        if (inLattice(object, description))
-            lattice.push_back(drawn(object));
-        else
-            ++others;
-    }
-    std::sort(lattice.begin(), lattice.end(), before);
+    const bool dots = grid::isDots(description.kind);
+    const grid::Lattice fitted = grid::fit(description);
+    const qint64 rowsAndColumns = qint64(fitted.columns) + fitted.rows;
+    // What another version may draw otherwise. Where axes or the ruler take room, the lattice a
+    // cell wider or narrower either way, recentred by half a cell: a row and a column of dots
+    // more or fewer, or a few lines (corner lines of the triangle grid among them). Under the
+    // axes' numbers, dots left out.
+    const bool refitted = description.axes || description.ruler;
+    const qint64 leftOut = dots && description.axes && description.numbers ? 3 * rowsAndColumns : 0;
+    const qint64 slack = (refitted ? (dots ? rowsAndColumns + 2 : 12) : 0) + leftOut;
 
-    qint64 missing = 0, extra = 0;
-    std::size_t i = 0, j = 0;
-    while (i < lattice.size() && j < builtLattice.size()) {
-        const int order = compare(lattice[i], builtLattice[j]);
-        if (order == 0) {
-            ++i;
-            ++j;
-        } else if (order < 0) {
-            ++extra;
-            ++i;
-        } else {
-            ++missing;
-            ++j;
+    const Lattice lattice(page, description);
+    const double halfCell = units::mmToLayout(description.pitchMm) / 2;
+    const double halfRow = units::mmToLayout(grid::rowStepMm(description)) / 2;
+    qint64 strays = 0, missing = 0;
+    bool first = true;
+    for (int i = refitted ? -1 : 0; i <= (refitted ? 1 : 0); ++i) {
+        for (int j = refitted ? -1 : 0; j <= (refitted ? 1 : 0); ++j) {
+            // The page's lattice is the built one moved by (dx, dy), where they overlap.
+            const double dx = i * halfCell, dy = j * halfRow;
+            const qint64 s = lattice.unmatchedIn(builtLattice, -dx, -dy), m = builtLattice.unmatchedIn(lattice, dx, dy);
+            if (first || s + m < strays + missing) {
+                strays = s;
+                missing = m;
+                first = false;
+            }
         }
     }
-    extra += qint64(lattice.size() - i);
-    missing += qint64(builtLattice.size() - j);
-    // Where major lines are as wide as the axes, the two axes count with the lattice; another
-    // version may draw them otherwise.
-    const qint64 slack = !grid::isDots(description.kind) && description.axes ? 4 : 0;
-    const QString what = grid::isDots(description.kind) ? QStringLiteral("nokta") : QStringLiteral("çizgi");
-    if (missing + extra > slack)
+    const qint64 drawn = qint64(lattice.size()), built = qint64(builtLattice.size());
+    const QString what = dots ? QStringLiteral("nokta") : QStringLiteral("çizgi");
+    if (std::abs(drawn - built) > slack || strays + missing > slack)
         return fail(QStringLiteral("sayfadaki nesneler \"Grid\" alanındaki ızgaraya uymuyor: ızgara %1 %2 çiziyor, "
-                                   "bunlardan %3 tanesi sayfada yok; sayfada ızgaranın çizmediği %4 %2 var.")
-                        .arg(builtLattice.size())
+                                   "sayfada onun gibi %3 %2 var; ızgaranınkilerden %4 tanesinin yerinde sayfada "
+                                   "onun gibi bir şey yok, sayfadakilerden %5 tanesi ızgarada yok.")
+                        .arg(built)
                         .arg(what)
+                        .arg(drawn)
                         .arg(missing)
-                        .arg(extra));
+                        .arg(strays));
 
+    const qint64 others = qint64(page.Objects.size()) - drawn;
     // Axes, their ticks and arrowheads, numbers (with a knock-out each) and the ruler: a bound on
     // what they can hold, from the lattice's rows and columns.
-    const grid::Lattice fitted = grid::fit(description);
-    const qint64 lines = qint64(fitted.columns) + fitted.rows;
-    const qint64 room = (description.axes ? 8 + 2 * lines : 0)
-                        + (description.axes && description.numbers ? 2 + 2 * lines : 0)
+    const qint64 room = (description.axes ? 8 + 2 * rowsAndColumns : 0)
+                        + (description.axes && description.numbers ? 2 + 2 * rowsAndColumns : 0)
                         + (description.ruler ? 2 * (qint64(grid::kRulerLengthMm) + 3) : 0);
     if (others > room)
         return fail(room == 0 ? QStringLiteral("sayfada \"Grid\" alanındaki ızgaranın çizmediği %1 nesne var "

@@ -4,38 +4,54 @@
 #include "report.h"
 #include "result.h"
 
-#include <cstddef>
+#include <QHash>
+
 #include <vector>
 
 /// Whether a page read from a file is the page its Grid description builds. Page setup and the
 /// grid settings rebuild a page from its Grid, so a Grid that disagrees with what the page shows
 /// would turn one page into another without a word (12 dots into 227 lines).
 ///
-/// The paper must agree exactly (to 0.01 mm). Of the objects, the lattice must be the one the
-/// Grid builds: the dots of its diameter, or the lines of its widths at least one cell long, each
-/// where the Grid puts it (to 0.01 layout units) and looking as the Grid draws it. What the Grid
-/// draws besides (axes, their numbers, the ruler) may differ, as another version of the program
-/// may draw it otherwise, but only in number within what those can hold, and only when the Grid
-/// has them. Messages are Turkish and name the first disagreement.
+/// The paper must agree exactly (to 0.01 mm). The lattice must draw the same: the page's dots of
+/// the Grid's diameter, or its lines of the Grid's widths at least a cell long, in the Grid's tone,
+/// each where a like one of the built page is (to 0.05 layout units) and the other way round,
+/// except for what another version of the program may draw differently: where axes or the ruler
+/// take room (their widths have changed between versions) the lattice may be fitted a cell wider
+/// or narrower, and so recentred by half a cell; under the axes' numbers dots may be left out.
+/// Axes, numbers and ruler themselves are not matched, only bounded in number, and allowed only
+/// when the Grid has them. Messages are Turkish and name the first disagreement.
 namespace gridagreement {
 
-/// What the comparison keeps of one object: its class, box and stroke in layout units, and a hash
-/// of the rest of its look.
-struct Drawn
+/// A page's lattice objects as the comparison sees them: by look (class, direction, size, stroke,
+/// colours); a dot by its centre, a line by the straight line it lies on (its distance from the
+/// page origin along the line's normal), in layout units.
+class Lattice
 {
-    int cls = 0;
-    double top = 0, left = 0, width = 0, height = 0, stroke = 0;
-    std::size_t look = 0;
-};
+public:
+    Lattice(const PreparedPage &page, const grid::Description &description);
 
-/// The lattice objects of a page the description built, sorted, for objectsAgree.
-std::vector<Drawn> latticeOf(const PreparedPage &built, const grid::Description &description);
+    std::size_t size() const { return m_points.size(); }
+    /// How many of this lattice's objects, moved by (dx, dy) layout units, have no like object in
+    /// other at the same place.
+    qint64 unmatchedIn(const Lattice &other, double dx, double dy) const;
+
+private:
+    struct Point
+    {
+        quint64 look;
+        double x, y;     // a dot's centre; for a line, its distance from the origin, and 0
+        double nx, ny;   // a line's unit normal; 0 for a dot
+    };
+    bool has(quint64 look, double x, double y) const;
+
+    std::vector<Point> m_points;
+    QHash<quint64, std::vector<std::size_t>> m_cells;   // points by look and layout-unit cell
+};
 
 /// The page's paper code, size, orientation and four margins against the description's.
 Status paperAgrees(const PaperSettings &page, const grid::Description &description);
 
-/// The page's objects against the lattice (latticeOf the built page) and the description.
-Status objectsAgree(const PreparedPage &page, const grid::Description &description,
-                    const std::vector<Drawn> &builtLattice);
+/// The page's objects against builtLattice, the lattice of the page the description builds.
+Status objectsAgree(const PreparedPage &page, const grid::Description &description, const Lattice &builtLattice);
 
 } // namespace gridagreement

@@ -91,7 +91,7 @@ private:
     struct CheckedGrid
     {
         grid::Description description;
-        std::vector<gridagreement::Drawn> lattice;   // of the page it builds
+        gridagreement::Lattice lattice;   // of the page it builds
     };
     std::vector<CheckedGrid> m_checkedGrids;   // grid descriptions already checked in this file
     qint64 m_gridObjects = 0;                  // objects built to check them
@@ -463,7 +463,7 @@ bool Reader::readGrid(const QJsonObject &json, PreparedPage &page)
         if (!built)
             return fail(QStringLiteral("\"Grid\" alanındaki ızgara ayarları geçersiz: %1").arg(built.error()));
         m_gridObjects += qint64(built->Objects.size());
-        m_checkedGrids.push_back({description, gridagreement::latticeOf(*built, description)});
+        m_checkedGrids.push_back({description, gridagreement::Lattice(*built, description)});
         checked = std::prev(m_checkedGrids.end());
     }
     if (const Status objects = gridagreement::objectsAgree(page, description, checked->lattice); !objects)

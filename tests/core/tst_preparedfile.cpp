@@ -188,6 +188,26 @@ std::function<void(QJsonObject &)> eachObject(const std::function<bool(QJsonObje
     };
 }
 
+// The page a version that fits the lattice a cell narrower and shorter would build for
+// description (as with wider axes): built with a larger margin, moved back to description's
+// margin, under description's paper and Grid.
+QByteArray recentredFile(const grid::Description &description)
+{
+    const double grow = description.pitchMm / 2 + 0.01;
+    grid::Description narrower = description;
+    narrower.marginMm += grow;
+    Result<PreparedPage> page = grid::buildPage(description);
+    const Result<PreparedPage> other = grid::buildPage(narrower);
+    if (!page || !other)
+        qFatal("buildPage failed");
+    page->Objects = other->Objects;
+    for (PageObject &object : page->Objects) {
+        viewOf(object).Left += units::mmToLayout(grow);
+        viewOf(object).Top += units::mmToLayout(grow);
+    }
+    return preparedfile::toJson({*page});
+}
+
 bool isMemo(const QJsonObject &object) { return object.value(QStringLiteral("class")) == QStringLiteral("TfrxMemoView"); }
 
 } // namespace
@@ -847,8 +867,8 @@ void TestPreparedFile::gridMustBeItsPage_data()
            })
         << disagree + QStringLiteral(": ızgara");
     QTest::newRow("other pitch") << gridFile(dots, gridField(QStringLiteral("PitchMm"), 5))
-                                 << disagree + QStringLiteral(": ızgara 988 nokta çiziyor, bunlardan 988 tanesi "
-                                                              "sayfada yok; sayfada ızgaranın çizmediği 247 nokta var.");
+                                 << disagree + QStringLiteral(": ızgara 988 nokta çiziyor, sayfada onun gibi 247 "
+                                                              "nokta var;");
     QTest::newRow("other dot size") << gridFile(dots, gridField(QStringLiteral("DotMm"), 1.5)) << disagree;
     QTest::newRow("other line width") << gridFile(plane, gridField(QStringLiteral("LineMm"), 0.25)) << disagree;
     QTest::newRow("other tone") << gridFile(dots, gridField(QStringLiteral("Color"), QStringLiteral("#808080")))
@@ -857,12 +877,34 @@ void TestPreparedFile::gridMustBeItsPage_data()
                                 << disagree;
     QTest::newRow("no major lines") << gridFile(plane, gridField(QStringLiteral("MajorEvery"), 0)) << disagree;
     bool moved = false;
-    QTest::newRow("one dot moved") << gridFile(dots, eachObject([&moved](QJsonObject &o) {
+    QTest::newRow("one dot moved a quarter millimetre") << gridFile(dots, eachObject([&moved](QJsonObject &o) {
         if (!std::exchange(moved, true))
             o.insert(QStringLiteral("Top"), o.value(QStringLiteral("Top")).toDouble() + 1);
         return true;
-    })) << disagree + QStringLiteral(": ızgara 247 nokta çiziyor, bunlardan 1 tanesi sayfada yok; sayfada ızgaranın "
-                                     "çizmediği 1 nokta var.");
+    })) << disagree + QStringLiteral(": ızgara 247 nokta çiziyor, sayfada onun gibi 247 nokta var; ızgaranınkilerden 1 "
+                                     "tanesinin yerinde sayfada onun gibi bir şey yok, sayfadakilerden 1 tanesi ızgarada "
+                                     "yok.");
+
+    // As a version that fits the lattice otherwise (its axes wider) draws it: a cell narrower and
+    // shorter, recentred by half a cell. Only where axes or the ruler take room.
+    QTest::newRow("dots with axes, a cell narrower")
+        << recentredFile(describe(K::Square, 7.3, paper::kA4, [](grid::Description &d) { d.axes = true; }))
+        << QString();
+    QTest::newRow("graph paper with axes, a cell narrower") << recentredFile(plane) << QString();
+    QTest::newRow("triangles with axes, a cell narrower") << recentredFile(triangles) << QString();
+    QTest::newRow("isometric dots with the ruler, a cell narrower")
+        << recentredFile(describe(K::Isometric, 12, paper::kA4, [](grid::Description &d) { d.ruler = true; }))
+        << QString();
+    QTest::newRow("dots without axes or ruler, a cell narrower") << recentredFile(dots)
+                                                                 << disagree + QStringLiteral(": ızgara 247 nokta");
+    // Where a version leaves out the dots a number would cross.
+    const grid::Description numbered = describe(K::Square, 5, paper::kA5, [](grid::Description &d) {
+        d.axes = d.numbers = true;
+    });
+    int leftOut = 0;
+    QTest::newRow("dots under the numbers left out") << gridFile(numbered, eachObject([&leftOut](QJsonObject &o) {
+        return o.value(QStringLiteral("class")) != QStringLiteral("TfrxShapeView") || leftOut++ % 40 != 0;
+    })) << QString();
     // The axes of this graph paper lie on its heavier lines, as wide as they are: drawn heavier,
     // as another version may, they are two lines of the lattice's width fewer.
     QSet<QString> seen;
