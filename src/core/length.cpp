@@ -73,17 +73,22 @@ Result<double> parseMm(const QString &text)
     return value;
 }
 
+Result<double> inRange(double mm, double minMm, double maxMm)
+{
+    if (!std::isfinite(mm))
+        return fail(QStringLiteral("Bu bir uzunluk değil."));
+    const auto slack = [](double limit) { return 1e-9 * std::max(1.0, std::abs(limit)); };
+    if (mm < minMm - slack(minMm))
+        return fail(QStringLiteral("%1 mm çok küçük: en az %2 mm olmalı.").arg(number(mm), number(minMm)));
+    if (mm > maxMm + slack(maxMm))
+        return fail(QStringLiteral("%1 mm çok büyük: en çok %2 mm olabilir.").arg(number(mm), number(maxMm)));
+    return std::clamp(mm, minMm, maxMm);
+}
+
 Result<double> parseMm(const QString &text, double minMm, double maxMm)
 {
-    Result<double> value = parseMm(text);
-    if (!value)
-        return value;
-    const auto slack = [](double limit) { return 1e-9 * std::max(1.0, std::abs(limit)); };
-    if (*value < minMm - slack(minMm))
-        return fail(QStringLiteral("%1 mm çok küçük: en az %2 mm olmalı.").arg(number(*value), number(minMm)));
-    if (*value > maxMm + slack(maxMm))
-        return fail(QStringLiteral("%1 mm çok büyük: en çok %2 mm olabilir.").arg(number(*value), number(maxMm)));
-    return std::clamp(*value, minMm, maxMm);
+    const Result<double> value = parseMm(text);
+    return value ? inRange(*value, minMm, maxMm) : value;
 }
 
 QString number(double value)

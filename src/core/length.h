@@ -14,6 +14,9 @@ namespace length {
 /// The text as a length in mm, or a Turkish sentence saying why it is none.
 Result<double> parseMm(const QString &text);
 
+/// The length if it lies within [minMm, maxMm], else a Turkish sentence naming the limit it passes.
+Result<double> inRange(double mm, double minMm, double maxMm);
+
 /// The text as a length in mm within [minMm, maxMm], or a Turkish sentence saying why it is none
 /// or which limit it passes. A value typed at a limit in another unit ("0.3cm" for 3 mm) may land
 /// a rounding error outside it; it is taken as the limit.

@@ -1,6 +1,7 @@
 // "Kâğıt ayarları..." in the preview: the grid settings dialog, the page it puts in place of the
 // shown one, and page setup refitting a generated page. Offscreen, driven through the modal driver.
 #include "gridsettingsdialog.h"
+#include "lengthfield.h"
 #include "modaldriver.h"
 #include "openform.h"
 #include "pagesetupdialog.h"
@@ -16,7 +17,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
-#include <QDoubleSpinBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -69,10 +69,10 @@ void choose(GridSettingsDialog *dialog, const grid::Description &description)
 {
     auto *kind = child<QComboBox>(dialog, "kindBox");
     kind->setCurrentIndex(kind->findData(static_cast<int>(description.kind)));
-    child<QDoubleSpinBox>(dialog, "pitchBox")->setValue(description.pitchMm);
+    child<LengthField>(dialog, "pitchBox")->setValue(description.pitchMm);
     // The kind's unused boxes too (disabled for the user), so that the whole description is set.
-    child<QDoubleSpinBox>(dialog, "dotBox")->setValue(description.dotMm);
-    child<QDoubleSpinBox>(dialog, "lineBox")->setValue(description.lineMm);
+    child<LengthField>(dialog, "dotBox")->setValue(description.dotMm);
+    child<LengthField>(dialog, "lineBox")->setValue(description.lineMm);
     child<QSpinBox>(dialog, "majorBox")->setValue(description.majorEvery);
     auto *tone = child<QComboBox>(dialog, "toneBox");
     if (description.color == grid::kBlack) {
@@ -86,11 +86,11 @@ void choose(GridSettingsDialog *dialog, const grid::Description &description)
     auto *paper = child<QComboBox>(dialog, "paperBox");
     paper->setCurrentIndex(paper->findData(description.paperSize));
     if (description.paperSize == paper::kCustom) {
-        child<QDoubleSpinBox>(dialog, "widthBox")->setValue(description.customSizeMm.width());
-        child<QDoubleSpinBox>(dialog, "heightBox")->setValue(description.customSizeMm.height());
+        child<LengthField>(dialog, "widthBox")->setValue(description.customSizeMm.width());
+        child<LengthField>(dialog, "heightBox")->setValue(description.customSizeMm.height());
     }
     child<QRadioButton>(dialog, description.landscape ? "landscapeButton" : "portraitButton")->setChecked(true);
-    child<QDoubleSpinBox>(dialog, "marginBox")->setValue(description.marginMm);
+    child<LengthField>(dialog, "marginBox")->setValue(description.marginMm);
     child<QCheckBox>(dialog, "axesBox")->setChecked(description.axes);
     child<QCheckBox>(dialog, "numbersBox")->setChecked(description.numbers);
     child<QCheckBox>(dialog, "rulerBox")->setChecked(description.ruler);
@@ -275,7 +275,7 @@ void TestGridSettings::badSettingsShowMessageInsteadOfSample()
 
     // A custom colour that is not #RRGGBB is refused the same way.
     // The sample, the message and OK follow once the changes pause.
-    child<QDoubleSpinBox>(&dialog, "dotBox")->setValue(1.0);
+    child<LengthField>(&dialog, "dotBox")->setValue(1.0);
     QTRY_VERIFY(ok->isEnabled());
     child<QComboBox>(&dialog, "toneBox")->setCurrentIndex(2);
     child<QLineEdit>(&dialog, "colorEdit")->setText(QStringLiteral("#12"));
@@ -294,8 +294,8 @@ void TestGridSettings::controlsFollowKind()
 {
     GridSettingsDialog dialog(grid::Description{});
     auto *kind = child<QComboBox>(&dialog, "kindBox");
-    auto *dot = child<QDoubleSpinBox>(&dialog, "dotBox");
-    auto *line = child<QDoubleSpinBox>(&dialog, "lineBox");
+    auto *dot = child<LengthField>(&dialog, "dotBox");
+    auto *line = child<LengthField>(&dialog, "lineBox");
     auto *major = child<QSpinBox>(&dialog, "majorBox");
     QCOMPARE(kind->count(), 4);
     for (int i = 0; i < kind->count(); ++i) {
@@ -318,8 +318,8 @@ void TestGridSettings::controlsFollowKind()
     QVERIFY(!dialog.description().numbers);
 
     auto *paperBox = child<QComboBox>(&dialog, "paperBox");
-    auto *width = child<QDoubleSpinBox>(&dialog, "widthBox");
-    auto *height = child<QDoubleSpinBox>(&dialog, "heightBox");
+    auto *width = child<LengthField>(&dialog, "widthBox");
+    auto *height = child<LengthField>(&dialog, "heightBox");
     QVERIFY(!width->isEnabled());
     paperBox->setCurrentIndex(paperBox->findData(paper::kA3));
     QCOMPARE(width->value(), 297.0);
@@ -336,7 +336,7 @@ void TestGridSettings::boxesUseGeneratorLimits()
 {
     GridSettingsDialog dialog(grid::Description{});
     auto range = [&](const char *name) {
-        auto *box = child<QDoubleSpinBox>(&dialog, name);
+        auto *box = child<LengthField>(&dialog, name);
         return std::make_pair(box->minimum(), box->maximum());
     };
     QCOMPARE(range("pitchBox"), std::make_pair(grid::kMinPitchMm, grid::kMaxPitchMm));
@@ -438,10 +438,10 @@ void TestGridSettings::pageSetupRefits()
         auto *paperBox = dialog->findChild<QComboBox *>(QStringLiteral("paperBox"));
         paperBox->setCurrentIndex(paperBox->findData(paper::kA3));
         dialog->findChild<QRadioButton *>(QStringLiteral("landscapeButton"))->setChecked(true);
-        dialog->findChild<QDoubleSpinBox *>(QStringLiteral("leftBox"))->setValue(15.0);
-        dialog->findChild<QDoubleSpinBox *>(QStringLiteral("rightBox"))->setValue(12.0);
-        dialog->findChild<QDoubleSpinBox *>(QStringLiteral("topBox"))->setValue(20.0);
-        dialog->findChild<QDoubleSpinBox *>(QStringLiteral("bottomBox"))->setValue(9.0);
+        dialog->findChild<LengthField *>(QStringLiteral("leftBox"))->setValue(15.0);
+        dialog->findChild<LengthField *>(QStringLiteral("rightBox"))->setValue(12.0);
+        dialog->findChild<LengthField *>(QStringLiteral("topBox"))->setValue(20.0);
+        dialog->findChild<LengthField *>(QStringLiteral("bottomBox"))->setValue(9.0);
         chosen = dialog->choice();
         pressOk(dialog);
     });
@@ -485,8 +485,8 @@ void TestGridSettings::refitThatCannotFitKeepsPage()
     when<PageSetupDialog>([&](PageSetupDialog *dialog) {
         auto *paperBox = dialog->findChild<QComboBox *>(QStringLiteral("paperBox"));
         paperBox->setCurrentIndex(paperBox->findData(paper::kCustom));
-        dialog->findChild<QDoubleSpinBox *>(QStringLiteral("widthBox"))->setValue(50.0);
-        dialog->findChild<QDoubleSpinBox *>(QStringLiteral("heightBox"))->setValue(50.0);
+        dialog->findChild<LengthField *>(QStringLiteral("widthBox"))->setValue(50.0);
+        dialog->findChild<LengthField *>(QStringLiteral("heightBox"))->setValue(50.0);
         chosen = dialog->choice();
         readMessage(&message);
         pressOk(dialog);

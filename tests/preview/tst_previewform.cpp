@@ -7,6 +7,7 @@
 #include "exportdialog.h"
 #include "exporters.h"
 #include "filedialogicons.h"
+#include "lengthfield.h"
 #include "previewactions.h"
 #include "previewform.h"
 #include "previewformhost.h"
@@ -45,7 +46,6 @@
 #include <QSvgRenderer>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QDoubleSpinBox>
 
 #include <map>
 #include <memory>
@@ -858,8 +858,8 @@ void TestPreviewForm::pageSetupChangesPreparedPageOnly()
         auto *paperBox = dialog->findChild<QComboBox *>(QStringLiteral("paperBox"));
         paperBox->setCurrentIndex(paperBox->findData(paper::kA5));
         dialog->findChild<QRadioButton *>(QStringLiteral("landscapeButton"))->setChecked(true);
-        dialog->findChild<QDoubleSpinBox *>(QStringLiteral("leftBox"))->setValue(15.0);
-        dialog->findChild<QDoubleSpinBox *>(QStringLiteral("topBox"))->setValue(12.5);
+        dialog->findChild<LengthField *>(QStringLiteral("leftBox"))->setValue(15.0);
+        dialog->findChild<LengthField *>(QStringLiteral("topBox"))->setValue(12.5);
         dialog->accept();
     });
     f.action("pbPageSetup")->trigger();
@@ -896,8 +896,8 @@ void TestPreviewForm::pageSetupRefusesBadMargins()
     QString message;
     bool stillOpen = false;
     when<PageSetupDialog>([&](PageSetupDialog *dialog) {
-        dialog->findChild<QDoubleSpinBox *>(QStringLiteral("leftBox"))->setValue(150.0);
-        dialog->findChild<QDoubleSpinBox *>(QStringLiteral("rightBox"))->setValue(100.0);
+        dialog->findChild<LengthField *>(QStringLiteral("leftBox"))->setValue(150.0);
+        dialog->findChild<LengthField *>(QStringLiteral("rightBox"))->setValue(100.0);
         readMessage(&message);
         dialog->accept();   // refused with a message; the dialog stays
         stillOpen = dialog->isVisible();
