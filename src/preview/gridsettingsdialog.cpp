@@ -183,6 +183,7 @@ GridSettingsDialog::GridSettingsDialog(const grid::Description &initial, QWidget
     auto *sampleGroup = new QGroupBox(QStringLiteral("Örnek"), this);
     m_sampleStack = new QStackedWidget(sampleGroup);
     m_samples = new QWidget(m_sampleStack);
+    m_samples->setObjectName(QStringLiteral("samples"));
     m_sample = new GridSample(GridSample::View::WholeSheet, m_samples);
     m_detail = new GridSample(GridSample::View::TrueSize, m_samples);
     auto *detailLabel = new QLabel(QStringLiteral("Yakından, gerçek boyutta (%100):"), m_samples);
@@ -426,16 +427,22 @@ void GridSettingsDialog::refresh()
     QPixmap swatch(12, 12);
     swatch.fill(QColor(description().color));
     m_colorButton->setIcon(QIcon(swatch));
-    // What the fields say needs no page: it shows at once, and Enter takes a valid dialog at once.
+    // What the fields and the colour say needs no page: it shows at once, and Enter takes a dialog
+    // whose fields are fine at once; the generator's word follows with the sample.
     for (LengthField *field : {m_pitch, m_dot, m_line, m_width, m_height, m_margin})
         field->setProblem(QString());
-    const QString typed = fieldProblem();
-    if (!typed.isEmpty()) {
-        m_problem = typed;
+    const Status quick = check(false);
+    if (!quick) {
+        m_problem = quick.error();
+        m_quickProblem = true;
         m_warning.clear();
         showProblem();
+    } else if (m_quickProblem) {
+        m_problem.clear();
+        m_quickProblem = false;
+        showProblem();
     }
-    m_ok->setEnabled(typed.isEmpty());
+    m_ok->setEnabled(m_problem.isEmpty());
 }
 
 void GridSettingsDialog::buildSample()
@@ -445,6 +452,7 @@ void GridSettingsDialog::buildSample()
     // buildPage checks as validate does (and that builds the page too): one build for both.
     std::optional<PreparedPage> page;
     Status usable = check(false);
+    m_quickProblem = !usable;
     const grid::Description settings = description();
     if (usable) {
         Result<PreparedPage> built = grid::buildPage(settings);

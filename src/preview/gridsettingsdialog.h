@@ -90,5 +90,6 @@ private:
     QTimer *m_sampleTimer;
     bool m_sampleStale = false;
     QString m_problem;
+    bool m_quickProblem = false;   // m_problem comes from the fields or the colour, not the generator
     QString m_warning;
 };

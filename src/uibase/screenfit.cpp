@@ -19,6 +19,8 @@ ScrollArea::ScrollArea(QWidget *content, QWidget *parent)
 {
     setObjectName(QStringLiteral("screenFitScrollArea"));
     setFrameShape(QFrame::NoFrame);
+    // Not a stop of its own for Tab: the controls inside are, and each is scrolled into view.
+    setFocusPolicy(Qt::NoFocus);
     setWidgetResizable(true);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
