@@ -193,6 +193,8 @@ GridSettingsDialog::GridSettingsDialog(const grid::Description &initial, QWidget
     samplesLayout->addWidget(m_sample, 2);
     samplesLayout->addWidget(detailLabel);
     samplesLayout->addWidget(m_detail, 1);
+    m_notice = new NoticeLine(m_samples);
+    samplesLayout->addWidget(m_notice);
     m_message = new QLabel(m_sampleStack);
     m_message->setObjectName(QStringLiteral("sampleMessage"));
     m_message->setWordWrap(true);
@@ -203,7 +205,6 @@ GridSettingsDialog::GridSettingsDialog(const grid::Description &initial, QWidget
     auto *sampleLayout = new QVBoxLayout(sampleGroup);
     sampleLayout->addWidget(m_sampleStack);
 
-    m_notice = new NoticeLine(this);
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     m_ok = buttons->button(QDialogButtonBox::Ok);
     m_ok->setText(QStringLiteral("Tamam"));
@@ -216,7 +217,6 @@ GridSettingsDialog::GridSettingsDialog(const grid::Description &initial, QWidget
     columns->addWidget(sampleGroup, 1);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(columns, 1);
-    layout->addWidget(m_notice);
     layout->addWidget(buttons);
     screenfit::keepOnScreen(this);
 
@@ -477,10 +477,7 @@ void GridSettingsDialog::showProblem()
 {
     m_message->setText(m_problem);
     m_sampleStack->setCurrentWidget(m_problem.isEmpty() ? m_samples : static_cast<QWidget *>(m_message));
-    if (m_problem.isEmpty())
-        m_notice->showWarning(m_warning);
-    else
-        m_notice->showProblem(m_problem);
+    m_notice->showWarning(m_problem.isEmpty() ? m_warning : QString());
     m_ok->setEnabled(m_problem.isEmpty());
 }
 

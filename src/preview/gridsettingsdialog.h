@@ -24,8 +24,9 @@ class QTimer;
 /// and a part of it at true size, both drawn by the page renderer. Lengths are typed as
 /// LengthField takes them, each with its range beside it. While the settings make no page (a field
 /// that is no length in its range, a dot too large for the pitch, ...) the field at fault is
-/// marked, the reason stands in place of the sample and above the buttons, and OK is disabled. A
-/// margin that leaves fewer than two cells across or down is allowed, with a warning. Width and
+/// marked, the reason stands in place of the sample (which never scrolls away), and OK is
+/// disabled. A margin that leaves fewer than two cells across or down is allowed, with a warning
+/// beneath the sample. Width and
 /// height show a custom sheet as it lies: "Dikey" makes it tall, "Yatay" wide. Lengths in
 /// millimetres.
 class GridSettingsDialog : public QDialog

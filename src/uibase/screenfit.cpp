@@ -29,6 +29,24 @@ ScrollArea::ScrollArea(QWidget *content, QWidget *parent)
     viewport()->setAutoFillBackground(false);
     content->setAutoFillBackground(false);
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) { focusMoved(now); });
+    // The wheel scrolls the content; it turns a field or a list only once that has the focus, so
+    // that scrolling past a field never changes it.
+    for (QWidget *control : content->findChildren<QWidget *>()) {
+        if ((control->focusPolicy() & Qt::WheelFocus) == Qt::WheelFocus) {
+            control->setFocusPolicy(Qt::StrongFocus);
+            control->installEventFilter(this);
+        }
+    }
+}
+
+bool ScrollArea::eventFilter(QObject *watched, QEvent *event)
+{
+    auto *control = qobject_cast<QWidget *>(watched);
+    if (event->type() == QEvent::Wheel && control && widget() && widget()->isAncestorOf(control) && !control->hasFocus()) {
+        QCoreApplication::sendEvent(verticalScrollBar(), event);
+        return true;
+    }
+    return QScrollArea::eventFilter(watched, event);
 }
 
 QSize ScrollArea::sizeHint() const

@@ -13,7 +13,8 @@ namespace screenfit {
 /// A scroll area for a window's content: no frame, the content resized with it, and a size hint
 /// of the whole content (Qt's own stops at 36 x 24 lines), so that the window is as large as its
 /// content where the screen has room and scrolls where it has not. A control that takes the
-/// focus (Tab, an access key, a click) is scrolled into view.
+/// focus (Tab, an access key, a click) is scrolled into view. The wheel scrolls the content and
+/// turns a field or list only while it has the focus.
 class ScrollArea : public QScrollArea
 {
     Q_OBJECT
@@ -21,6 +22,9 @@ public:
     explicit ScrollArea(QWidget *content, QWidget *parent = nullptr);
 
     QSize sizeHint() const override;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void focusMoved(QWidget *now);

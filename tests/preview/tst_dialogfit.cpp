@@ -20,6 +20,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QTest>
+#include <QWheelEvent>
 #include <QWindow>
 
 #include <functional>
@@ -123,6 +124,7 @@ private slots:
     void pageSetupFits();
     void exportFits();
     void focusScrollsIntoView();
+    void wheelScrollsPastFields();
 };
 
 void TestDialogFit::fittedGeometry_data()
@@ -247,6 +249,40 @@ void TestDialogFit::focusScrollsIntoView()
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("rulerBox"));
     QTRY_VERIFY(inView(QApplication::focusWidget()));
+}
+
+namespace {
+void turnWheel(QWidget *w, int steps)
+{
+    const QPointF at(w->width() / 2.0, w->height() / 2.0);
+    QWheelEvent wheel(at, w->mapToGlobal(at), QPoint(), QPoint(0, 120 * steps), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(w, &wheel);
+}
+} // namespace
+
+// The wheel over a field scrolls the dialog (where it scrolls) and leaves the field alone; it
+// turns the field once the field has the focus.
+void TestDialogFit::wheelScrollsPastFields()
+{
+    GridSettingsDialog dialog(busiest());
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    auto *area = dialog.findChild<screenfit::ScrollArea *>();
+    auto *margin = dialog.findChild<LengthField *>(QStringLiteral("marginBox"));
+    auto *kind = dialog.findChild<QComboBox *>(QStringLiteral("kindBox"));
+    dialog.findChild<QWidget *>(QStringLiteral("rulerBox"))->setFocus();
+    area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
+    const int scrolled = area->verticalScrollBar()->value();
+    turnWheel(margin, 1);
+    turnWheel(kind, 1);
+    QCOMPARE(margin->value(), std::optional<double>(10.0));
+    QCOMPARE(kind->currentIndex(), kind->findData(int(grid::Kind::SquareLines)));
+    if (scrolled > 0)
+        QVERIFY(area->verticalScrollBar()->value() < scrolled);
+    margin->setFocus();
+    turnWheel(margin, 1);
+    QCOMPARE(margin->value(), std::optional<double>(10.5));
 }
 
 QTEST_MAIN(TestDialogFit)

@@ -466,6 +466,14 @@ QLabel *notice(QWidget *dialog)
     return child<QLabel>(dialog, "noticeLine");
 }
 
+// Where a dialog says why it refuses its settings: in place of the grid's sample, or above page
+// setup's buttons.
+QString reason(QWidget *dialog)
+{
+    return qobject_cast<GridSettingsDialog *>(dialog) ? child<QLabel>(dialog, "sampleMessage")->text()
+                                                      : notice(dialog)->text();
+}
+
 QPushButton *okButton(QWidget *dialog)
 {
     return dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok);
@@ -559,7 +567,7 @@ void TestGridSettings::fieldsTakeWhatTeachersType()
         QVERIFY(box->property("refused").toBool());
         QVERIFY(!box->value());
         QVERIFY2(box->toolTip().contains(because.section(QStringLiteral(": "), 1)), qPrintable(box->toolTip()));
-        QVERIFY2(notice(d.get())->text().startsWith(because), qPrintable(notice(d.get())->text()));
+        QVERIFY2(reason(d.get()).startsWith(because), qPrintable(reason(d.get())));
         QVERIFY(!okButton(d.get())->isEnabled());
         QCOMPARE(taken(d.get(), field), before);
         QTest::keyClick(box, Qt::Key_Return);
@@ -570,7 +578,7 @@ void TestGridSettings::fieldsTakeWhatTeachersType()
         QCOMPARE(box->value(), std::optional<double>(mm));
         QCOMPARE(taken(d.get(), field), mm);
         QTRY_VERIFY(okButton(d.get())->isEnabled());
-        QCOMPARE(notice(d.get())->text(), QString());
+        QCOMPARE(reason(d.get()), QString());
     }
 }
 
