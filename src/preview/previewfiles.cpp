@@ -64,13 +64,10 @@ bool TfrxPreviewForm::mayLeavePages(Leaving leaving)
     box.setEscapeButton(QMessageBox::Cancel);
     m_asking = true;
     box.exec();
-    m_asking = false;
     const QMessageBox::StandardButton answer = box.standardButton(box.clickedButton());
-    if (answer == QMessageBox::Discard)
-        return true;
-    if (answer == QMessageBox::Save)
-        return saveFile();
-    return false;
+    const bool mayGo = answer == QMessageBox::Discard || (answer == QMessageBox::Save && saveFile());
+    m_asking = false;
+    return mayGo;
 }
 
 void TfrxPreviewForm::openFile()
