@@ -623,4 +623,10 @@ Description refitted(Description description, const PaperSettings &paper)
     return description;
 }
 
+qint64 latticeObjectCount(const Description &description)
+{
+    const Lattice lattice = fit(description);
+    return lattice.valid() ? latticeObjectCount(description, lattice) : 0;
+}
+
 } // namespace grid

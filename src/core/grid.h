@@ -118,4 +118,9 @@ Description describe(const PreparedPage &page);
 /// largest of the four margins.
 Description refitted(Description description, const PaperSettings &paper);
 
+/// The objects of the lattice alone on the page built from the description, counted without
+/// building it: the least the page holds (its axes, numbers and ruler come on top); 0 when not
+/// even one cell fits. Ranges as validate checks them.
+qint64 latticeObjectCount(const Description &description);
+
 } // namespace grid
