@@ -32,6 +32,20 @@ QString title(const grid::Description &description)
         .arg(grid::kindTitle(description.kind), turkish.toString(pitch, 'g', QLocale::FloatingPointShortest));
 }
 
+QString roomWarning(const grid::Description &description)
+{
+    const grid::Lattice lattice = grid::fit(description);
+    if (!lattice.valid())
+        return {};
+    const int across = lattice.columns - 1, down = lattice.rows - 1;
+    if (across >= 2 && down >= 2)
+        return {};
+    return QStringLiteral("Bu kenar boşluğuyla kâğıda yan yana %1, alt alta %2 göz sığıyor. Daha çok göz için kenar "
+                          "boşluğunu ya da aralığı küçültün.")
+        .arg(across)
+        .arg(down);
+}
+
 Result<PreparedPage> generated(const grid::Description &description, const PreparedPage &old)
 {
     Result<PreparedPage> page = grid::buildPage(description);

@@ -17,6 +17,11 @@ namespace gridpages {
 /// comma, at most two decimals ("Kareli 5 mm", "Kare noktalar 7,5 mm").
 QString title(const grid::Description &description);
 
+/// A warning when the settings leave fewer than two cells across or down inside the margins (a
+/// page is still made, but hardly what was meant); empty otherwise, and for settings that make no
+/// lattice at all (validation says why).
+QString roomWarning(const grid::Description &description);
+
 /// The page the grid settings make in place of `old`: built from description, keeping old's paper source.
 /// Fails with the generator's message.
 Result<PreparedPage> generated(const grid::Description &description, const PreparedPage &old);

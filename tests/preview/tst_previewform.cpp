@@ -10,6 +10,7 @@
 #include "files.h"
 #include "gridpages.h"
 #include "gridsettingsdialog.h"
+#include "lengthfield.h"
 #include "recentfolder.h"
 #include "previewactions.h"
 #include "previewform.h"
@@ -51,7 +52,6 @@
 #include <QSvgRenderer>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QDoubleSpinBox>
 
 #include <map>
 #include <memory>
@@ -949,8 +949,8 @@ void TestPreviewForm::pageSetupChangesPreparedPageOnly()
         auto *paperBox = dialog->findChild<QComboBox *>(QStringLiteral("paperBox"));
         paperBox->setCurrentIndex(paperBox->findData(paper::kA5));
         dialog->findChild<QRadioButton *>(QStringLiteral("landscapeButton"))->setChecked(true);
-        dialog->findChild<QDoubleSpinBox *>(QStringLiteral("leftBox"))->setValue(15.0);
-        dialog->findChild<QDoubleSpinBox *>(QStringLiteral("topBox"))->setValue(12.5);
+        dialog->findChild<LengthField *>(QStringLiteral("leftBox"))->setValue(15.0);
+        dialog->findChild<LengthField *>(QStringLiteral("topBox"))->setValue(12.5);
         dialog->accept();
     });
     f.action("pbPageSetup")->trigger();
@@ -987,8 +987,8 @@ void TestPreviewForm::pageSetupRefusesBadMargins()
     QString message;
     bool stillOpen = false;
     when<PageSetupDialog>([&](PageSetupDialog *dialog) {
-        dialog->findChild<QDoubleSpinBox *>(QStringLiteral("leftBox"))->setValue(150.0);
-        dialog->findChild<QDoubleSpinBox *>(QStringLiteral("rightBox"))->setValue(100.0);
+        dialog->findChild<LengthField *>(QStringLiteral("leftBox"))->setValue(150.0);
+        dialog->findChild<LengthField *>(QStringLiteral("rightBox"))->setValue(100.0);
         readMessage(&message);
         dialog->accept();   // refused with a message; the dialog stays
         stillOpen = dialog->isVisible();
