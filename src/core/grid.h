@@ -23,6 +23,14 @@ inline constexpr int kMaxMajorEvery = 100;
 inline constexpr double kMaxMarginMm = 200.0;
 /// Heavier lines (every majorEvery cells) are this many times the line width.
 inline constexpr double kMajorLineFactor = 2.0;
+/// The axes and their ticks are black, at least this wide, and on line grids wider than the widest
+/// grid line by kAxisOverLineFactor times and by kAxisOverLineMm, so they stand out at any resolution.
+inline constexpr double kMinAxisWidthMm = 0.5;
+inline constexpr double kAxisOverLineFactor = 1.5;
+inline constexpr double kAxisOverLineMm = 0.3;
+/// The axes' numbers are set in the largest face that fits, in this range of points.
+inline constexpr double kMinNumberFacePt = 6.0;
+inline constexpr double kMaxNumberFacePt = 10.0;
 /// The calibration ruler: a bar this long, centred across the sheet's bottom margin.
 inline constexpr double kRulerLengthMm = 100.0;
 /// With the ruler on, the lattice keeps at least this far from the sheet's top and bottom edges
