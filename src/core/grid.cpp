@@ -419,7 +419,7 @@ public:
         std::erase_if(m_axes.numbers, [&](const AxisNumber &n) { return !insideMargins(m_axes.box(n)); });
         for (const AxisNumber &n : m_axes.numbers) {
             m_knockOuts.push_back(n.ink.adjusted(-kKnockOutMm, -kKnockOutMm, kKnockOutMm, kKnockOutMm));
-            m_numbersArea |= m_knockOuts.back();
+            m_numbersArea[n.axis == AxisNumber::Axis::X ? 0 : 1] |= m_knockOuts.back();
         }
     }
 
@@ -521,7 +521,7 @@ private:
             const double dx = cx - std::clamp(cx, r.left(), r.right()), dy = cy - std::clamp(cy, r.top(), r.bottom());
             return dx * dx + dy * dy < radius * radius;
         };
-        return !m_knockOuts.empty() && meets(m_numbersArea.adjusted(-1, -1, 1, 1))
+        return !m_knockOuts.empty() && (meets(m_numbersArea[0]) || meets(m_numbersArea[1]))
                && std::any_of(m_knockOuts.begin(), m_knockOuts.end(), meets);
     }
 
@@ -647,7 +647,7 @@ private:
     const PageColor m_tone;
     AxesPlan m_axes;
     std::vector<QRectF> m_knockOuts;   // sheet mm
-    QRectF m_numbersArea;              // around all of them
+    std::array<QRectF, 2> m_numbersArea;   // around those along x, and around the others
     std::vector<PageObject> m_objects;
     int m_shapes = 0;
     int m_lines = 0;
