@@ -348,7 +348,9 @@ Fitted fitWithNumbers(const Description &description)
 {
     const double ink = inkReachMm(description);
     Fitted fitted{fitInside(description, ink, ink), {}};
-    if (!fitted.lattice.valid() || !description.axes || !description.numbers)
+    // Axes with more ticks than a page may hold objects make a page refused anyway: not numbered.
+    if (!fitted.lattice.valid() || !description.axes || !description.numbers
+        || qint64(fitted.lattice.columns) + fitted.lattice.rows > drawcost::kMaxObjectsPerPage)
         return fitted;
     fitted.style = chooseStyle(description, fitted.lattice);
     const AxesPlan plan = planAxes(description, fitted.lattice, fitted.style);
