@@ -527,16 +527,22 @@ private:
                && std::any_of(m_knockOuts.begin(), m_knockOuts.end(), meets);
     }
 
+    // A view over a rectangle of the sheet (mm).
+    void place(ViewBase &view, const QRectF &box) const
+    {
+        view.Left = lu(box.left() - m_margin);
+        view.Top = lu(box.top() - m_margin);
+        view.Width = lu(box.right() - m_margin) - view.Left;
+        view.Height = lu(box.bottom() - m_margin) - view.Top;
+    }
+
     // White under every number on line grids, over the lines and under the axes.
     void addKnockOuts()
     {
         for (const QRectF &r : m_knockOuts) {
             TfrxShapeView shape;
             shape.Name = nextName("Shape", m_shapes);
-            shape.Left = lu(r.left() - m_margin);
-            shape.Top = lu(r.top() - m_margin);
-            shape.Width = lu(r.right() - m_margin) - shape.Left;
-            shape.Height = lu(r.bottom() - m_margin) - shape.Top;
+            place(shape, r);
             shape.Shape = ShapeKind::skRectangle;
             shape.Color = PageColor::rgb(0xffffff);
             shape.Frame.Color = clNone;
@@ -618,10 +624,7 @@ private:
             const QRectF box = a.box(n);
             TfrxMemoView m;
             m.Name = nextName("Memo", m_memos);
-            m.Left = lu(box.left() - m_margin);
-            m.Top = lu(box.top() - m_margin);
-            m.Width = lu(box.right() - m_margin) - m.Left;
-            m.Height = lu(box.bottom() - m_margin) - m.Top;
+            place(m, box);
             m.Memo = n.text;
             m.FontSize = a.style.facePt;
             m.HAlign = n.axis == AxisNumber::Axis::X ? HAlignment::haCenter : HAlignment::haRight;

@@ -59,6 +59,15 @@ struct Segment
     double widthMm;
 };
 
+Segment segmentOf(const PreparedPage &page, const TfrxLineView &line)
+{
+    const QPointF a = sheetMm(page, line.Left, line.Top);
+    QPointF b = sheetMm(page, line.Left + line.Width, line.Top + line.Height);
+    if (!line.Diagonal)
+        b = line.Frame.Typ == FrameType::ftLeft ? QPointF(a.x(), b.y()) : QPointF(b.x(), a.y());
+    return {a, b, units::layoutToMm(line.Frame.Width)};
+}
+
 // Dot centres and line segments of the page, in sheet mm.
 void collect(const PreparedPage &page, std::vector<QPointF> *dots, std::vector<Segment> *lines,
              std::vector<QRectF> *memos = nullptr)
@@ -67,13 +76,8 @@ void collect(const PreparedPage &page, std::vector<QPointF> *dots, std::vector<S
         const ViewBase &v = viewOf(object);
         if (const auto *shape = std::get_if<TfrxShapeView>(&object); shape && dots)
             dots->push_back(sheetMm(page, v.Left + v.Width / 2, v.Top + v.Height / 2));
-        if (const auto *line = std::get_if<TfrxLineView>(&object); line && lines) {
-            const QPointF a = sheetMm(page, v.Left, v.Top);
-            QPointF b = sheetMm(page, v.Left + v.Width, v.Top + v.Height);
-            if (!line->Diagonal)
-                b = line->Frame.Typ == FrameType::ftLeft ? QPointF(a.x(), b.y()) : QPointF(b.x(), a.y());
-            lines->push_back({a, b, units::layoutToMm(v.Frame.Width)});
-        }
+        if (const auto *line = std::get_if<TfrxLineView>(&object); line && lines)
+            lines->push_back(segmentOf(page, *line));
         if (std::holds_alternative<TfrxMemoView>(object) && memos)
             memos->push_back(QRectF(sheetMm(page, v.Left, v.Top), QSizeF(units::layoutToMm(v.Width),
                                                                           units::layoutToMm(v.Height))));
@@ -321,15 +325,6 @@ struct Plane
     std::vector<const TfrxLineView *> axisLines;   // axes, arrowheads and ticks
     std::vector<const TfrxMemoView *> numbers;
 };
-
-Segment segmentOf(const PreparedPage &page, const TfrxLineView &line)
-{
-    const QPointF a = sheetMm(page, line.Left, line.Top);
-    QPointF b = sheetMm(page, line.Left + line.Width, line.Top + line.Height);
-    if (!line.Diagonal)
-        b = line.Frame.Typ == FrameType::ftLeft ? QPointF(a.x(), b.y()) : QPointF(b.x(), a.y());
-    return {a, b, units::layoutToMm(line.Frame.Width)};
-}
 
 QRect boxRect(const DeviceBox &b) { return QRect(QPoint(b.X, b.Y), QPoint(b.X1, b.Y1)); }
 
