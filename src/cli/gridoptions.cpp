@@ -1,13 +1,11 @@
 #include "gridoptions.h"
 
+#include "length.h"
 #include "papersettings.h"
 #include "safetext.h"
 #include "templates.h"
 
 #include <QRegularExpression>
-
-#include <algorithm>
-#include <cmath>
 
 namespace {
 
@@ -31,14 +29,6 @@ QString mm(double value)
     return QString::number(value);
 }
 
-// Values typed at the limits ("0.3cm") may land a rounding error outside them.
-constexpr double kSlackMm = 1e-9;
-
-bool within(double value, double low, double high)
-{
-    return value >= low - kSlackMm && value <= high + kSlackMm;
-}
-
 QString quoted(const QString &value)
 {
     return safetext::quoted(value);
@@ -49,11 +39,11 @@ Result<double> readLength(const QCommandLineParser &parser, const QCommandLineOp
                           double high, const QString &extra = QString())
 {
     const QString typed = parser.value(option);
-    const std::optional<double> value = lengthMm(typed);
-    if (!value || !within(*value, low, high))
+    const Result<double> value = length::parseMm(typed, low, high);
+    if (!value)
         return fail(QStringLiteral("%1 %2 ile %3 mm arasında bir uzunluk olmalı%4 (ör. \"5mm\", \"1cm\", \"0.25in\"): %5")
                         .arg(dashed(option), mm(low), mm(high), extra, quoted(typed)));
-    return std::clamp(*value, low, high);
+    return *value;
 }
 
 const int kPapers[] = {paper::kA3, paper::kA4, paper::kA5, paper::kLetter, paper::kLegal};
@@ -73,10 +63,9 @@ bool readPaper(const QString &text, grid::Description &description)
     const QRegularExpressionMatch match = custom.match(text);
     if (!match.hasMatch())
         return false;
-    const std::optional<double> width = lengthMm(match.captured(1));
-    const std::optional<double> height = lengthMm(match.captured(2));
-    if (!width || !height || !within(*width, papersettings::kMinPaperMm, papersettings::kMaxPaperMm)
-        || !within(*height, papersettings::kMinPaperMm, papersettings::kMaxPaperMm))
+    const Result<double> width = length::parseMm(match.captured(1), papersettings::kMinPaperMm, papersettings::kMaxPaperMm);
+    const Result<double> height = length::parseMm(match.captured(2), papersettings::kMinPaperMm, papersettings::kMaxPaperMm);
+    if (!width || !height)
         return false;
     description.paperSize = paper::kCustom;
     description.customSizeMm = QSizeF(*width, *height);
@@ -97,22 +86,6 @@ std::optional<QRgb> readTone(const QString &text)
 }
 
 } // namespace
-
-std::optional<double> lengthMm(const QString &text)
-{
-    static const QRegularExpression pattern(QStringLiteral("^\\s*([0-9]+(?:[.,][0-9]+)?|[.,][0-9]+)\\s*(mm|cm|in)?\\s*$"),
-                                            QRegularExpression::CaseInsensitiveOption);
-    const QRegularExpressionMatch match = pattern.match(text);
-    if (!match.hasMatch())
-        return std::nullopt;
-    bool ok = false;
-    const double number = match.captured(1).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
-    const QString unit = match.captured(2).toLower();
-    const double value = number * (unit == QLatin1String("cm") ? 10.0 : unit == QLatin1String("in") ? 25.4 : 1.0);
-    if (!ok || !std::isfinite(value))
-        return std::nullopt;
-    return value;
-}
 
 GridOptions::GridOptions()
     : grid(valueOption("grid", "TÜR")), pitch(valueOption("pitch", "UZUNLUK")), dot(valueOption("dot", "UZUNLUK")),
@@ -258,7 +231,8 @@ QString gridUsageText()
                "  --axes              koordinat eksenlerini çizer\n"
                "  --numbers           --axes ile: eksenlerin çentiklerine sayılarını yazar\n"
                "  --ruler             alt boşluğa 10 cm'lik ölçü cetveli çizer (yazıcının ölçeğini denetlemek için)\n"
-               "  UZUNLUK birimli ya da birimsiz yazılır: 10, 10mm, 1cm, 0.5in (birimsiz: mm).\n"
+               "  UZUNLUK birimli ya da birimsiz yazılır: 10, 7,5, 10mm, 1cm, 0.5in (birimsiz: mm;\n"
+               "  ondalık ayırıcı . ya da ,).\n"
                "  TÜR, TON ve KÂĞIT adlarında büyük-küçük harf ve Türkçe harfler fark etmez: üçgen, İZOMETRİK, GRİ.\n"
                "  Izgara kenar boşluklarının içine tam kareler olarak sığdırılır ve sayfaya ortalanır.\n"
                "\n"

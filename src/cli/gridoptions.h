@@ -12,7 +12,8 @@
 #include <optional>
 
 /// The options of `noktavan-export --grid KIND ...`: a generated dot or line grid instead of a
-/// template. Lengths are typed as "10", "10mm", "1cm" or "0.5in" and kept in millimetres.
+/// template. Lengths are read by length::parseMm ("10", "7,5", "10mm", "1cm", "0.5in") and kept in
+/// millimetres.
 struct GridOptions
 {
     GridOptions();
@@ -27,10 +28,6 @@ struct GridOptions
     /// starts with the option at fault and says its range.
     Result<grid::Description> read(const QCommandLineParser &parser) const;
 };
-
-/// A length as typed: a non-negative number with an optional unit "mm", "cm" or "in" (no unit:
-/// mm), the decimal separator "." or ","; in mm, or nothing for anything else.
-std::optional<double> lengthMm(const QString &text);
 
 /// The grid part of --help: usage, options, examples.
 QString gridUsageText();

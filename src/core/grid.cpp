@@ -70,21 +70,31 @@ double verticalGapMm(const Description &description)
     return description.ruler ? std::max(description.marginMm, kRulerRoomMm) : description.marginMm;
 }
 
+double widestLineMm(const Description &description)
+{
+    return isDots(description.kind) ? 0.0
+                                    : description.lineMm * (description.majorEvery > 0 ? kMajorLineFactor : 1.0);
+}
+
 double axisWidthMm(const Description &description)
 {
-    return isDots(description.kind) ? 0.5 : std::max(0.5, 2 * description.lineMm);
+    const double widest = widestLineMm(description);
+    return std::max({kMinAxisWidthMm, kAxisOverLineFactor * widest, widest + kAxisOverLineMm});
 }
 
 double inkReachMm(const Description &description)
 {
-    double widest = isDots(description.kind) ? description.dotMm
-                                      : description.lineMm * (description.majorEvery > 0 ? kMajorLineFactor : 1.0);
+    double widest = isDots(description.kind) ? description.dotMm : widestLineMm(description);
     if (description.axes)
         widest = std::max(widest, axisWidthMm(description));
     return widest / 2;
 }
 
-Lattice fit(const Description &description)
+namespace {
+
+// The lattice fitted inside the margins (and the ruler's room) less reachX at the sides and
+// reachY at the top and bottom, centred on the sheet.
+Lattice fitInside(const Description &description, double reachX, double reachY)
 {
     Lattice lattice;
     const QSizeF sheet = sheetSize(description);
@@ -93,9 +103,8 @@ Lattice fit(const Description &description)
     lattice.triangular = isTriangular(description.kind);
     if (!sheet.isValid() || !(description.pitchMm > 0))
         return lattice;
-    const double ink = inkReachMm(description);
-    const double width = sheet.width() - 2 * (description.marginMm + ink);
-    const double height = sheet.height() - 2 * (verticalGapMm(description) + ink);
+    const double width = sheet.width() - 2 * (description.marginMm + reachX);
+    const double height = sheet.height() - 2 * (verticalGapMm(description) + reachY);
     // A hair of slack, so that a margin that fits a whole number of cells keeps its last one.
     constexpr double kSlack = 1e-9;
     if (width >= 0 && height >= 0) {
@@ -127,6 +136,244 @@ Lattice fit(const Description &description)
     return lattice;
 }
 
+// The renderer's insets of a text inside its box, in layout units.
+constexpr double kTextInsetLu = 2.0;   // left and right
+constexpr double kTextTopLu = 1.0;
+
+// Axis numbers. Their ink is estimated for the wider of the renderer's faces (Arial or its twin
+// Liberation Sans, else DejaVu Sans), in ems: a digit or "-" advances at most kDigitEm or
+// kMinusEm, and digits' ink lies from kInkTopEm below the text's top for kInkHeightEm.
+constexpr double kDigitEm = 0.64;
+constexpr double kMinusEm = 0.37;
+constexpr double kInkTopEm = 0.18;
+constexpr double kInkHeightEm = 0.77;
+constexpr double kNumberGapMm = 0.4;   // between two numbers' ink
+constexpr double kAxisGapMm = 0.35;    // between a number's ink and the axes, their ticks and dots on them
+constexpr double kKnockOutMm = 0.25;   // the white around a number's ink; under kAxisGapMm
+constexpr double kFaceStepPt = 0.5;
+constexpr std::array<int, 10> kNumberSteps{1, 2, 5, 10, 20, 50, 100, 200, 500, 1000};
+
+double emMm(double facePt) { return units::layoutToMm(facePt * units::kLayoutUnitsPerInch / units::kPointsPerInch); }
+
+double textWidthMm(const QString &text, double em)
+{
+    double width = 0;
+    for (QChar c : text)
+        width += (c.isDigit() ? kDigitEm : kMinusEm) * em;
+    return width;
+}
+
+// Numbers every `every` steps in a face of facePt; none when every is 0.
+struct NumberStyle
+{
+    int every = 0;
+    double facePt = 0;
+};
+
+struct AxisNumber
+{
+    enum class Axis { X, Y, Origin };
+    Axis axis;
+    QString text;
+    QRectF ink;   // sheet mm
+};
+
+bool apartBy(const QRectF &a, const QRectF &b, double gap)
+{
+    constexpr double kHair = 1e-9;
+    return a.right() + gap <= b.left() + kHair || b.right() + gap <= a.left() + kHair || a.bottom() + gap <= b.top() + kHair
+           || b.bottom() + gap <= a.top() + kHair;
+}
+
+// The axes of a fitted lattice, in sheet mm (y down): strokes, ticks and numbers.
+struct AxesPlan
+{
+    double width = 0;    // the axes' and the ticks' stroke
+    double tick = 0;     // half a tick's length
+    double arrow = 0;    // an arrowhead's length
+    double clear = 0;    // from an axis' centre line to the nearest number's ink
+    double clearZero = 0;   // the same for "0", in the corner clear of the axes and the dot there
+    double ox = 0, oy = 0;
+    std::vector<int> xs, ys;           // ticks in steps from the origin, right and up positive
+    NumberStyle style;
+    std::vector<AxisNumber> numbers;   // along x left to right, along y top to bottom, then "0"
+
+    double em() const { return emMm(style.facePt); }
+    // The text box that draws a number: its ink inside the renderer's insets.
+    QRectF box(const AxisNumber &number) const
+    {
+        const double inset = units::layoutToMm(kTextInsetLu), top = units::layoutToMm(kTextTopLu);
+        return number.ink.adjusted(-inset, -top - kInkTopEm * em(), inset, top);
+    }
+};
+
+AxesPlan planAxes(const Description &description, const Lattice &lattice, NumberStyle style)
+{
+    AxesPlan plan;
+    const double p = lattice.pitchMm, h = lattice.rowStepMm;
+    plan.width = axisWidthMm(description);
+    // Every tick shows past the axis' stroke and past the dot it crosses.
+    const double dotRadius = isDots(description.kind) ? description.dotMm / 2 : 0.0;
+    plan.tick = std::max({std::clamp(0.15 * p, 0.75, 1.5), dotRadius + 0.3, plan.width / 2 + 0.5});
+    plan.arrow = std::max(std::clamp(0.8 * p, 2.0, 4.0), 3 * plan.width);
+    plan.clear = plan.tick + kAxisGapMm;
+    plan.clearZero = std::max(plan.width / 2, dotRadius) + kAxisGapMm;
+    plan.ox = lattice.x(lattice.originU);
+    plan.oy = lattice.y(lattice.originRow);
+    plan.style = style;
+    const double left = lattice.x(0), right = lattice.x(lattice.lastU()), top = lattice.y(0);
+    const double em = plan.em(), inkHeight = kInkHeightEm * em;
+    const bool numbered = style.every > 0;
+
+    // No tick (nor its number) under an arrowhead.
+    const int firstI = int(std::ceil((left - plan.ox) / p - 1e-9));
+    const int lastI = int(std::floor((right - plan.ox) / p + 1e-9));
+    const double widestX = std::max(textWidthMm(QString::number(firstI), em), textWidthMm(QString::number(lastI), em));
+    const double xClear = plan.arrow + (numbered ? std::max(0.5, widestX / 2 + kAxisGapMm) : 0.5);
+    const double yClear = plan.arrow + (numbered ? std::max(0.5, inkHeight / 2 + kAxisGapMm) : 0.5);
+    for (int i = firstI; i <= lastI; ++i)
+        if (i != 0 && right - (plan.ox + i * p) >= xClear - 1e-9)
+            plan.xs.push_back(i);
+    for (int r = 0; r < lattice.rows; ++r)
+        if (r != lattice.originRow && lattice.y(r) - top >= yClear - 1e-9)
+            plan.ys.push_back(lattice.originRow - r);
+    if (!numbered)
+        return plan;
+
+    // Below the x axis, centred on the ticks; left of the y axis, level with them; "0" tucked into
+    // the corner between, nearer the origin than the others so that it never reads as part of "-1".
+    using Axis = AxisNumber::Axis;
+    for (int i : plan.xs) {
+        if (i % style.every != 0)
+            continue;
+        const QString text = QString::number(i);
+        const double width = textWidthMm(text, em), x = plan.ox + i * p;
+        plan.numbers.push_back({Axis::X, text, QRectF(x - width / 2, plan.oy + plan.clear, width, inkHeight)});
+    }
+    for (int j : plan.ys) {
+        if (j % style.every != 0)
+            continue;
+        const QString text = QString::number(j);
+        const double width = textWidthMm(text, em), y = plan.oy - j * h;
+        plan.numbers.push_back({Axis::Y, text, QRectF(plan.ox - plan.clear - width, y - inkHeight / 2, width, inkHeight)});
+    }
+    // "0" as near the corner as the ticks beside it allow.
+    std::vector<QRectF> cornerTicks;
+    const double w = plan.width;
+    if (std::find(plan.xs.begin(), plan.xs.end(), -1) != plan.xs.end())
+        cornerTicks.emplace_back(plan.ox - p - w / 2, plan.oy - plan.tick, w, 2 * plan.tick);
+    if (std::find(plan.ys.begin(), plan.ys.end(), -1) != plan.ys.end())
+        cornerTicks.emplace_back(plan.ox - plan.tick, plan.oy + h - w / 2, 2 * plan.tick, w);
+    const QString zero = QStringLiteral("0");
+    const double zeroWidth = textWidthMm(zero, em);
+    QRectF zeroInk;
+    for (auto [across, down] : {std::pair{plan.clearZero, plan.clearZero}, std::pair{plan.clear, plan.clearZero},
+                                std::pair{plan.clearZero, plan.clear}, std::pair{plan.clear, plan.clear}}) {
+        zeroInk = QRectF(plan.ox - across - zeroWidth, plan.oy + down, zeroWidth, inkHeight);
+        if (std::all_of(cornerTicks.begin(), cornerTicks.end(),
+                        [&](const QRectF &tick) { return apartBy(zeroInk, tick, kAxisGapMm); }))
+            break;
+    }
+    plan.numbers.push_back({Axis::Origin, zero, zeroInk});
+    return plan;
+}
+
+// Whether every number keeps kNumberGapMm from the others and plan.clear from the axes.
+bool numbersApart(const AxesPlan &plan)
+{
+    const auto apart = [](const QRectF &a, const QRectF &b) { return apartBy(a, b, kNumberGapMm); };
+    using Axis = AxisNumber::Axis;
+    const AxisNumber *previousX = nullptr, *previousY = nullptr;
+    // Those in the corner below and left of the origin, where the two axes' numbers meet.
+    std::vector<const AxisNumber *> corner;
+    double cornerLeft = plan.ox, cornerBottom = plan.oy;
+    for (const AxisNumber &n : plan.numbers) {
+        if (n.axis != Axis::X) {
+            cornerLeft = std::min(cornerLeft, n.ink.left());
+            if (n.axis == Axis::Origin)
+                cornerBottom = std::max(cornerBottom, n.ink.bottom());
+        } else {
+            cornerBottom = std::max(cornerBottom, n.ink.bottom());
+        }
+    }
+    for (const AxisNumber &n : plan.numbers) {
+        if (n.axis == Axis::X) {
+            if (n.ink.left() < plan.ox + plan.clear - 1e-9 && n.ink.right() > plan.ox - plan.clear + 1e-9)
+                return false;
+            if (previousX && !apart(previousX->ink, n.ink))
+                return false;
+            previousX = &n;
+            if (n.ink.right() <= plan.ox && n.ink.right() + kNumberGapMm > cornerLeft)
+                corner.push_back(&n);
+        } else if (n.axis == Axis::Y) {
+            if (n.ink.top() < plan.oy + plan.clear - 1e-9 && n.ink.bottom() > plan.oy - plan.clear + 1e-9)
+                return false;
+            if (previousY && !apart(previousY->ink, n.ink))
+                return false;
+            previousY = &n;
+            if (n.ink.top() >= plan.oy && n.ink.top() - kNumberGapMm < cornerBottom)
+                corner.push_back(&n);
+        } else {
+            corner.push_back(&n);
+        }
+    }
+    for (std::size_t a = 0; a < corner.size(); ++a)
+        for (std::size_t b = a + 1; b < corner.size(); ++b)
+            if (corner[a]->axis != corner[b]->axis && !apart(corner[a]->ink, corner[b]->ink))
+                return false;
+    return true;
+}
+
+// Every step at the largest face that fits, a coarser step only where even the smallest cannot.
+NumberStyle chooseStyle(const Description &description, const Lattice &lattice)
+{
+    for (int every : kNumberSteps)
+        for (double face = kMaxNumberFacePt; face >= kMinNumberFacePt - 1e-9; face -= kFaceStepPt)
+            if (numbersApart(planAxes(description, lattice, {every, face})))
+                return {every, face};
+    return {kNumberSteps.back(), kMinNumberFacePt};
+}
+
+struct Fitted
+{
+    Lattice lattice;
+    NumberStyle style;
+};
+
+// The lattice with room at its edges for the numbers there: the x axis' at the left end, the y
+// axis' at the bottom. The style is chosen on the lattice without that room; the roomier one
+// holds no more steps, so it still fits. Where that room leaves less than a cell, numbers that
+// would cross the margins are left out instead.
+Fitted fitWithNumbers(const Description &description)
+{
+    const double ink = inkReachMm(description);
+    Fitted fitted{fitInside(description, ink, ink), {}};
+    // Axes with more ticks than a page may hold objects make a page refused anyway: not numbered.
+    if (!fitted.lattice.valid() || !description.axes || !description.numbers
+        || qint64(fitted.lattice.columns) + fitted.lattice.rows > drawcost::kMaxObjectsPerPage)
+        return fitted;
+    fitted.style = chooseStyle(description, fitted.lattice);
+    const AxesPlan plan = planAxes(description, fitted.lattice, fitted.style);
+    double reachX = ink, reachY = ink;
+    for (const AxisNumber &n : plan.numbers) {
+        const QRectF box = plan.box(n);
+        if (n.axis == AxisNumber::Axis::X)
+            reachX = std::max(reachX, box.width() / 2);
+        else if (n.axis == AxisNumber::Axis::Y)
+            reachY = std::max(reachY, box.bottom() - n.ink.center().y());
+    }
+    if (const Lattice roomy = fitInside(description, reachX, reachY); roomy.valid())
+        fitted.lattice = roomy;
+    return fitted;
+}
+
+} // namespace
+
+Lattice fit(const Description &description)
+{
+    return fitWithNumbers(description).lattice;
+}
+
 namespace {
 
 // The calibration ruler, in mm: label, bar and ticks stacked upwards from the sheet's edge.
@@ -137,11 +384,8 @@ constexpr double kRulerLineMm = 0.15;
 constexpr std::array<double, 3> kRulerTickMm{1.5, 2.5, 3.5};   // millimetre, half-centimetre, centimetre
 const QString kRulerLabel = QStringLiteral("Bu çizgi 10 cm olmalı");
 
-// Numbers at the axes: 10 pt text is 13.33 layout units high; digits and the minus sign are
-// a little over half that wide. The renderer insets text 2 units left and 1 unit down.
+// The ruler's label: 10 pt characters are about 7.8 layout units wide.
 constexpr double kCharWidthLu = 7.8;
-constexpr double kTextInsetLu = 2.0;
-constexpr double kLabelHeightLu = 17.0;
 
 double lu(double mm) { return units::mmToLayout(mm); }
 
@@ -169,9 +413,16 @@ bool validPaperCode(int code)
 class Builder
 {
 public:
-    Builder(const Description &description, const Lattice &lattice)
-        : m_description(description), m_lattice(lattice), m_margin(description.marginMm), m_tone(toneOf(description))
+    Builder(const Description &description, const Lattice &lattice, NumberStyle style)
+        : m_description(description), m_lattice(lattice), m_margin(description.marginMm), m_tone(toneOf(description)),
+          m_axes(planAxes(description, lattice, style))
     {
+        // Numbers that would cross the margins are left out (only where the lattice had no room for them).
+        std::erase_if(m_axes.numbers, [&](const AxisNumber &n) { return !insideMargins(m_axes.box(n)); });
+        for (const AxisNumber &n : m_axes.numbers) {
+            m_knockOuts.push_back(n.ink.adjusted(-kKnockOutMm, -kKnockOutMm, kKnockOutMm, kKnockOutMm));
+            m_numbersArea[n.axis == AxisNumber::Axis::X ? 0 : 1] |= m_knockOuts.back();
+        }
     }
 
     std::vector<PageObject> build(qint64 expected)
@@ -183,6 +434,8 @@ public:
         case Kind::SquareLines: addSquareLines(); break;
         case Kind::TriangleLines: addTriangleLines(); break;
         }
+        if (m_description.axes && !isDots(m_description.kind))
+            addKnockOuts();
         if (m_description.axes)
             addAxes();
         if (m_description.ruler)
@@ -253,12 +506,48 @@ private:
         m_objects.push_back(std::move(m));
     }
 
+    // Dots a number would cross are left out, whole.
     void addDots()
     {
         const int lastU = m_lattice.lastU();
+        const double d = m_description.dotMm;
         for (int r = 0; r < m_lattice.rows; ++r)
             for (int u = m_lattice.firstU(r); u <= lastU; u += 2)
-                dot(x(u), y(r), m_description.dotMm);
+                if (!underNumber(x(u), y(r), d / 2))
+                    dot(x(u), y(r), d);
+    }
+
+    bool underNumber(double cx, double cy, double radius) const
+    {
+        const auto meets = [&](const QRectF &r) {
+            const double dx = cx - std::clamp(cx, r.left(), r.right()), dy = cy - std::clamp(cy, r.top(), r.bottom());
+            return dx * dx + dy * dy < radius * radius;
+        };
+        return !m_knockOuts.empty() && (meets(m_numbersArea[0]) || meets(m_numbersArea[1]))
+               && std::any_of(m_knockOuts.begin(), m_knockOuts.end(), meets);
+    }
+
+    // A view over a rectangle of the sheet (mm).
+    void place(ViewBase &view, const QRectF &box) const
+    {
+        view.Left = lu(box.left() - m_margin);
+        view.Top = lu(box.top() - m_margin);
+        view.Width = lu(box.right() - m_margin) - view.Left;
+        view.Height = lu(box.bottom() - m_margin) - view.Top;
+    }
+
+    // White under every number on line grids, over the lines and under the axes.
+    void addKnockOuts()
+    {
+        for (const QRectF &r : m_knockOuts) {
+            TfrxShapeView shape;
+            shape.Name = nextName("Shape", m_shapes);
+            place(shape, r);
+            shape.Shape = ShapeKind::skRectangle;
+            shape.Color = PageColor::rgb(0xffffff);
+            shape.Frame.Color = clNone;
+            m_objects.push_back(std::move(shape));
+        }
     }
 
     // Minor lines first, heavier ones over them.
@@ -300,94 +589,46 @@ private:
         }
     }
 
-    // Labels every 1, 2, 5, 10, ... steps, the fewest that keep neighbours apart.
-    static int labelEvery(double stepLu, double needLu)
-    {
-        for (int every : {1, 2, 5, 10, 20, 50, 100, 200, 500})
-            if (every * stepLu >= needLu)
-                return every;
-        return 1000;
-    }
-
     static double textWidthLu(const QString &text) { return text.size() * kCharWidthLu; }
 
-    bool insideMargins(double leftMm, double topMm, double widthLu, double heightLu) const
+    bool insideMargins(const QRectF &box) const
     {
         const QSizeF sheet = sheetSize(m_description);
         constexpr double kHair = 1e-9;
-        return leftMm >= m_margin - kHair && topMm >= m_margin - kHair
-               && leftMm + units::layoutToMm(widthLu) <= sheet.width() - m_margin + kHair
-               && topMm + units::layoutToMm(heightLu) <= sheet.height() - m_margin + kHair;
+        return box.left() >= m_margin - kHair && box.top() >= m_margin - kHair
+               && box.right() <= sheet.width() - m_margin + kHair && box.bottom() <= sheet.height() - m_margin + kHair;
     }
 
-    // A number where it fits inside the margins and clear of the numbers placed before it.
-    void label(double leftMm, double topMm, const QString &text)
-    {
-        const double width = textWidthLu(text) + 2 * kTextInsetLu;
-        const QRectF box(leftMm, topMm, units::layoutToMm(width), units::layoutToMm(kLabelHeightLu));
-        if (!insideMargins(leftMm, topMm, width, kLabelHeightLu)
-            || std::any_of(m_labels.begin(), m_labels.end(), [&](const QRectF &b) { return b.intersects(box); }))
-            return;
-        m_labels.push_back(box);
-        memo(leftMm, topMm, width, kLabelHeightLu, text);
-    }
-
+    // Black, whatever the grid's tone: the axes, arrowheads at their positive ends, and a tick at
+    // every step; then the numbers.
     void addAxes()
     {
-        const double w = axisWidthMm(m_description), tickW = 0.6 * w;
-        const double p = m_lattice.pitchMm, h = m_lattice.rowStepMm;
-        const double tick = std::min(1.5, 0.3 * p);                  // half the tick's length
-        const double arrow = std::clamp(0.8 * p, 2.0, 4.0);           // arrowhead's length
+        const AxesPlan &a = m_axes;
+        const double w = a.width, p = m_lattice.pitchMm, h = m_lattice.rowStepMm;
         const double left = x(0), right = x(m_lattice.lastU());
         const double top = y(0), bottom = y(m_lattice.rows - 1);
-        const double ox = x(m_lattice.originU), oy = y(m_lattice.originRow);
-        const PageColor tone = m_tone;
+        const double ox = a.ox, oy = a.oy, arrow = a.arrow;
 
-        line(left, oy, right, oy, w, tone);
-        line(ox, top, ox, bottom, w, tone);
-        line(right - arrow, oy - arrow / 2, right, oy, w, tone);
-        line(right - arrow, oy + arrow / 2, right, oy, w, tone);
-        line(ox - arrow / 2, top + arrow, ox, top, w, tone);
-        line(ox, top, ox + arrow / 2, top + arrow, w, tone);
+        line(left, oy, right, oy, w, clBlack);
+        line(ox, top, ox, bottom, w, clBlack);
+        line(right - arrow, oy - arrow / 2, right, oy, w, clBlack);
+        line(right - arrow, oy + arrow / 2, right, oy, w, clBlack);
+        line(ox - arrow / 2, top + arrow, ox, top, w, clBlack);
+        line(ox, top, ox + arrow / 2, top + arrow, w, clBlack);
+        for (int i : a.xs)
+            line(ox + i * p, oy - a.tick, ox + i * p, oy + a.tick, w, clBlack);
+        for (int j : a.ys)
+            line(ox - a.tick, oy - j * h, ox + a.tick, oy - j * h, w, clBlack);
 
-        // No tick under an arrowhead.
-        const double clear = arrow + 0.5;
-        const int firstI = int(std::ceil((left - ox) / p - 1e-9)), lastI = int(std::floor((right - ox) / p + 1e-9));
-        std::vector<int> xs, ys;
-        for (int i = firstI; i <= lastI; ++i)
-            if (i != 0 && right - (ox + i * p) >= clear)
-                xs.push_back(i);
-        for (int r = 0; r < m_lattice.rows; ++r)
-            if (r != m_lattice.originRow && y(r) - top >= clear)
-                ys.push_back(m_lattice.originRow - r);
-        for (int i : xs)
-            line(ox + i * p, oy - tick, ox + i * p, oy + tick, tickW, tone);
-        for (int j : ys)
-            line(ox - tick, oy - j * h, ox + tick, oy - j * h, tickW, tone);
-
-        if (!m_description.numbers)
-            return;
-        const double gap = 0.5;
-        int widest = 1;
-        for (int i : xs)
-            widest = std::max<int>(widest, QString::number(i).size());
-        const int everyX = labelEvery(lu(p), widest * kCharWidthLu + 2 * kTextInsetLu + 4);
-        const int everyY = labelEvery(lu(h), kLabelHeightLu + 1);
-        const double labelTop = oy + tick + gap;
-        const QString zero = QStringLiteral("0");
-        label(ox - tick - gap - units::layoutToMm(textWidthLu(zero) + 2 * kTextInsetLu), labelTop, zero);
-        for (int i : xs) {
-            if (i % everyX != 0)
-                continue;
-            const QString text = QString::number(i);
-            label(ox + i * p - units::layoutToMm(textWidthLu(text) / 2 + kTextInsetLu), labelTop, text);
-        }
-        for (int j : ys) {
-            if (j % everyY != 0)
-                continue;
-            const QString text = QString::number(j);
-            const double width = units::layoutToMm(textWidthLu(text) + 2 * kTextInsetLu);
-            label(ox - tick - gap - width, oy - j * h - units::layoutToMm(kLabelHeightLu / 2 + 1), text);
+        for (const AxisNumber &n : a.numbers) {
+            const QRectF box = a.box(n);
+            TfrxMemoView m;
+            m.Name = nextName("Memo", m_memos);
+            place(m, box);
+            m.Memo = n.text;
+            m.FontSize = a.style.facePt;
+            m.HAlign = n.axis == AxisNumber::Axis::X ? HAlignment::haCenter : HAlignment::haRight;
+            m_objects.push_back(std::move(m));
         }
     }
 
@@ -409,8 +650,10 @@ private:
     const Lattice &m_lattice;
     const double m_margin;
     const PageColor m_tone;
+    AxesPlan m_axes;
+    std::vector<QRectF> m_knockOuts;   // sheet mm
+    std::array<QRectF, 2> m_numbersArea;   // around those along x, and around the others
     std::vector<PageObject> m_objects;
-    std::vector<QRectF> m_labels;   // sheet mm
     int m_shapes = 0;
     int m_lines = 0;
     int m_memos = 0;
@@ -490,7 +733,8 @@ Checked checkSettings(const Description &description)
         return fault(description.paperSize == paper::kCustom ? Field::Size : Field::Paper,
                      QStringLiteral("10 cm'lik cetvel için kâğıt en az %1 mm geniş olmalı (verilen: %2 mm).")
                          .arg(number(kRulerMinSheetWidthMm), number(sheet.width())));
-    if (!fit(description).valid()) {
+    // The numbers' room at the lattice's edges is never what leaves no cell (see fitWithNumbers).
+    if (const double ink = inkReachMm(description); !fitInside(description, ink, ink).valid()) {
         QString room = QStringLiteral("Kenar boşlukları içinde bir göze bile yer yok: kâğıt %1 x %2 mm, kenar boşluğu "
                                       "%3 mm, aralık %4 mm.")
                            .arg(number(sheet.width()), number(sheet.height()), number(description.marginMm),
@@ -517,7 +761,8 @@ Result<PreparedPage> generate(const Description &description, Field *field)
             *field = checked.field;
         return fail(checked.status.error());
     }
-    const Lattice lattice = fit(description);
+    const Fitted fitted = fitWithNumbers(description);
+    const Lattice &lattice = fitted.lattice;
     // Refused before building, so a huge custom sheet costs nothing.
     const qint64 count = latticeObjectCount(description, lattice);
     if (count > drawcost::kMaxObjectsPerPage) {
@@ -537,10 +782,11 @@ Result<PreparedPage> generate(const Description &description, Field *field)
     const bool landscape = sheet.width() > sheet.height() || (sheet.width() == sheet.height() && description.landscape);
     page.Orientation = landscape ? PrinterOrientation::poLandscape : PrinterOrientation::poPortrait;
     page.LeftMargin = page.RightMargin = page.TopMargin = page.BottomMargin = description.marginMm;
-    // The lattice, the axes' lines and numbers (at most two per column and row) and the ruler.
-    const qint64 expected = count + (description.axes ? 7 + 2 * (qint64(lattice.columns) + lattice.rows) : 0)
+    // The lattice, the axes' lines, ticks, numbers and their white (at most three per column and
+    // row) and the ruler.
+    const qint64 expected = count + (description.axes ? 7 + 3 * (qint64(lattice.columns) + lattice.rows) : 0)
                             + (description.ruler ? int(kRulerLengthMm) + 3 : 0);
-    page.Objects = Builder(description, lattice).build(expected);
+    page.Objects = Builder(description, lattice, fitted.style).build(expected);
     page.Grid = description;
     // The file reader estimates every page it opens; a page whose cost is bounded under the
     // budget from its sizes alone passes that check for sure and skips the slower estimate.
@@ -625,6 +871,12 @@ Description refitted(Description description, const PaperSettings &paper)
                                            : QSizeF(paper.PaperWidth, paper.PaperHeight);
     description.marginMm = std::max({paper.LeftMargin, paper.RightMargin, paper.TopMargin, paper.BottomMargin});
     return description;
+}
+
+qint64 latticeObjectCount(const Description &description)
+{
+    const Lattice lattice = fit(description);
+    return lattice.valid() ? latticeObjectCount(description, lattice) : 0;
 }
 
 } // namespace grid

@@ -23,6 +23,14 @@ inline constexpr int kMaxMajorEvery = 100;
 inline constexpr double kMaxMarginMm = 200.0;
 /// Heavier lines (every majorEvery cells) are this many times the line width.
 inline constexpr double kMajorLineFactor = 2.0;
+/// The axes and their ticks are black, at least this wide, and on line grids wider than the widest
+/// grid line by kAxisOverLineFactor times and by kAxisOverLineMm, so they stand out at any resolution.
+inline constexpr double kMinAxisWidthMm = 0.5;
+inline constexpr double kAxisOverLineFactor = 1.5;
+inline constexpr double kAxisOverLineMm = 0.3;
+/// The axes' numbers are set in the largest face that fits, in this range of points.
+inline constexpr double kMinNumberFacePt = 6.0;
+inline constexpr double kMaxNumberFacePt = 10.0;
 /// The calibration ruler: a bar this long, centred across the sheet's bottom margin.
 inline constexpr double kRulerLengthMm = 100.0;
 /// With the ruler on, the lattice keeps at least this far from the sheet's top and bottom edges
@@ -74,16 +82,19 @@ struct Lattice
 
 /// Distance between rows: the pitch, or pitch x sqrt(3) / 2 on the triangular lattice.
 double rowStepMm(const Description &description);
-/// The axes' stroke width.
+/// The axes' and their ticks' stroke width: kMinAxisWidthMm, or on line grids more where the widest
+/// grid line (heavier ones included) needs it.
 double axisWidthMm(const Description &description);
 /// How far ink reaches past a lattice point at the lattice's edge: half the widest dot or stroke
 /// there. The lattice is fitted so that this too stays inside the margins.
 double inkReachMm(const Description &description);
 /// The least gap above and below the lattice: the margin, or kRulerRoomMm with the ruler when larger.
 double verticalGapMm(const Description &description);
-/// The lattice fitted with whole cells inside the margins (less the ink's reach, and the ruler's
-/// room) and centred on the sheet; not valid() when not even one cell fits. Ranges are not
-/// checked (see validate).
+/// The lattice fitted with whole cells inside the margins (less the ink's reach, the ruler's room,
+/// and with numbers on the axes the room the numbers at its left and bottom ends need) and centred
+/// on the sheet; not valid() when not even one cell fits. Where the numbers' room would leave no
+/// cell, the lattice is fitted without it and numbers that would cross the margins are left out.
+/// Ranges are not checked (see validate).
 Lattice fit(const Description &description);
 
 /// The sheet as it lies (landscape swapped), in mm; invalid for an unknown paper code.
@@ -99,14 +110,19 @@ Status validate(const Description &description, Field *field = nullptr);
 /// Objects are laid out in layout units from the page origin, dots as filled ellipses, lines as
 /// edge lines, and ucgen's slanted lines as diagonals (negative height when rising); each ucgen
 /// line runs between its first and last lattice point. Heavier lines (majorEvery) are counted
-/// from the lines through the origin point.
-/// Axes run along the row and the vertical line through the lattice point nearest the sheet's
-/// centre, across the lattice, with arrowheads at the right and top ends and a tick at every
-/// lattice step but those under an arrowhead. A step is one pitch along x; along y it is one
-/// pitch on the square lattice and one row (pitch x sqrt(3) / 2, a triangle's height) on the
-/// triangular lattice, whose vertical axis meets a lattice point at every second tick. Numbers
-/// count these steps from 0 at the origin (up and right positive), at every 1, 2, 5, 10, ...
-/// steps so that neighbours keep apart, and only where they fit inside the margins.
+/// from the lines through the origin point (the lattice point nearest the sheet's centre, where
+/// the axes cross when there are axes), so one passes through it in every direction.
+/// Axes, black whatever the tone, run along the row and the vertical line through the origin
+/// point, across the lattice, with arrowheads at the right and top ends and a tick at every
+/// lattice step but those the arrowheads (and the numbers beside them) need clear. A step is one
+/// pitch along x; along y it is one pitch on the square lattice and one row (pitch x sqrt(3) / 2,
+/// a triangle's height) on the triangular lattice, whose vertical axis meets a lattice point at
+/// every second tick. Numbers count these steps from 0 at the origin (up and right positive), at
+/// the same step on both axes, centred below the x axis' ticks and right-aligned left of the y
+/// axis' ticks, "0" once in the corner below and left of the origin; the step is the least of 1,
+/// 2, 5, 10, ... at which text of kMinNumberFacePt keeps apart, and the face the largest up to
+/// kMaxNumberFacePt that does. On line grids a white rectangle lies under every number, over the
+/// lines; on dot grids the dots a number would touch are left out.
 /// The ruler's ticks and bar lie in the bottom margin, 10.5 mm above the sheet's edge, with its
 /// label below the bar; the lattice keeps kRulerRoomMm clear at top and bottom for it.
 Result<PreparedPage> buildPage(const Description &description);
@@ -118,5 +134,10 @@ Description describe(const PreparedPage &page);
 /// The description refitted to page setup's paper: its size code, custom size, orientation, and the
 /// largest of the four margins.
 Description refitted(Description description, const PaperSettings &paper);
+
+/// The objects of the lattice alone on the page built from the description, counted without
+/// building it: the least the page holds (its axes, numbers and ruler come on top); 0 when not
+/// even one cell fits. Ranges as validate checks them.
+qint64 latticeObjectCount(const Description &description);
 
 } // namespace grid

@@ -6,6 +6,7 @@
 
 #include <QLocale>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -48,19 +49,35 @@ bool inLattice(const PageObject &object, const grid::Description &description)
     return width && std::hypot(v.Width, v.Height) >= units::mmToLayout(description.pitchMm) - kSizeToleranceLu;
 }
 
+// Where axes or the ruler take room, another version may fit the lattice otherwise, and its
+// heavier lines, counted from the axes' origin, then fall on other lines: a line's stroke is then
+// left out of its look, and the heavier lines are counted and their spacing checked.
+bool strokesCounted(const grid::Description &description)
+{
+    return !grid::isDots(description.kind) && description.majorEvery > 0 && (description.axes || description.ruler);
+}
+
+// 0 along the rows, 1 upright, 2 rising, 3 falling.
+int directionOf(const TfrxLineView &line)
+{
+    if (line.Diagonal)
+        return line.Height < 0 ? 2 : 3;
+    return std::abs(line.Width) >= std::abs(line.Height) ? 0 : 1;
+}
+
 // Everything an object looks like but its place and length: class, direction, size and stroke
-// (to a hundredth of a layout unit), colours, edges and flags.
-quint64 lookOf(const PageObject &object)
+// (to a hundredth of a layout unit; a line's stroke not where strokesCounted), colours, edges and
+// flags.
+quint64 lookOf(const PageObject &object, bool withStroke)
 {
     const ViewBase &v = viewOf(object);
     const auto hundredths = [](double value) { return qint64(std::llround(value * 100)); };
-    size_t look = qHashMulti(0, object.index(), hundredths(v.Frame.Width), v.Color.name(), v.Frame.Color.name(),
-                             v.Frame.Typ.toInt(), int(v.Frame.Style), v.Visible, v.Printable);
+    size_t look = qHashMulti(0, object.index(), withStroke ? hundredths(v.Frame.Width) : 0, v.Color.name(),
+                             v.Frame.Color.name(), v.Frame.Typ.toInt(), int(v.Frame.Style), v.Visible, v.Printable);
     if (const auto *shape = std::get_if<TfrxShapeView>(&object)) {
         look = qHashMulti(look, int(shape->Shape), int(shape->BrushStyle), hundredths(v.Width), hundredths(v.Height));
     } else if (const auto *line = std::get_if<TfrxLineView>(&object)) {
-        const int direction = line->Diagonal ? (v.Height < 0 ? 2 : 3) : (std::abs(v.Width) >= std::abs(v.Height) ? 0 : 1);
-        look = qHashMulti(look, direction);
+        look = qHashMulti(look, directionOf(*line));
     }
     return quint64(look);
 }
@@ -69,16 +86,20 @@ quint64 lookOf(const PageObject &object)
 
 Lattice::Lattice(const PreparedPage &page, const grid::Description &description)
 {
+    const bool counted = strokesCounted(description);
+    const double heavy = units::mmToLayout(description.lineMm * grid::kMajorLineFactor);
     for (const PageObject &object : page.Objects) {
         if (!inLattice(object, description))
             continue;
         const ViewBase &v = viewOf(object);
-        Point point{lookOf(object), 0, 0, 0, 0};
-        if (std::holds_alternative<TfrxLineView>(object)) {
+        Point point{lookOf(object, !counted), 0, 0, 0, 0};
+        if (const auto *line = std::get_if<TfrxLineView>(&object)) {
             const double length = std::hypot(v.Width, v.Height);
             point.nx = -v.Height / length;
             point.ny = v.Width / length;
             point.x = point.nx * v.Left + point.ny * v.Top;
+            if (near(v.Frame.Width, heavy, kSizeToleranceLu))
+                m_heavy[directionOf(*line)].push_back(point.x);
         } else {
             point.x = v.Left + v.Width / 2;
             point.y = v.Top + v.Height / 2;
@@ -106,6 +127,31 @@ bool Lattice::has(quint64 look, double x, double y) const
         }
     }
     return false;
+}
+
+qint64 Lattice::heavyLines() const
+{
+    qint64 count = 0;
+    for (const std::vector<double> &offsets : m_heavy)
+        count += qint64(offsets.size());
+    return count;
+}
+
+bool Lattice::heavyEvery(int every, double uprightSpacingLu, double otherSpacingLu) const
+{
+    for (int direction = 0; direction < 4; ++direction) {
+        std::vector<double> offsets = m_heavy[direction];
+        std::sort(offsets.begin(), offsets.end());
+        // An axis as wide as the heavier lines lies on one of them.
+        offsets.erase(std::unique(offsets.begin(), offsets.end(),
+                                  [](double a, double b) { return near(a, b, kPlaceToleranceLu); }),
+                      offsets.end());
+        const double apart = every * (direction == 1 ? uprightSpacingLu : otherSpacingLu);
+        for (std::size_t i = 1; i < offsets.size(); ++i)
+            if (!near(offsets[i] - offsets[i - 1], apart, kPlaceToleranceLu))
+                return false;
+    }
+    return true;
 }
 
 qint64 Lattice::unmatchedIn(const Lattice &other, double dx, double dy) const
@@ -152,21 +198,24 @@ Status objectsAgree(const PreparedPage &page, const grid::Description &descripti
     const bool dots = grid::isDots(description.kind);
     const grid::Lattice fitted = grid::fit(description);
     const qint64 rowsAndColumns = qint64(fitted.columns) + fitted.rows;
-    // What another version may draw otherwise. Where axes or the ruler take room, the lattice a
-    // cell wider or narrower either way, recentred by half a cell: a row and a column of dots
-    // more or fewer, or a few lines (corner lines of the triangle grid among them). Under the
-    // axes' numbers, dots left out.
+    // What another version may draw otherwise. Where axes or the ruler (and the axes' numbers)
+    // take room, the lattice a cell or two wider or narrower either way, recentred by half a
+    // cell: a row and a column of dots more or fewer, or a few lines (the triangle grid's corner
+    // lines among them; a twenty-fifth of them measured over versions). Under the axes' numbers,
+    // dots left out.
     const bool refitted = description.axes || description.ruler;
     const qint64 leftOut = dots && description.axes && description.numbers ? 3 * rowsAndColumns : 0;
-    const qint64 slack = (refitted ? (dots ? rowsAndColumns + 2 : 12) : 0) + leftOut;
+    const qint64 slack =
+        (refitted ? (dots ? rowsAndColumns + 2 : 6 + qint64(builtLattice.size()) / 25) : 0) + leftOut;
 
     const Lattice lattice(page, description);
     const double halfCell = units::mmToLayout(description.pitchMm) / 2;
     const double halfRow = units::mmToLayout(grid::rowStepMm(description)) / 2;
     qint64 strays = 0, missing = 0;
     bool first = true;
-    for (int i = refitted ? -1 : 0; i <= (refitted ? 1 : 0); ++i) {
-        for (int j = refitted ? -1 : 0; j <= (refitted ? 1 : 0); ++j) {
+    const int shifts = refitted ? 2 : 0;   // half cells and half rows either way
+    for (int i = -shifts; i <= shifts; ++i) {
+        for (int j = -shifts; j <= shifts; ++j) {
             // The page's lattice is the built one moved by (dx, dy), where they overlap.
             const double dx = i * halfCell, dy = j * halfRow;
             const qint64 s = lattice.unmatchedIn(builtLattice, -dx, -dy), m = builtLattice.unmatchedIn(lattice, dx, dy);
@@ -179,6 +228,14 @@ Status objectsAgree(const PreparedPage &page, const grid::Description &descripti
     }
     const qint64 drawn = qint64(lattice.size()), built = qint64(builtLattice.size());
     const QString what = dots ? QStringLiteral("nokta") : QStringLiteral("çizgi");
+    if (strokesCounted(description)
+        && (std::abs(lattice.heavyLines() - builtLattice.heavyLines()) > slack
+            || !lattice.heavyEvery(description.majorEvery, units::mmToLayout(description.pitchMm), 2 * halfRow)))
+        return fail(QStringLiteral("sayfadaki nesneler \"Grid\" alanındaki ızgaraya uymuyor: ızgara her %1 çizgide "
+                                   "bir kalın çizgi çiziyor (%2 kalın çizgi), sayfadakiler öyle değil (%3 kalın çizgi).")
+                        .arg(description.majorEvery)
+                        .arg(builtLattice.heavyLines())
+                        .arg(lattice.heavyLines()));
     if (std::abs(drawn - built) > slack || strays + missing > slack)
         return fail(QStringLiteral("sayfadaki nesneler \"Grid\" alanındaki ızgaraya uymuyor: ızgara %1 %2 çiziyor, "
                                    "sayfada onun gibi %3 %2 var; ızgaranınkilerden %4 tanesinin yerinde sayfada "

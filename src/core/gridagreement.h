@@ -17,7 +17,9 @@
 /// each where a like one of the built page is (to 0.05 layout units) and the other way round,
 /// except for what another version of the program may draw differently: where axes or the ruler
 /// take room (their widths have changed between versions) the lattice may be fitted a cell wider
-/// or narrower, and so recentred by half a cell; under the axes' numbers dots may be left out.
+/// or narrower, and so recentred by half a cell, and the heavier lines (counted from the axes'
+/// origin) fall on other lines, so that only their number is compared; under the axes' numbers
+/// dots may be left out.
 /// Axes, numbers and ruler themselves are not matched, only bounded in number, and allowed only
 /// when the Grid has them. Messages are Turkish and name the first disagreement.
 namespace gridagreement {
@@ -31,6 +33,11 @@ public:
     Lattice(const PreparedPage &page, const grid::Description &description);
 
     std::size_t size() const { return m_points.size(); }
+    /// The lines of the heavier stroke among them.
+    qint64 heavyLines() const;
+    /// Whether the heavier lines of each direction lie every `every` lines, upright lines being
+    /// uprightSpacingLu apart and those of the other directions otherSpacingLu.
+    bool heavyEvery(int every, double uprightSpacingLu, double otherSpacingLu) const;
     /// How many of this lattice's objects, moved by (dx, dy) layout units, have no like object in
     /// other at the same place.
     qint64 unmatchedIn(const Lattice &other, double dx, double dy) const;
@@ -45,6 +52,7 @@ private:
     bool has(quint64 look, double x, double y) const;
 
     std::vector<Point> m_points;
+    std::vector<double> m_heavy[4];   // the heavier lines' places by direction
     QHash<quint64, std::vector<std::size_t>> m_cells;   // points by look and layout-unit cell
 };
 

@@ -66,6 +66,11 @@ QJsonObject objectToJson(const PageObject &object)
         json.insert(QStringLiteral("Diagonal"), line->Diagonal);
     } else if (const auto *memo = std::get_if<TfrxMemoView>(&object)) {
         json.insert(QStringLiteral("Memo"), memo->Memo);
+        // Written only when not the default, so files of pages without them stay as they were.
+        if (memo->FontSize != kMaxFontSize)
+            json.insert(QStringLiteral("FontSize"), memo->FontSize);
+        if (memo->HAlign != HAlignment::haLeft)
+            json.insert(QStringLiteral("HAlign"), toName(memo->HAlign));
     }
     return json;
 }

@@ -281,6 +281,12 @@ bool Reader::readObject(const QJsonValue &value, int pageNumber, int objectNumbe
         TfrxMemoView memo;
         if (!readView(json, memo) || !readText(json, QStringLiteral("Memo"), memo.Memo))
             return false;
+        // Optional: files written before text boxes had them take the defaults.
+        if (json.contains(QStringLiteral("FontSize"))
+            && !readNumber(json, QStringLiteral("FontSize"), kMinFontSize, kMaxFontSize, memo.FontSize))
+            return false;
+        if (json.contains(QStringLiteral("HAlign")) && !readEnum(json, QStringLiteral("HAlign"), memo.HAlign))
+            return false;
         out = std::move(memo);
     } else {
         return fail(QStringLiteral("bilinmeyen nesne sınıfı %1 (TfrxShapeView, TfrxLineView ya da "

@@ -271,14 +271,24 @@ bool canStamp(const QPainter &painter, const RenderParams &params)
     return t.type() <= QTransform::TxTranslate && t.dx() == std::floor(t.dx()) && t.dy() == std::floor(t.dy());
 }
 
-QFont memoFont(double scaleY)
+QFont memoFont(double points, double scaleY)
 {
     QFont font;
     font.setFamilies({QStringLiteral("Arial"), QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
     font.setStyleHint(QFont::SansSerif);
     // 10 pt is 13.33 layout units.
-    font.setPixelSize(std::max(1, qRound(10.0 * units::kLayoutUnitsPerInch / units::kPointsPerInch * scaleY)));
+    font.setPixelSize(std::max(1, qRound(points * units::kLayoutUnitsPerInch / units::kPointsPerInch * scaleY)));
     return font;
+}
+
+Qt::Alignment horizontal(HAlignment align)
+{
+    switch (align) {
+    case HAlignment::haLeft: return Qt::AlignLeft;
+    case HAlignment::haCenter: return Qt::AlignHCenter;
+    case HAlignment::haRight: return Qt::AlignRight;
+    }
+    return Qt::AlignLeft;
 }
 
 // Nothing drawn outside the device, the painter's clip or the exposed area can show.
@@ -462,13 +472,13 @@ void drawPreparedPage(QPainter &painter, const PreparedPage &page, const RenderP
             if (!memo->Memo.isEmpty()) {
                 painter.save();
                 painter.setClipRect(box, Qt::IntersectClip);
-                const QFont font = memoFont(params.scaleY);
+                const QFont font = memoFont(memo->FontSize, params.scaleY);
                 painter.setFont(font);
                 painter.setPen(QColor(Qt::black));
                 const QRectF textBox = QRectF(box).adjusted(2 * params.scaleX, params.scaleY, -2 * params.scaleX, 0);
                 // Lines below the reachable area cannot show either.
                 const QSizeF reach(textBox.width(), std::min(textBox.bottom(), ctx.area.bottom()) - textBox.top());
-                painter.drawText(textBox, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
+                painter.drawText(textBox, horizontal(memo->HAlign) | Qt::AlignTop | Qt::TextWordWrap,
                                  visibleTextPart(memo->Memo, font, reach));
                 painter.restore();
             }
@@ -480,7 +490,8 @@ void drawPreparedPage(QPainter &painter, const PreparedPage &page, const RenderP
 // Laying out a long text costs time for every line, seen or not: an opened file may hold boxes
 // of 64 K characters, and every repaint would wait for all of it. Only the start can show in
 // the box: its lines, each at most a few characters per pixel wide (left-aligned, so a longer
-// unbroken word runs out of the box on the right and is clipped anyway).
+// unbroken word runs out of the box on the right and is clipped anyway; centred or right-aligned,
+// such a word is cut to its start, which only texts of thousands of characters can notice).
 QString visibleTextPart(const QString &text, const QFont &font, QSizeF box)
 {
     const QFontMetricsF metrics(font);

@@ -6,9 +6,11 @@ namespace safetext {
 
 namespace {
 
+// The bidirectional embeddings, overrides and isolates, and the line and paragraph separators
+// (a dialog breaks its line there).
 bool bidiControl(char16_t c)
 {
-    return (c >= 0x202a && c <= 0x202e) || (c >= 0x2066 && c <= 0x2069);
+    return (c >= 0x2028 && c <= 0x202e) || (c >= 0x2066 && c <= 0x2069);
 }
 
 bool control(char16_t c)

@@ -8,9 +8,10 @@
 /// turn a message around; escaped, they show as what they are.
 namespace safetext {
 
-/// The text with every C0 and C1 control character and DEL as "\xHH" ("\x1b", "\x0a") and the
-/// bidirectional embedding, override and isolate characters (U+202A-U+202E, U+2066-U+2069) as
-/// "\uHHHH". Turkish letters and every other printable character stay as they are.
+/// The text with every C0 and C1 control character and DEL as "\xHH" ("\x1b", "\x0a"), and the
+/// line and paragraph separators and the bidirectional embedding, override and isolate characters
+/// (U+2028-U+202E, U+2066-U+2069) as "\uHHHH". Turkish letters and every other printable
+/// character stay as they are.
 QString escaped(const QString &text);
 
 /// escaped() between double quotes, as messages quote a name: "ödev.noktavan".

@@ -29,6 +29,11 @@ constexpr NameTable<FillStyle, 2> kBrushStyles{{
     {FillStyle::bsSolid, "bsSolid"},
     {FillStyle::bsClear, "bsClear"},
 }};
+constexpr NameTable<HAlignment, 3> kHAlignments{{
+    {HAlignment::haLeft, "haLeft"},
+    {HAlignment::haCenter, "haCenter"},
+    {HAlignment::haRight, "haRight"},
+}};
 
 template<typename E, std::size_t N>
 QString nameIn(const NameTable<E, N> &table, E value)
@@ -63,10 +68,12 @@ QString toName(FrameType value) { return nameIn(kFrameTypes, value); }
 QString toName(FrameStyle value) { return nameIn(kFrameStyles, value); }
 QString toName(ShapeKind value) { return nameIn(kShapeKinds, value); }
 QString toName(FillStyle value) { return nameIn(kBrushStyles, value); }
+QString toName(HAlignment value) { return nameIn(kHAlignments, value); }
 template<> std::optional<FrameType> fromName<FrameType>(const QString &name) { return valueIn(kFrameTypes, name); }
 template<> std::optional<FrameStyle> fromName<FrameStyle>(const QString &name) { return valueIn(kFrameStyles, name); }
 template<> std::optional<ShapeKind> fromName<ShapeKind>(const QString &name) { return valueIn(kShapeKinds, name); }
 template<> std::optional<FillStyle> fromName<FillStyle>(const QString &name) { return valueIn(kBrushStyles, name); }
+template<> std::optional<HAlignment> fromName<HAlignment>(const QString &name) { return valueIn(kHAlignments, name); }
 
 TfrxShapeView makeDot(const QString &name, double left, double top)
 {

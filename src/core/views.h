@@ -15,6 +15,8 @@ Q_DECLARE_OPERATORS_FOR_FLAGS(FrameTypes)
 enum class FrameStyle { fsSolid, fsDash, fsDot, fsDashDot, fsDashDotDot };
 enum class ShapeKind { skRectangle, skEllipse };
 enum class FillStyle { bsSolid, bsClear };
+/// Where a text box's lines sit across the box (inside its 2-unit side insets).
+enum class HAlignment { haLeft, haCenter, haRight };
 
 /// The frame of a view; for shapes and lines it is also the pen.
 struct TfrxFrame
@@ -62,10 +64,17 @@ struct TfrxLineView : ViewBase
     friend bool operator==(const TfrxLineView &, const TfrxLineView &) = default;
 };
 
+/// The range of a text box's face size the file reader takes, in points. The drawing-cost estimate
+/// prices characters at the largest.
+inline constexpr double kMinFontSize = 1.0;
+inline constexpr double kMaxFontSize = 10.0;
+
 /// A text box.
 struct TfrxMemoView : ViewBase
 {
     QString Memo;   ///< the text; lines separated by '\n'
+    double FontSize = kMaxFontSize;          ///< the face's size in points (10 pt is 13.33 layout units)
+    HAlignment HAlign = HAlignment::haLeft;
 
     friend bool operator==(const TfrxMemoView &, const TfrxMemoView &) = default;
 };
@@ -91,12 +100,14 @@ QString toName(FrameType value);
 QString toName(FrameStyle value);
 QString toName(ShapeKind value);
 QString toName(FillStyle value);
+QString toName(HAlignment value);
 template<typename E>
 std::optional<E> fromName(const QString &name);
 template<> std::optional<FrameType> fromName<FrameType>(const QString &name);
 template<> std::optional<FrameStyle> fromName<FrameStyle>(const QString &name);
 template<> std::optional<ShapeKind> fromName<ShapeKind>(const QString &name);
 template<> std::optional<FillStyle> fromName<FillStyle>(const QString &name);
+template<> std::optional<HAlignment> fromName<HAlignment>(const QString &name);
 
 /// The dot of the grid templates: a 5 x 5 ellipse filled with the window-text colour.
 TfrxShapeView makeDot(const QString &name, double left, double top);

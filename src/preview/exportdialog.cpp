@@ -2,6 +2,7 @@
 
 #include "filedialogicons.h"
 #include "safetext.h"
+#include "screenfit.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -24,31 +25,33 @@ ExportDialog::ExportDialog(const QString &folder, const QString &baseName, QWidg
     setWindowTitle(QStringLiteral("Dışa aktar"));
     setLocale(QLocale(QLocale::Turkish, QLocale::Turkey));
 
-    m_kind = new QComboBox(this);
+    auto *body = new QWidget;
+    m_kind = new QComboBox(body);
     m_kind->setObjectName(QStringLiteral("kindBox"));
     m_kind->addItem(QStringLiteral("PDF belgesi (*.pdf)"), static_cast<int>(Kind::Pdf));
     m_kind->addItem(QStringLiteral("PNG resmi (*.png)"), static_cast<int>(Kind::Png));
     m_kind->addItem(QStringLiteral("SVG çizimi (*.svg)"), static_cast<int>(Kind::Svg));
 
-    m_dpi = new QSpinBox(this);
+    m_dpi = new QSpinBox(body);
     m_dpi->setObjectName(QStringLiteral("dpiBox"));
     m_dpi->setRange(kMinDpi, kMaxDpi);
     m_dpi->setValue(kDefaultDpi);
     m_dpi->setSuffix(QStringLiteral(" dpi"));
 
-    m_path = new QLineEdit(QDir(folder).filePath(baseName + QStringLiteral(".pdf")), this);
+    m_path = new QLineEdit(QDir(folder).filePath(baseName + QStringLiteral(".pdf")), body);
     m_path->setObjectName(QStringLiteral("pathEdit"));
-    auto *browseButton = new QPushButton(QStringLiteral("&Gözat…"), this);
+    auto *browseButton = new QPushButton(QStringLiteral("&Gözat…"), body);
     connect(browseButton, &QPushButton::clicked, this, &ExportDialog::browse);
     auto *pathRow = new QHBoxLayout;
     pathRow->addWidget(m_path, 1);
     pathRow->addWidget(browseButton);
 
-    auto *form = new QFormLayout;
+    auto *form = new QFormLayout(body);
+    form->setContentsMargins(0, 0, 0, 0);
     form->addRow(QStringLiteral("&Biçim:"), m_kind);
     form->addRow(QStringLiteral("Çö&zünürlük:"), m_dpi);
     // A row holding a layout gets no buddy from the form: without one the label would show its "&".
-    auto *pathLabel = new QLabel(QStringLiteral("&Dosya:"), this);
+    auto *pathLabel = new QLabel(QStringLiteral("&Dosya:"), body);
     pathLabel->setObjectName(QStringLiteral("pathLabel"));
     pathLabel->setBuddy(m_path);
     form->addRow(pathLabel, pathRow);
@@ -60,9 +63,11 @@ ExportDialog::ExportDialog(const QString &folder, const QString &baseName, QWidg
     connect(buttons, &QDialogButtonBox::rejected, this, &ExportDialog::reject);
 
     auto *layout = new QVBoxLayout(this);
-    layout->addLayout(form);
+    layout->addWidget(new screenfit::ScrollArea(body, this), 1);
     layout->addWidget(buttons);
-    resize(520, sizeHint().height());
+    // Room for a long path where the screen has it.
+    resize(std::max(520, sizeHint().width()), sizeHint().height());
+    screenfit::keepOnScreen(this);
 
     connect(m_kind, &QComboBox::currentIndexChanged, this, &ExportDialog::kindChanged);
     kindChanged();

@@ -5,11 +5,22 @@
 #include "report.h"
 #include "result.h"
 
+#include <QString>
+
 #include <vector>
 
 /// Generated grid pages in the preview: made from the grid settings, and laid on new paper by
 /// page setup. A page is generated when it carries a Grid (made here, or read from a file).
 namespace gridpages {
+
+/// The page's Turkish title: the kind and the pitch in millimetres with the Turkish decimal
+/// comma, at most two decimals ("Kareli 5 mm", "Kare noktalar 7,5 mm").
+QString title(const grid::Description &description);
+
+/// A warning when the settings leave fewer than two cells across or down inside the margins (a
+/// page is still made, but hardly what was meant); empty otherwise, and for settings that make no
+/// lattice at all (validation says why).
+QString roomWarning(const grid::Description &description);
 
 /// The page the grid settings make in place of `old`: built from description, keeping old's paper source.
 /// Fails with the generator's message.
@@ -17,10 +28,14 @@ Result<PreparedPage> generated(const grid::Description &description, const Prepa
 
 /// The page on page setup's paper. A generated page is refitted to the new sheet (the largest
 /// margin is its least margin) and built anew; any other page just takes the paper settings.
+/// Fails when the page would cost more to draw than the file reader allows a page.
 Result<PreparedPage> withPaper(const PreparedPage &page, const papersettings::PaperChoice &choice);
 
 /// Every page on the new paper, or the first failure (naming the page when there are several);
-/// then no page has changed.
+/// then no page has changed. The pages together are held to the file reader's object limit
+/// (preparedfile::kMaxObjects), so that what is shown can be saved and opened again: checked
+/// first from the refitted descriptions alone, before any page is built, then page by page while
+/// they are built, stopping at the first page past it.
 Result<std::vector<PreparedPage>> withPaper(const std::vector<PreparedPage> &pages,
                                             const papersettings::PaperChoice &choice);
 

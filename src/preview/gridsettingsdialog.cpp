@@ -1,93 +1,42 @@
 #include "gridsettingsdialog.h"
 
+#include "gridpages.h"
+#include "gridsample.h"
+#include "lengthfield.h"
+#include "noticeline.h"
 #include "papersettings.h"
-#include "renderer.h"
+#include "screenfit.h"
 
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QComboBox>
 #include <QDialogButtonBox>
-#include <QDoubleSpinBox>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
+#include <QSignalBlocker>
 #include <QSpinBox>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QVBoxLayout>
-
-/// The generated page, whole, scaled into the widget and drawn by the page renderer.
-class GridSample : public QWidget
-{
-public:
-    explicit GridSample(QWidget *parent)
-        : QWidget(parent)
-    {
-        setObjectName(QStringLiteral("sample"));
-        setAccessibleName(QStringLiteral("Sayfanın örneği"));
-        setMinimumSize(220, 260);
-        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-    }
-    void setPage(std::optional<PreparedPage> page)
-    {
-        m_page = std::move(page);
-        update();
-    }
-    const std::optional<PreparedPage> &page() const { return m_page; }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.fillRect(rect(), palette().window());
-        if (!m_page)
-            return;
-        constexpr int kGap = 8;
-        const QSizeF sheet = sheetSize(*m_page, 1.0, 1.0);
-        const double scale = std::min((width() - 2 * kGap) / sheet.width(), (height() - 2 * kGap) / sheet.height());
-        if (!(scale > 0))
-            return;
-        const QSize size = (sheet * scale).toSize();
-        const QRect paper(QPoint((width() - size.width()) / 2, (height() - size.height()) / 2), size);
-        painter.fillRect(paper.translated(2, 2), QColor(0x50, 0x50, 0x50));
-        painter.fillRect(paper, Qt::white);
-        painter.save();
-        painter.setClipRect(paper);
-        drawPreparedPage(painter, *m_page, RenderParams::forSheet(*m_page, paper.topLeft(), scale, scale));
-        painter.restore();
-    }
-
-private:
-    std::optional<PreparedPage> m_page;
-};
 
 namespace {
 constexpr int kBlackTone = 0;
 constexpr int kGreyTone = 1;
 constexpr int kCustomTone = 2;
 
-QDoubleSpinBox *mmBox(const QString &name, double min, double max, double value, QWidget *parent)
+LengthField *lengthField(const char *name, const QString &title, double min, double max, double value, double step,
+                         QWidget *parent)
 {
-    auto *box = new QDoubleSpinBox(parent);
-    box->setObjectName(name);
-    box->setDecimals(2);   // before the value: a box rounds what it is given to its decimals
-    box->setRange(min, max);
-    box->setSingleStep(0.5);
-    box->setSuffix(QStringLiteral(" mm"));
-    box->setValue(value);
-    return box;
-}
-
-// A box shows its value rounded to its decimals; an untouched box gives back the exact value.
-double exact(const QDoubleSpinBox *box, double initial)
-{
-    return box->value() == QString::number(initial, 'f', box->decimals()).toDouble() ? initial : box->value();
+    auto *field = new LengthField(QLatin1String(name), min, max, value, parent);
+    field->setAccessibleName(title);
+    field->setSingleStep(step);
+    return field;
 }
 
 QString colorCode(QRgb rgb)
@@ -110,6 +59,18 @@ QLabel *buddyLabel(const QString &text, QWidget *buddy)
     label->setBuddy(buddy);
     return label;
 }
+
+// How a heavier line's spacing reads for the kind: squares on graph paper, triangles on
+// triangle paper (counted along a side, as the lines are).
+QString majorSuffix(grid::Kind kind)
+{
+    return kind == grid::Kind::TriangleLines ? QStringLiteral(" üçgende bir") : QStringLiteral(" karede bir");
+}
+
+QSizeF laidSize(const grid::Description &description)
+{
+    return description.landscape ? description.customSizeMm.transposed() : description.customSizeMm;
+}
 } // namespace
 
 GridSettingsDialog::GridSettingsDialog(const grid::Description &initial, QWidget *parent)
@@ -120,22 +81,24 @@ GridSettingsDialog::GridSettingsDialog(const grid::Description &initial, QWidget
     setWindowTitle(QStringLiteral("Kâğıt ayarları"));
     setLocale(QLocale(QLocale::Turkish, QLocale::Turkey));
 
-    auto *gridGroup = new QGroupBox(QStringLiteral("Izgara"), this);
+    auto *settingsBody = new QWidget;
+    auto *gridGroup = new QGroupBox(QStringLiteral("Izgara"), settingsBody);
     m_kind = new QComboBox(gridGroup);
     m_kind->setObjectName(QStringLiteral("kindBox"));
     for (grid::Kind kind : {grid::Kind::Square, grid::Kind::Isometric, grid::Kind::SquareLines,
                             grid::Kind::TriangleLines})
         m_kind->addItem(grid::kindTitle(kind), static_cast<int>(kind));
-    m_pitch = mmBox(QStringLiteral("pitchBox"), grid::kMinPitchMm, grid::kMaxPitchMm, initial.pitchMm, gridGroup);
-    m_dot = mmBox(QStringLiteral("dotBox"), grid::kMinDotMm, grid::kMaxDotMm, initial.dotMm, gridGroup);
-    m_dot->setSingleStep(0.1);
-    m_line = mmBox(QStringLiteral("lineBox"), grid::kMinLineMm, grid::kMaxLineMm, initial.lineMm, gridGroup);
-    m_line->setSingleStep(0.05);
+    m_pitch = lengthField("pitchBox", QStringLiteral("Aralık"), grid::kMinPitchMm, grid::kMaxPitchMm, initial.pitchMm,
+                          0.5, gridGroup);
+    m_dot = lengthField("dotBox", QStringLiteral("Nokta çapı"), grid::kMinDotMm, grid::kMaxDotMm, initial.dotMm, 0.1,
+                        gridGroup);
+    m_line = lengthField("lineBox", QStringLiteral("Çizgi kalınlığı"), grid::kMinLineMm, grid::kMaxLineMm,
+                         initial.lineMm, 0.05, gridGroup);
     m_major = new QSpinBox(gridGroup);
     m_major->setObjectName(QStringLiteral("majorBox"));
     m_major->setRange(0, grid::kMaxMajorEvery);
     m_major->setSpecialValueText(QStringLiteral("Yok"));
-    m_major->setSuffix(QStringLiteral(" karede bir"));
+    m_major->setSuffix(majorSuffix(initial.kind));
     m_major->setValue(initial.majorEvery);
     m_tone = new QComboBox(gridGroup);
     m_tone->setObjectName(QStringLiteral("toneBox"));
@@ -152,14 +115,14 @@ GridSettingsDialog::GridSettingsDialog(const grid::Description &initial, QWidget
     colorRow->addWidget(m_colorButton);
     auto *gridForm = new QFormLayout(gridGroup);
     gridForm->addRow(buddyLabel(QStringLiteral("&Tür:"), m_kind), m_kind);
-    gridForm->addRow(buddyLabel(QStringLiteral("Ara&lık:"), m_pitch), m_pitch);
-    gridForm->addRow(buddyLabel(QStringLiteral("Nokta ça&pı:"), m_dot), m_dot);
-    gridForm->addRow(buddyLabel(QStringLiteral("Çi&zgi kalınlığı:"), m_line), m_line);
+    gridForm->addRow(buddyLabel(QStringLiteral("Ara&lık:"), m_pitch), m_pitch->withRange());
+    gridForm->addRow(buddyLabel(QStringLiteral("Nokta ça&pı:"), m_dot), m_dot->withRange());
+    gridForm->addRow(buddyLabel(QStringLiteral("Çi&zgi kalınlığı:"), m_line), m_line->withRange());
     gridForm->addRow(buddyLabel(QStringLiteral("Kalın çizgi &her:"), m_major), m_major);
     gridForm->addRow(buddyLabel(QStringLiteral("T&on:"), m_tone), m_tone);
     gridForm->addRow(buddyLabel(QStringLiteral("Özel &renk:"), m_color), colorRow);
 
-    auto *paperGroup = new QGroupBox(QStringLiteral("Kâğıt"), this);
+    auto *paperGroup = new QGroupBox(QStringLiteral("Kâğıt"), settingsBody);
     m_paper = new QComboBox(paperGroup);
     m_paper->setObjectName(QStringLiteral("paperBox"));
     for (int code : papersettings::offeredPapers()) {
@@ -170,10 +133,12 @@ GridSettingsDialog::GridSettingsDialog(const grid::Description &initial, QWidget
                                         : QStringLiteral("Özel boyut"),
                          code);
     }
-    m_width = mmBox(QStringLiteral("widthBox"), papersettings::kMinPaperMm, papersettings::kMaxPaperMm,
-                    initial.customSizeMm.width(), paperGroup);
-    m_height = mmBox(QStringLiteral("heightBox"), papersettings::kMinPaperMm, papersettings::kMaxPaperMm,
-                     initial.customSizeMm.height(), paperGroup);
+    // Width and height show the sheet as it lies; a custom size is held upright and turned for landscape.
+    const QSizeF laid = laidSize(initial);
+    m_width = lengthField("widthBox", QStringLiteral("Genişlik"), papersettings::kMinPaperMm, papersettings::kMaxPaperMm,
+                          laid.width(), 1.0, paperGroup);
+    m_height = lengthField("heightBox", QStringLiteral("Yükseklik"), papersettings::kMinPaperMm,
+                           papersettings::kMaxPaperMm, laid.height(), 1.0, paperGroup);
     m_portrait = new QRadioButton(QStringLiteral("&Dikey"), paperGroup);
     m_portrait->setObjectName(QStringLiteral("portraitButton"));
     m_landscape = new QRadioButton(QStringLiteral("Y&atay"), paperGroup);
@@ -183,15 +148,16 @@ GridSettingsDialog::GridSettingsDialog(const grid::Description &initial, QWidget
     orientationRow->addWidget(m_portrait);
     orientationRow->addWidget(m_landscape);
     orientationRow->addStretch();
-    m_margin = mmBox(QStringLiteral("marginBox"), 0.0, grid::kMaxMarginMm, initial.marginMm, paperGroup);
+    m_margin = lengthField("marginBox", QStringLiteral("Kenar boşluğu"), 0.0, grid::kMaxMarginMm, initial.marginMm,
+                           0.5, paperGroup);
     auto *paperForm = new QFormLayout(paperGroup);
     paperForm->addRow(buddyLabel(QStringLiteral("&Boyut:"), m_paper), m_paper);
-    paperForm->addRow(buddyLabel(QStringLiteral("&Genişlik:"), m_width), m_width);
-    paperForm->addRow(buddyLabel(QStringLiteral("&Yükseklik:"), m_height), m_height);
+    paperForm->addRow(buddyLabel(QStringLiteral("&Genişlik:"), m_width), m_width->withRange());
+    paperForm->addRow(buddyLabel(QStringLiteral("&Yükseklik:"), m_height), m_height->withRange());
     paperForm->addRow(QStringLiteral("Yönlendirme:"), orientationRow);
-    paperForm->addRow(buddyLabel(QStringLiteral("&Kenar boşluğu:"), m_margin), m_margin);
+    paperForm->addRow(buddyLabel(QStringLiteral("&Kenar boşluğu:"), m_margin), m_margin->withRange());
 
-    auto *extrasGroup = new QGroupBox(QStringLiteral("Eksenler ve cetvel"), this);
+    auto *extrasGroup = new QGroupBox(QStringLiteral("Eksenler ve cetvel"), settingsBody);
     m_axes = new QCheckBox(QStringLiteral("&Eksenler"), extrasGroup);
     m_axes->setObjectName(QStringLiteral("axesBox"));
     m_axes->setChecked(initial.axes);
@@ -206,15 +172,35 @@ GridSettingsDialog::GridSettingsDialog(const grid::Description &initial, QWidget
     extras->addWidget(m_numbers);
     extras->addWidget(m_ruler);
 
+    auto *settings = new QVBoxLayout(settingsBody);
+    settings->setContentsMargins(0, 0, 0, 0);
+    settings->addWidget(gridGroup);
+    settings->addWidget(paperGroup);
+    settings->addWidget(extrasGroup);
+    settings->addStretch();
+
+    // The sample needs no scrolling: it is drawn to whatever room is left.
     auto *sampleGroup = new QGroupBox(QStringLiteral("Örnek"), this);
     m_sampleStack = new QStackedWidget(sampleGroup);
-    m_sample = new GridSample(m_sampleStack);
+    m_samples = new QWidget(m_sampleStack);
+    m_samples->setObjectName(QStringLiteral("samples"));
+    m_sample = new GridSample(GridSample::View::WholeSheet, m_samples);
+    m_detail = new GridSample(GridSample::View::TrueSize, m_samples);
+    auto *detailLabel = new QLabel(QStringLiteral("Yakından, gerçek boyutta (%100):"), m_samples);
+    detailLabel->setObjectName(QStringLiteral("trueSizeLabel"));
+    auto *samplesLayout = new QVBoxLayout(m_samples);
+    samplesLayout->setContentsMargins(0, 0, 0, 0);
+    samplesLayout->addWidget(m_sample, 2);
+    samplesLayout->addWidget(detailLabel);
+    samplesLayout->addWidget(m_detail, 1);
+    m_notice = new NoticeLine(m_samples);
+    samplesLayout->addWidget(m_notice);
     m_message = new QLabel(m_sampleStack);
     m_message->setObjectName(QStringLiteral("sampleMessage"));
     m_message->setWordWrap(true);
     m_message->setAlignment(Qt::AlignCenter);
     m_message->setMargin(12);
-    m_sampleStack->addWidget(m_sample);
+    m_sampleStack->addWidget(m_samples);
     m_sampleStack->addWidget(m_message);
     auto *sampleLayout = new QVBoxLayout(sampleGroup);
     sampleLayout->addWidget(m_sampleStack);
@@ -226,17 +212,13 @@ GridSettingsDialog::GridSettingsDialog(const grid::Description &initial, QWidget
     connect(buttons, &QDialogButtonBox::accepted, this, &GridSettingsDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &GridSettingsDialog::reject);
 
-    auto *settings = new QVBoxLayout;
-    settings->addWidget(gridGroup);
-    settings->addWidget(paperGroup);
-    settings->addWidget(extrasGroup);
-    settings->addStretch();
     auto *columns = new QHBoxLayout;
-    columns->addLayout(settings);
+    columns->addWidget(new screenfit::ScrollArea(settingsBody, this));
     columns->addWidget(sampleGroup, 1);
     auto *layout = new QVBoxLayout(this);
-    layout->addLayout(columns);
+    layout->addLayout(columns, 1);
     layout->addWidget(buttons);
+    screenfit::keepOnScreen(this);
 
     // A dense page takes a while to build (and to check, which builds it): the sample, the
     // message and OK follow once the changes pause; accepting checks again at once.
@@ -264,12 +246,15 @@ GridSettingsDialog::GridSettingsDialog(const grid::Description &initial, QWidget
     connect(m_kind, &QComboBox::currentIndexChanged, this, &GridSettingsDialog::kindChanged);
     connect(m_tone, &QComboBox::currentIndexChanged, this, &GridSettingsDialog::toneChanged);
     connect(m_paper, &QComboBox::currentIndexChanged, this, &GridSettingsDialog::paperChanged);
+    connect(m_landscape, &QRadioButton::toggled, this, &GridSettingsDialog::orientationChanged);
+    for (LengthField *size : {m_width, m_height})
+        connect(size, &LengthField::changed, this, &GridSettingsDialog::sizeEdited);
     for (QComboBox *box : {m_kind, m_tone, m_paper})
         connect(box, &QComboBox::currentIndexChanged, this, &GridSettingsDialog::refresh);
     connect(m_colorButton, &QPushButton::clicked, this, &GridSettingsDialog::chooseColor);
     connect(m_axes, &QCheckBox::toggled, m_numbers, &QWidget::setEnabled);
-    for (QDoubleSpinBox *box : {m_pitch, m_dot, m_line, m_width, m_height, m_margin})
-        connect(box, &QDoubleSpinBox::valueChanged, this, &GridSettingsDialog::refresh);
+    for (LengthField *box : {m_pitch, m_dot, m_line, m_width, m_height, m_margin})
+        connect(box, &LengthField::changed, this, &GridSettingsDialog::refresh);
     connect(m_major, &QSpinBox::valueChanged, this, &GridSettingsDialog::refresh);
     connect(m_color, &QLineEdit::textChanged, this, &GridSettingsDialog::refresh);
     for (QAbstractButton *button : std::initializer_list<QAbstractButton *>{m_landscape, m_axes, m_numbers, m_ruler})
@@ -285,9 +270,9 @@ grid::Description GridSettingsDialog::description() const
 {
     grid::Description description = m_initial;
     description.kind = static_cast<grid::Kind>(m_kind->currentData().toInt());
-    description.pitchMm = exact(m_pitch, m_initial.pitchMm);
-    description.dotMm = exact(m_dot, m_initial.dotMm);
-    description.lineMm = exact(m_line, m_initial.lineMm);
+    description.pitchMm = m_pitch->value().value_or(m_initial.pitchMm);
+    description.dotMm = m_dot->value().value_or(m_initial.dotMm);
+    description.lineMm = m_line->value().value_or(m_initial.lineMm);
     description.majorEvery = m_major->value();
     switch (m_tone->currentIndex()) {
     case kBlackTone: description.color = grid::kBlack; break;
@@ -295,11 +280,14 @@ grid::Description GridSettingsDialog::description() const
     default: description.color = parseColor(m_color->text()).value_or(m_initial.color); break;
     }
     description.paperSize = m_paper->currentData().toInt();
-    if (description.paperSize == paper::kCustom)
-        description.customSizeMm = QSizeF(exact(m_width, m_initial.customSizeMm.width()),
-                                   exact(m_height, m_initial.customSizeMm.height()));
     description.landscape = m_landscape->isChecked();
-    description.marginMm = exact(m_margin, m_initial.marginMm);
+    if (description.paperSize == paper::kCustom) {
+        const QSizeF initialLaid = laidSize(m_initial);
+        const QSizeF laid(m_width->value().value_or(initialLaid.width()),
+                          m_height->value().value_or(initialLaid.height()));
+        description.customSizeMm = description.landscape ? laid.transposed() : laid;
+    }
+    description.marginMm = m_margin->value().value_or(m_initial.marginMm);
     description.axes = m_axes->isChecked();
     description.numbers = description.axes && m_numbers->isChecked();
     description.ruler = m_ruler->isChecked();
@@ -313,6 +301,13 @@ QString GridSettingsDialog::problem()
     return m_problem;
 }
 
+QString GridSettingsDialog::warning()
+{
+    if (m_sampleStale)
+        buildSample();
+    return m_warning;
+}
+
 const std::optional<PreparedPage> &GridSettingsDialog::samplePage()
 {
     if (m_sampleStale)
@@ -320,20 +315,49 @@ const std::optional<PreparedPage> &GridSettingsDialog::samplePage()
     return m_sample->page();
 }
 
+// The first field in the dialog's order whose text is no length in its range, with its name.
+QString GridSettingsDialog::fieldProblem() const
+{
+    for (LengthField *field : {m_pitch, m_dot, m_line, m_width, m_height, m_margin}) {
+        const QString reason = field->isEnabled() ? field->problem() : QString();
+        if (!reason.isEmpty())
+            return QStringLiteral("%1: %2").arg(field->accessibleName(), reason);
+    }
+    return {};
+}
+
 Status GridSettingsDialog::check(bool withGrid) const
 {
+    if (const QString typed = fieldProblem(); !typed.isEmpty())
+        return fail(typed);
     if (m_tone->currentIndex() == kCustomTone && !parseColor(m_color->text()))
         return fail(QStringLiteral("Özel renk #RRGGBB biçiminde yazılmalı (örneğin \"#3050A0\"); \"%1\" bir renk değil.")
                         .arg(m_color->text()));
     return withGrid ? grid::validate(description()) : Status();
 }
 
+LengthField *GridSettingsDialog::fieldFor(grid::Field field) const
+{
+    const bool custom = m_paper->currentData().toInt() == paper::kCustom;
+    switch (field) {
+    case grid::Field::Pitch: return m_pitch;
+    case grid::Field::Dot: return m_dot;
+    case grid::Field::Line: return m_line;
+    case grid::Field::Margin: return m_margin;
+    case grid::Field::Size: return custom ? m_width : nullptr;
+    case grid::Field::Paper: return custom ? m_width : nullptr;
+    default: return nullptr;
+    }
+}
+
 void GridSettingsDialog::kindChanged()
 {
-    const bool dots = grid::isDots(static_cast<grid::Kind>(m_kind->currentData().toInt()));
+    const auto kind = static_cast<grid::Kind>(m_kind->currentData().toInt());
+    const bool dots = grid::isDots(kind);
     m_dot->setEnabled(dots);
     m_line->setEnabled(!dots);
     m_major->setEnabled(!dots);
+    m_major->setSuffix(majorSuffix(kind));
 }
 
 void GridSettingsDialog::toneChanged()
@@ -349,11 +373,42 @@ void GridSettingsDialog::paperChanged()
     const bool custom = code == paper::kCustom;
     m_width->setEnabled(custom);
     m_height->setEnabled(custom);
-    const QSizeF size = custom ? m_initial.customSizeMm : papersettings::portraitSize(code);
-    if (size.isValid()) {
+    // A named paper shows its size as it lies; a custom one starts from the size shown.
+    if (!custom) {
+        const QSizeF size = papersettings::portraitSize(code);
+        if (size.isValid()) {
+            const QSizeF laid = m_landscape->isChecked() ? size.transposed() : size;
+            const QSignalBlocker blockWidth(m_width), blockHeight(m_height);
+            m_width->setValue(laid.width());
+            m_height->setValue(laid.height());
+        }
+    }
+}
+
+void GridSettingsDialog::orientationChanged()
+{
+    if (m_paper->currentData().toInt() != paper::kCustom) {
+        paperChanged();
+        return;
+    }
+    // A custom sheet turns: its longer side goes across for "Yatay", down for "Dikey".
+    const std::optional<double> width = m_width->value(), height = m_height->value();
+    if (width && height && (m_landscape->isChecked() ? *width < *height : *width > *height)) {
         const QSignalBlocker blockWidth(m_width), blockHeight(m_height);
-        m_width->setValue(size.width());
-        m_height->setValue(size.height());
+        m_width->setValue(*height);
+        m_height->setValue(*width);
+    }
+}
+
+void GridSettingsDialog::sizeEdited()
+{
+    // The orientation follows a custom size: wider than high is "Yatay".
+    const std::optional<double> width = m_width->value(), height = m_height->value();
+    if (m_paper->currentData().toInt() == paper::kCustom && width && height && *width != *height) {
+        const QSignalBlocker block(m_landscape);
+        const bool wide = *width > *height;
+        m_landscape->setChecked(wide);
+        m_portrait->setChecked(!wide);
     }
 }
 
@@ -372,6 +427,22 @@ void GridSettingsDialog::refresh()
     QPixmap swatch(12, 12);
     swatch.fill(QColor(description().color));
     m_colorButton->setIcon(QIcon(swatch));
+    // What the fields and the colour say needs no page: it shows at once, and Enter takes a dialog
+    // whose fields are fine at once; the generator's word follows with the sample.
+    for (LengthField *field : {m_pitch, m_dot, m_line, m_width, m_height, m_margin})
+        field->setProblem(QString());
+    const Status quick = check(false);
+    if (!quick) {
+        m_problem = quick.error();
+        m_quickProblem = true;
+        m_warning.clear();
+        showProblem();
+    } else if (m_quickProblem) {
+        m_problem.clear();
+        m_quickProblem = false;
+        showProblem();
+    }
+    m_ok->setEnabled(m_problem.isEmpty());
 }
 
 void GridSettingsDialog::buildSample()
@@ -381,18 +452,33 @@ void GridSettingsDialog::buildSample()
     // buildPage checks as validate does (and that builds the page too): one build for both.
     std::optional<PreparedPage> page;
     Status usable = check(false);
+    m_quickProblem = !usable;
+    const grid::Description settings = description();
     if (usable) {
-        Result<PreparedPage> built = grid::buildPage(description());
-        if (built)
+        Result<PreparedPage> built = grid::buildPage(settings);
+        if (built) {
             page = std::move(built).value();
-        else
+        } else {
             usable = fail(built.error());
+            grid::Field field = grid::Field::Kind;
+            (void)grid::validate(settings, &field);
+            if (LengthField *fault = fieldFor(field))
+                fault->setProblem(built.error());
+        }
     }
     m_problem = usable ? QString() : usable.error();
-    m_message->setText(m_problem);
-    m_sampleStack->setCurrentWidget(m_problem.isEmpty() ? static_cast<QWidget *>(m_sample) : m_message);
-    m_ok->setEnabled(m_problem.isEmpty());
+    m_warning = page ? gridpages::roomWarning(settings) : QString();
+    m_detail->setPage(page);
     m_sample->setPage(std::move(page));
+    showProblem();
+}
+
+void GridSettingsDialog::showProblem()
+{
+    m_message->setText(m_problem);
+    m_sampleStack->setCurrentWidget(m_problem.isEmpty() ? m_samples : static_cast<QWidget *>(m_message));
+    m_notice->showWarning(m_problem.isEmpty() ? m_warning : QString());
+    m_ok->setEnabled(m_problem.isEmpty());
 }
 
 void GridSettingsDialog::accept()

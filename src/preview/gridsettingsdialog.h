@@ -6,9 +6,11 @@
 
 #include <optional>
 
+class GridSample;
+class LengthField;
+class NoticeLine;
 class QCheckBox;
 class QComboBox;
-class QDoubleSpinBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -16,12 +18,17 @@ class QRadioButton;
 class QSpinBox;
 class QStackedWidget;
 class QTimer;
-class GridSample;
 
 /// "Kâğıt ayarları": every setting of a generated grid page (kind, pitch, dot or line, heavier
-/// lines, tone, paper, orientation, margin, axes, numbers, ruler), with a small sample of the page
-/// drawn by the page renderer. While the settings make no page the sample gives way to the
-/// generator's message and OK is disabled. Lengths in millimetres.
+/// lines, tone, paper, orientation, margin, axes, numbers, ruler), with a sample of the whole page
+/// and a part of it at true size, both drawn by the page renderer. Lengths are typed as
+/// LengthField takes them, each with its range beside it. While the settings make no page (a field
+/// that is no length in its range, a dot too large for the pitch, ...) the field at fault is
+/// marked, the reason stands in place of the sample (which never scrolls away), and OK is
+/// disabled. A margin that leaves fewer than two cells across or down is allowed, with a warning
+/// beneath the sample. Width and
+/// height show a custom sheet as it lies: "Dikey" makes it tall, "Yatay" wide. Lengths in
+/// millimetres.
 class GridSettingsDialog : public QDialog
 {
     Q_OBJECT
@@ -30,9 +37,12 @@ public:
     ~GridSettingsDialog() override;
 
     /// The settings as the controls show them; a value left untouched is the initial one exactly.
+    /// A field that is no length gives its initial value.
     grid::Description description() const;
     /// Why the settings make no page (checked now if a change is still waiting); empty when they do.
     QString problem();
+    /// What to mind about a page the settings do make (fewer than two cells); empty when nothing.
+    QString warning();
     /// The page the sample shows (made now if a change is still waiting); none while the
     /// settings make no page.
     const std::optional<PreparedPage> &samplePage();
@@ -40,37 +50,47 @@ public:
     void accept() override;
 
 private:
+    QString fieldProblem() const;
     Status check(bool withGrid = true) const;
     void kindChanged();
     void toneChanged();
     void paperChanged();
+    void orientationChanged();
+    void sizeEdited();
     void chooseColor();
     void refresh();
     void buildSample();
+    void showProblem();
+    LengthField *fieldFor(grid::Field field) const;
 
     const grid::Description m_initial;
     QComboBox *m_kind;
-    QDoubleSpinBox *m_pitch;
-    QDoubleSpinBox *m_dot;
-    QDoubleSpinBox *m_line;
+    LengthField *m_pitch;
+    LengthField *m_dot;
+    LengthField *m_line;
     QSpinBox *m_major;
     QComboBox *m_tone;
     QLineEdit *m_color;
     QPushButton *m_colorButton;
     QComboBox *m_paper;
-    QDoubleSpinBox *m_width;
-    QDoubleSpinBox *m_height;
+    LengthField *m_width;
+    LengthField *m_height;
     QRadioButton *m_portrait;
     QRadioButton *m_landscape;
-    QDoubleSpinBox *m_margin;
+    LengthField *m_margin;
     QCheckBox *m_axes;
     QCheckBox *m_numbers;
     QCheckBox *m_ruler;
     QStackedWidget *m_sampleStack;
+    QWidget *m_samples;
     GridSample *m_sample;
+    GridSample *m_detail;
     QLabel *m_message;
+    NoticeLine *m_notice;
     QPushButton *m_ok;
     QTimer *m_sampleTimer;
     bool m_sampleStale = false;
     QString m_problem;
+    bool m_quickProblem = false;   // m_problem comes from the fields or the colour, not the generator
+    QString m_warning;
 };

@@ -3,34 +3,19 @@
 #include "papersettings.h"
 
 #include <QDialog>
-#include <QDoubleSpinBox>
 
+class LengthField;
+class NoticeLine;
 class QComboBox;
+class QPushButton;
 class QRadioButton;
 
-/// A length in millimetres shown with two decimals ("7,62 mm") that gives back exactly the value
-/// it was given as long as the user leaves it alone: an untouched 10.00125 stays 10.00125, while
-/// anything the user types or steps to is taken as shown.
-class MillimetreBox : public QDoubleSpinBox
-{
-public:
-    MillimetreBox(const QString &name, double min, double max, double value, QWidget *parent);
-
-    /// Shows value (rounded to two decimals) and keeps it exactly until the user changes the box.
-    void setExactValue(double value);
-    /// What the box was given while the shown value is unchanged and the user never typed in it,
-    /// else the shown value.
-    double exactValue() const;
-
-    void stepBy(int steps) override;
-
-private:
-    double m_exact = 0;
-    bool m_edited = false;
-};
-
 /// "Sayfa yapısı": paper size (A4, A3, A5, Letter, Legal or custom), orientation and margins of
-/// the prepared pages, all in millimetres. Accepting checks the choice and says what is wrong.
+/// the prepared pages, all in millimetres. Width and height show the sheet as it lies: "Dikey"
+/// makes it tall and "Yatay" wide, and a custom size typed wider than high is "Yatay". A field
+/// that is no length in its range, or a choice that does not fit (margins wider than the paper),
+/// is marked with the reason beneath the fields, and OK stays disabled until it is mended. Values
+/// the user leaves alone come back exactly as they were given.
 class PageSetupDialog : public QDialog
 {
     Q_OBJECT
@@ -38,19 +23,30 @@ public:
     explicit PageSetupDialog(const papersettings::PaperChoice &initial, QWidget *parent = nullptr);
 
     papersettings::PaperChoice choice() const;
+    /// Why the choice is refused now; empty when OK takes it.
+    QString problem() const { return m_problem; }
 
     void accept() override;
 
 private:
     void paperChanged();
+    void orientationChanged();
+    void sizeEdited();
+    void check();
+    bool customPaper() const;
+    bool landscape() const;
 
+    papersettings::PaperChoice m_initial;
     QComboBox *m_paper;
-    MillimetreBox *m_width;
-    MillimetreBox *m_height;
+    LengthField *m_width;
+    LengthField *m_height;
     QRadioButton *m_portrait;
     QRadioButton *m_landscape;
-    MillimetreBox *m_left;
-    MillimetreBox *m_right;
-    MillimetreBox *m_top;
-    MillimetreBox *m_bottom;
+    LengthField *m_left;
+    LengthField *m_right;
+    LengthField *m_top;
+    LengthField *m_bottom;
+    NoticeLine *m_message;
+    QPushButton *m_ok;
+    QString m_problem;
 };

@@ -1,4 +1,5 @@
-// The preview's file commands: open and save prepared pages, export them as PDF, PNG or SVG.
+// The preview's file commands: open and save prepared pages, export them as PDF, PNG or SVG, and
+// the question before pages with unsaved changes go.
 #include "previewform.h"
 
 #include "exportdialog.h"
@@ -6,11 +7,12 @@
 #include "filedialogicons.h"
 #include "preparedfile.h"
 #include "safetext.h"
-#include "templates.h"
 
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QStatusBar>
 
 namespace {
@@ -18,27 +20,70 @@ QString fileFilter()
 {
     return QStringLiteral("Hazır sayfa dosyaları (*.%1)").arg(QLatin1String(preparedfile::kSuffix));
 }
+
+// "kâğıt ayarlarında ve sayfa yapısında"
+QString whereChanged(ShownPages::Changes changes)
+{
+    QStringList places;
+    if (changes.testFlag(ShownPages::Change::Grid))
+        places << QStringLiteral("kâğıt ayarlarında");
+    if (changes.testFlag(ShownPages::Change::Paper))
+        places << QStringLiteral("sayfa yapısında");
+    return places.join(QStringLiteral(" ve "));
+}
 } // namespace
 
 QString TfrxPreviewForm::proposedBaseName() const
 {
-    if (!m_fileName.isEmpty())
-        return QFileInfo(m_fileName).completeBaseName();
-    const templates::TemplateInfo *info = templates::find(m_report.objectName());
-    return info ? info->caption() : QStringLiteral("sayfalar");
+    return m_shown.suggestedBaseName();
+}
+
+bool TfrxPreviewForm::mayLeavePages(Leaving leaving)
+{
+    // A second close while the question is open (the window's close button) waits for the answer.
+    if (m_asking)
+        return false;
+    if (!m_shown.needsSaving())
+        return true;
+    const QString name = m_shown.name().isEmpty() ? QStringLiteral("Sayfalar") : QStringLiteral("\"%1\"").arg(m_shown.name());
+    QMessageBox box(QMessageBox::Question, windowTitle(),
+                    QStringLiteral("%1 üzerindeki değişiklikler kaydedilmedi.").arg(name),
+                    QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, this);
+    box.setObjectName(QStringLiteral("unsavedChangesBox"));
+    box.setTextFormat(Qt::PlainText);
+    QString changes = whereChanged(m_shown.unsavedChanges());
+    changes[0] = changes[0].toUpper();
+    box.setInformativeText(QStringLiteral("%1 yaptığınız değişiklikleri %2 kaydetmek ister misiniz? Kaydetmezseniz "
+                                          "kaybolurlar.")
+                               .arg(changes, leaving == Leaving::Close ? QStringLiteral("önizlemeyi kapatmadan önce")
+                                                                       : QStringLiteral("başka bir dosya açmadan önce")));
+    // Our words whether or not Qt's Turkish texts are loaded (they say "Gözardı Et" for discard).
+    box.button(QMessageBox::Save)->setText(QStringLiteral("&Kaydet"));
+    box.button(QMessageBox::Discard)->setText(QStringLiteral("Kaydet&me"));
+    box.button(QMessageBox::Cancel)->setText(QStringLiteral("&Vazgeç"));
+    box.setDefaultButton(QMessageBox::Save);
+    box.setEscapeButton(QMessageBox::Cancel);
+    m_asking = true;
+    box.exec();
+    const QMessageBox::StandardButton answer = box.standardButton(box.clickedButton());
+    const bool mayGo = answer == QMessageBox::Discard || (answer == QMessageBox::Save && saveFile());
+    m_asking = false;
+    return mayGo;
 }
 
 void TfrxPreviewForm::openFile()
 {
+    if (!mayLeavePages(Leaving::Open))
+        return;
     NameOnlyIconProvider icons;
-    QFileDialog dialog(this, QStringLiteral("Kaydedilmiş sayfaları aç"), m_folder, fileFilter());
+    QFileDialog dialog(this, QStringLiteral("Kaydedilmiş sayfaları aç"), m_recentFolder.folder(), fileFilter());
     setUpFileDialog(dialog, icons);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
     const QString path = dialog.selectedFiles().constFirst();
-    m_folder = QFileInfo(path).absolutePath();
+    m_recentFolder.remember(path);
     Result<std::vector<PreparedPage>> result = preparedfile::load(path);
     if (!result) {
         // A plain line first; what is wrong and the file's name under it.
@@ -50,19 +95,19 @@ void TfrxPreviewForm::openFile()
         return;
     }
     pages() = std::move(result).value();
-    m_fileName = path;
-    setWindowTitle(QStringLiteral("Önizleme – %1").arg(QFileInfo(path).fileName()));
+    m_shown.keptIn(path);
+    shownPagesRenamed();
     pagesChanged();
 }
 
-void TfrxPreviewForm::saveFile()
+bool TfrxPreviewForm::saveFile()
 {
     if (pages().empty()) {
         warn(QStringLiteral("Kaydedilecek sayfa yok."));
-        return;
+        return false;
     }
-    const QString proposed =
-        QDir(m_folder).filePath(proposedBaseName() + QLatin1Char('.') + QLatin1String(preparedfile::kSuffix));
+    const QString proposed = QDir(m_recentFolder.folder())
+                                 .filePath(proposedBaseName() + QLatin1Char('.') + QLatin1String(preparedfile::kSuffix));
     NameOnlyIconProvider icons;
     QFileDialog dialog(this, QStringLiteral("Sayfaları kaydet"), proposed, fileFilter());
     setUpFileDialog(dialog, icons);
@@ -70,14 +115,17 @@ void TfrxPreviewForm::saveFile()
     dialog.setDefaultSuffix(QLatin1String(preparedfile::kSuffix));
     dialog.selectFile(proposed);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return;
+        return false;
     const QString path = dialog.selectedFiles().constFirst();
-    m_folder = QFileInfo(path).absolutePath();
+    m_recentFolder.remember(path);
     if (const Status saved = preparedfile::save(path, pages()); !saved) {
         warn(saved.error());   // it names the file already
-        return;
+        return false;
     }
+    m_shown.keptIn(path);
+    shownPagesRenamed();
     statusBar()->showMessage(QStringLiteral("Kaydedildi: %1").arg(safetext::quoted(QDir::toNativeSeparators(path))), 5000);
+    return true;
 }
 
 void TfrxPreviewForm::exportFile()
@@ -86,11 +134,11 @@ void TfrxPreviewForm::exportFile()
         warn(QStringLiteral("Dışa aktarılacak sayfa yok."));
         return;
     }
-    ExportDialog dialog(m_folder, proposedBaseName(), this);
+    ExportDialog dialog(m_recentFolder.folder(), proposedBaseName(), this);
     if (dialog.exec() != QDialog::Accepted)
         return;
     const QString path = dialog.path();
-    m_folder = QFileInfo(path).absolutePath();
+    m_recentFolder.remember(path);
     exporters::Format format = exporters::Format::Pdf;
     if (dialog.kind() == ExportDialog::Kind::Png)
         format = exporters::Format::Png;
@@ -103,6 +151,6 @@ void TfrxPreviewForm::exportFile()
         warn(QStringLiteral("%1 yazılamadı.\n\n%2").arg(safetext::quoted(QDir::toNativeSeparators(path)), exported.error()));
         return;
     }
+    m_shown.exported();
     statusBar()->showMessage(QStringLiteral("Dışa aktarıldı: %1").arg(safetext::quoted(QDir::toNativeSeparators(path))), 5000);
 }
-

@@ -7,7 +7,6 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QComboBox>
-#include <QDir>
 #include <QDockWidget>
 #include <QLabel>
 #include <QLineEdit>
@@ -32,13 +31,13 @@ TfrxPreviewForm::TfrxPreviewForm(TfrxReport &report, QWidget *parent)
     : QDialog(parent, Qt::Window)
     , m_report(report)
     , m_buttons(report.PreviewOptions.Buttons)
-    , m_folder(QDir::homePath())
 {
     initPreviewResources();
     setObjectName(QStringLiteral("TfrxPreviewForm"));
     setLocale(QLocale(QLocale::Turkish, QLocale::Turkey));
     const templates::TemplateInfo *info = templates::find(report.objectName());
-    setWindowTitle(info ? QStringLiteral("Önizleme – %1").arg(info->caption()) : QStringLiteral("Önizleme"));
+    m_shown = ShownPages(info ? info->caption() : QString());
+    shownPagesRenamed();
     resize(1000, 760);
     // Now, while the window is not yet made: a maximised window comes back to this size later.
     fitToScreen();
@@ -334,6 +333,11 @@ void TfrxPreviewForm::warn(const QString &message, const QString &detail)
     box.exec();
 }
 
+void TfrxPreviewForm::shownPagesRenamed()
+{
+    setWindowTitle(m_shown.title());
+}
+
 void TfrxPreviewForm::setVisible(bool visible)
 {
     // Once more for a size given after construction; a window made maximised keeps its own.
@@ -400,5 +404,7 @@ void TfrxPreviewForm::done(int result)
         statusBar()->showMessage(QStringLiteral("Yazdırma işi gönderiliyor: pencere iş gidince kapatılabilir."));
         return;
     }
+    if (!mayLeavePages(Leaving::Close))
+        return;
     QDialog::done(result);
 }

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "recentfolder.h"
 #include "report.h"
+#include "shownpages.h"
 #include "textsearch.h"
 
 #include <QDialog>
@@ -26,7 +28,8 @@ class QToolBar;
 /// PreviewOptions.Buttons offer (print, open, save, export, zoom, find, outline, page setup,
 /// tools, edit, navigator) and close. It works on the report's prepared pages: opening a file
 /// replaces them and page setup changes them; the template is never touched. A dialog, run with
-/// exec() by the show operation; while a print job is being sent it refuses to close.
+/// exec() by the show operation; while a print job is being sent it refuses to close. Pages the
+/// user changed and kept in no file yet are not dropped without asking (ShownPages::needsSaving).
 class TfrxPreviewForm : public QDialog
 {
     Q_OBJECT
@@ -52,8 +55,10 @@ public:
 
     /// The commands, as the toolbar and the keys run them.
     void print();
+    /// Asks first, as closing does, when the shown pages hold unsaved changes.
     void openFile();
-    void saveFile();
+    /// True when the pages were saved (not when the user cancelled or writing failed).
+    bool saveFile();
     void exportFile();
     /// Page setup; a generated page is refitted to the new paper.
     void pageSetup();
@@ -65,7 +70,12 @@ public:
     void setZoomFromBox(int index);
     void goToPage(int page);
 
-    /// Closes the window, unless a print job is on its way (then says so and stays).
+    /// What the form knows of the shown pages: their name and unsaved changes.
+    const ShownPages &shownPages() const { return m_shown; }
+
+    /// Closes the window, however asked (Esc, "Kapat", the window's close button), unless a print
+    /// job is on its way (then says so and stays), or the pages hold unsaved changes and the user
+    /// does not save them ("Kaydet", and saving succeeds) nor drop them ("Kaydetme").
     void done(int result) override;
     /// At the first show, fits the window to its screen again (see fitToScreen).
     void setVisible(bool visible) override;
@@ -95,6 +105,11 @@ private:
     /// A warning box; detail, if any, goes under the message as plain text.
     void warn(const QString &message, const QString &detail = {});
     void pagesReplaced(int current);
+    /// What the pages are about to go for.
+    enum class Leaving { Close, Open };
+    /// Whether the shown pages may go: nothing unsaved, or the user saved them or chose to drop them.
+    bool mayLeavePages(Leaving leaving);
+    void shownPagesRenamed();
     template <class T>
     T waitForPrintService(const QString &status, std::function<T()> work);
     QString proposedBaseName() const;
@@ -106,8 +121,9 @@ private:
     bool m_printing = false;   ///< a print job is being handed to the print service
     bool m_fitted = false;         ///< fitToScreen has run at the first show
     bool m_frameChecked = false;   ///< the real frame, once known, has been checked against the screen
-    QString m_folder;
-    QString m_fileName;
+    bool m_asking = false;         ///< the unsaved-changes question is open
+    ShownPages m_shown;
+    RecentFolder m_recentFolder;
 
     PreviewActions *m_actions = nullptr;
     QMainWindow *m_window = nullptr;   ///< the dialog's content: toolbars, desk, outline, status bar

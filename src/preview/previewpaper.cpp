@@ -22,7 +22,11 @@ void TfrxPreviewForm::pageSetup()
         warn(laid.error());
         return;
     }
+    // A page setup that leaves every page as it was changes nothing the user could lose.
+    if (laid.value() == pages())
+        return;
     pages() = std::move(laid).value();
+    m_shown.changed(ShownPages::Change::Paper);
     pagesReplaced(current);
 }
 
@@ -39,7 +43,12 @@ void TfrxPreviewForm::gridSettings()
         warn(page.error());
         return;
     }
+    m_shown.gridChosen(gridpages::title(dialog.description()), static_cast<int>(pages().size()));
+    shownPagesRenamed();
+    if (page.value() == pages()[current])
+        return;
     pages()[current] = std::move(page).value();
+    m_shown.changed(ShownPages::Change::Grid);
     pagesReplaced(current);
 }
 

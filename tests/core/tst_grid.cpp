@@ -15,7 +15,10 @@
 
 #include <cmath>
 #include <functional>
+#include <limits>
+#include <map>
 #include <memory>
+#include <set>
 
 Q_DECLARE_METATYPE(grid::Description)
 Q_DECLARE_METATYPE(grid::Field)
@@ -56,6 +59,15 @@ struct Segment
     double widthMm;
 };
 
+Segment segmentOf(const PreparedPage &page, const TfrxLineView &line)
+{
+    const QPointF a = sheetMm(page, line.Left, line.Top);
+    QPointF b = sheetMm(page, line.Left + line.Width, line.Top + line.Height);
+    if (!line.Diagonal)
+        b = line.Frame.Typ == FrameType::ftLeft ? QPointF(a.x(), b.y()) : QPointF(b.x(), a.y());
+    return {a, b, units::layoutToMm(line.Frame.Width)};
+}
+
 // Dot centres and line segments of the page, in sheet mm.
 void collect(const PreparedPage &page, std::vector<QPointF> *dots, std::vector<Segment> *lines,
              std::vector<QRectF> *memos = nullptr)
@@ -64,13 +76,8 @@ void collect(const PreparedPage &page, std::vector<QPointF> *dots, std::vector<S
         const ViewBase &v = viewOf(object);
         if (const auto *shape = std::get_if<TfrxShapeView>(&object); shape && dots)
             dots->push_back(sheetMm(page, v.Left + v.Width / 2, v.Top + v.Height / 2));
-        if (const auto *line = std::get_if<TfrxLineView>(&object); line && lines) {
-            const QPointF a = sheetMm(page, v.Left, v.Top);
-            QPointF b = sheetMm(page, v.Left + v.Width, v.Top + v.Height);
-            if (!line->Diagonal)
-                b = line->Frame.Typ == FrameType::ftLeft ? QPointF(a.x(), b.y()) : QPointF(b.x(), a.y());
-            lines->push_back({a, b, units::layoutToMm(v.Frame.Width)});
-        }
+        if (const auto *line = std::get_if<TfrxLineView>(&object); line && lines)
+            lines->push_back(segmentOf(page, *line));
         if (std::holds_alternative<TfrxMemoView>(object) && memos)
             memos->push_back(QRectF(sheetMm(page, v.Left, v.Top), QSizeF(units::layoutToMm(v.Width),
                                                                           units::layoutToMm(v.Height))));
@@ -109,8 +116,10 @@ class TestGrid : public QObject
 private slots:
     void geometry_data();
     void geometry();
-    void axes_data();
-    void axes();
+    void coordinatePlane_data();
+    void coordinatePlane();
+    void heavyLinesThroughTheOrigin_data();
+    void heavyLinesThroughTheOrigin();
     void ruler();
     void densestPagesPass_data();
     void densestPagesPass();
@@ -281,97 +290,416 @@ void TestGrid::geometry()
     }
 }
 
-void TestGrid::axes_data()
+void TestGrid::coordinatePlane_data()
 {
     QTest::addColumn<grid::Description>("description");
     using K = grid::Kind;
     for (K kind : {K::Square, K::Isometric, K::SquareLines, K::TriangleLines})
-        for (double pitch : {3.0, 10.0, 37.0})
-            for (bool landscape : {false, true}) {
-                grid::Description description = makeDescription(kind, pitch, landscape ? paper::kA5 : paper::kA4, landscape);
-                description.axes = true;
-                description.numbers = true;
-                description.dotMm = std::min(1.0, pitch / 4);
-                QTest::addRow("%s %g %s", qPrintable(grid::kindId(kind)), pitch, landscape ? "A5 yatay" : "A4")
+        for (double pitch : {3.0, 5.0, 10.0})
+            for (bool second : {false, true}) {
+                // The second row of each: heavier lines or large dots, a grey tone, a wide sheet.
+                grid::Description description =
+                    makeDescription(kind, pitch, second ? paper::kA5 : paper::kA4, second, second ? 15 : 10);
+                if (second && pitch == 10.0)
+                    description.paperSize = paper::kA3;
+                description.axes = description.numbers = true;
+                description.dotMm = second ? std::min(0.45 * pitch, grid::kMaxDotMm) : std::min(1.0, pitch / 4);
+                description.majorEvery = second ? 2 + int(pitch) % 3 : 0;
+                description.lineMm = second ? 0.25 : 0.2;
+                description.color = second ? grid::kGrey : grid::kBlack;
+                QTest::addRow("%s %g %s", qPrintable(grid::kindId(kind)), pitch,
+                              second ? "kalın çizgili, gri, yatay" : "A4")
                     << description;
             }
 }
 
-// Axes through the lattice point nearest the centre, on the lattice's row and vertical line, across
-// the lattice, ticks at lattice steps, numbers inside the margins with 0 at the origin.
-void TestGrid::axes()
+namespace {
+
+// A page with axes in the generator's order: the lattice and white knock-outs, the two axes, the
+// four strokes of the arrowheads, the ticks, then the numbers.
+struct Plane
+{
+    std::vector<const PageObject *> lattice;
+    std::vector<QRectF> knockOuts;   // sheet mm
+    std::vector<Segment> axes, ticks;
+    std::vector<const TfrxLineView *> axisLines;   // axes, arrowheads and ticks
+    std::vector<const TfrxMemoView *> numbers;
+};
+
+QRect boxRect(const DeviceBox &b) { return QRect(QPoint(b.X, b.Y), QPoint(b.X1, b.Y1)); }
+
+QRectF sheetBox(const PreparedPage &page, const ViewBase &v)
+{
+    return {sheetMm(page, v.Left, v.Top), QSizeF(units::layoutToMm(v.Width), units::layoutToMm(v.Height))};
+}
+
+Plane split(const PreparedPage &page, const grid::Description &description)
+{
+    const grid::Lattice l = grid::fit(description);
+    const double axisLu = units::mmToLayout(grid::axisWidthMm(description));
+    Plane plane;
+    std::size_t i = 0;
+    for (; i < page.Objects.size(); ++i) {
+        const PageObject &object = page.Objects[i];
+        if (const auto *line = std::get_if<TfrxLineView>(&object); line && near(line->Frame.Width, axisLu, 1e-9)) {
+            const Segment s = segmentOf(page, *line);
+            if (near(s.a.y(), l.y(l.originRow)) && near(s.b.y(), s.a.y()) && near(s.a.x(), l.x(0))
+                && near(s.b.x(), l.x(l.lastU())))
+                break;
+        }
+        const auto *shape = std::get_if<TfrxShapeView>(&object);
+        if (shape && shape->Shape == ShapeKind::skRectangle && shape->Color == PageColor::rgb(0xffffff))
+            plane.knockOuts.push_back(sheetBox(page, *shape));
+        else
+            plane.lattice.push_back(&object);
+    }
+    for (std::size_t k = i; k < page.Objects.size(); ++k) {
+        if (const auto *line = std::get_if<TfrxLineView>(&page.Objects[k])) {
+            plane.axisLines.push_back(line);
+            (k < i + 6 ? plane.axes : plane.ticks).push_back(segmentOf(page, *line));
+        } else if (const auto *memo = std::get_if<TfrxMemoView>(&page.Objects[k])) {
+            plane.numbers.push_back(memo);
+        }
+    }
+    return plane;
+}
+
+// The device pixel a line at sheet millimetres is centred on, on a sheet drawn at scale s.
+int pixel(double mm, double s) { return int(units::roundHalfEven(units::mmToLayout(mm) * s)); }
+
+// The run of non-white pixels through (x, y) along a column (or a row), as [first, last].
+std::pair<int, int> runThrough(const QImage &image, int x, int y, bool column)
+{
+    const auto ink = [&](int i) {
+        const QPoint p = column ? QPoint(x, i) : QPoint(i, y);
+        return image.rect().contains(p) && qGray(image.pixel(p)) != 255;
+    };
+    int first = column ? y : x, last = first;
+    if (!ink(first))
+        return {first, first - 1};
+    while (ink(first - 1))
+        --first;
+    while (ink(last + 1))
+        ++last;
+    return {first, last};
+}
+
+// Runs of pixels of exactly this grey along a row (or a column), as [first, last], leaving out those
+// inside any of the holes.
+std::vector<std::pair<int, int>> runsOf(const QImage &image, int at, bool row, int grey, const std::vector<QRect> &holes)
+{
+    std::vector<std::pair<int, int>> runs;
+    const int n = row ? image.width() : image.height();
+    for (int i = 0; i < n; ++i) {
+        const QPoint p = row ? QPoint(i, at) : QPoint(at, i);
+        const bool hit = qGray(image.pixel(p)) == grey
+                         && std::none_of(holes.begin(), holes.end(), [&](const QRect &h) { return h.contains(p); });
+        if (hit && !runs.empty() && runs.back().second == i - 1)
+            runs.back().second = i;
+        else if (hit)
+            runs.push_back({i, i});
+    }
+    return runs;
+}
+
+// The device rectangle of a text box's ink on the sheet drawn at scale s: the box drawn alone,
+// shifted by whole pixels onto a small image.
+QRect inkOfText(const PreparedPage &page, const TfrxMemoView &memo, double s)
+{
+    const QRect box = boxRect(deviceBox(memo, RenderParams::forSheet(page, {}, s, s)));
+    PreparedPage alone = page;
+    alone.Objects = {memo};
+    QImage image(box.size() + QSize(4, 4), QImage::Format_Grayscale8);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    drawPreparedPage(painter, alone, RenderParams::forSheet(page, QPointF(2 - box.left(), 2 - box.top()), s, s));
+    painter.end();
+    QRect ink;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qGray(image.pixel(x, y)) != 255)
+                ink |= QRect(x, y, 1, 1);
+    return ink.translated(box.left() - 2, box.top() - 2);
+}
+
+} // namespace
+
+// The coordinate plane a teacher reads: black axes heavier than every grid line, arrowheads, a tick
+// at every step, numbers at one step on both axes beside their ticks, "0" once, nothing crossing
+// a number. Measured on the objects and on the sheet as the renderer draws it.
+void TestGrid::coordinatePlane()
 {
     QFETCH(grid::Description, description);
     const PreparedPage page = build(description);
+    QVERIFY(grid::validate(description).ok());
+    QVERIFY(drawcost::checkPage(page).ok());
     const grid::Lattice l = grid::fit(description);
     const QSizeF sheet = grid::sheetSize(description);
-    const QPointF origin(l.x(l.originU), l.y(l.originRow));
+    const double p = l.pitchMm, h = l.rowStepMm;
+    const double ox = l.x(l.originU), oy = l.y(l.originRow);
+    const bool dots = grid::isDots(description.kind);
+
+    // The origin is the lattice point nearest the sheet's centre.
     QVERIFY(l.holds(l.originU, l.originRow));
-    // Nearest the centre: no lattice point is nearer.
     const QPointF centre(sheet.width() / 2, sheet.height() / 2);
-    const double best = QLineF(origin, centre).length();
+    const double best = QLineF(QPointF(ox, oy), centre).length();
     for (int r = 0; r < l.rows; ++r)
         for (int u = l.firstU(r); u <= l.lastU(); u += 2)
             QVERIFY(QLineF(QPointF(l.x(u), l.y(r)), centre).length() >= best - kTol);
 
-    PreparedPage withoutAxes = page;
-    grid::Description plain = description;
-    plain.axes = plain.numbers = false;
-    const std::size_t latticeObjects = build(plain).Objects.size();
-    withoutAxes.Objects.erase(withoutAxes.Objects.begin(), withoutAxes.Objects.begin() + qsizetype(latticeObjects));
-    std::vector<Segment> lines;
-    std::vector<QRectF> memos;
-    collect(withoutAxes, nullptr, &lines, &memos);
+    const Plane plane = split(page, description);
+    QCOMPARE(int(plane.axes.size()), 6);
+    QCOMPARE(plane.knockOuts.empty(), dots);
 
-    QVERIFY(lines.size() >= 6);
-    const Segment xAxis = lines[0], yAxis = lines[1];
-    QVERIFY(near(xAxis.a.y(), origin.y()) && near(xAxis.b.y(), origin.y()));
-    QVERIFY(near(xAxis.a.x(), l.x(0)) && near(xAxis.b.x(), l.x(l.lastU())));
-    QVERIFY(near(yAxis.a.x(), origin.x()) && near(yAxis.b.x(), origin.x()));
+    // Black, whatever the grid's tone, and heavier than every line of the grid.
+    const double axisWidth = grid::axisWidthMm(description);
+    for (const TfrxLineView *line : plane.axisLines) {
+        QCOMPARE(line->Frame.Color, clBlack);
+        QVERIFY(near(units::layoutToMm(line->Frame.Width), axisWidth));
+    }
+    double widestLine = 0;
+    for (const PageObject *object : plane.lattice)
+        if (const auto *line = std::get_if<TfrxLineView>(object))
+            widestLine = std::max(widestLine, units::layoutToMm(line->Frame.Width));
+    QVERIFY(axisWidth >= std::max(grid::kMinAxisWidthMm, widestLine + grid::kAxisOverLineMm) - kTol);
+
+    // The axes run across the lattice through the origin; arrowheads meet at the right and top ends.
+    const Segment xAxis = plane.axes[0], yAxis = plane.axes[1];
+    QVERIFY(near(yAxis.a.x(), ox) && near(yAxis.b.x(), ox));
     QVERIFY(near(yAxis.a.y(), l.y(0)) && near(yAxis.b.y(), l.y(l.rows - 1)));
-    // Arrowheads meet at the right and top ends.
-    QVERIFY(near(lines[2].b.x(), xAxis.b.x()) && near(lines[2].b.y(), origin.y()));
-    QVERIFY(near(lines[3].b.x(), xAxis.b.x()) && near(lines[3].b.y(), origin.y()) && lines[3].b.y() < lines[3].a.y());
-    QVERIFY(near(lines[4].b.y(), l.y(0)) && near(lines[5].a.y(), l.y(0)));
+    QVERIFY(near(plane.axes[2].b.x(), xAxis.b.x()) && near(plane.axes[2].b.y(), oy));
+    QVERIFY(near(plane.axes[3].b.x(), xAxis.b.x()) && near(plane.axes[3].b.y(), oy));
+    QVERIFY(plane.axes[2].a.y() < oy && plane.axes[3].a.y() > oy);
+    QVERIFY(near(plane.axes[4].b.y(), l.y(0)) && near(plane.axes[5].a.y(), l.y(0)));
+    QVERIFY(plane.axes[4].a.x() < ox && plane.axes[5].b.x() > ox);
 
-    // Ticks: across the axis at whole steps from the origin, none past the lattice.
-    int xTicks = 0, yTicks = 0;
-    const double step = l.rowStepMm;
-    for (std::size_t i = 6; i < lines.size(); ++i) {
-        const Segment &t = lines[i];
+    // A tick at every step from the left and bottom ends; only the last before an arrowhead left out.
+    std::vector<int> xs, ys;
+    double tick = 0;
+    for (const Segment &t : plane.ticks) {
         if (near(t.a.x(), t.b.x())) {
-            QVERIFY(isInteger((t.a.x() - origin.x()) / l.pitchMm));
-            QVERIFY(onLattice(l, QPointF(t.a.x(), origin.y())));
-            QVERIFY(near((t.a.y() + t.b.y()) / 2, origin.y()));
-            ++xTicks;
+            QVERIFY(near((t.a.y() + t.b.y()) / 2, oy));
+            xs.push_back(int(std::lround((t.a.x() - ox) / p)));
+            QVERIFY(near(t.a.x(), ox + xs.back() * p));
+            tick = std::abs(t.b.y() - t.a.y()) / 2;
         } else {
-            QVERIFY(isInteger((t.a.y() - origin.y()) / step));
-            QVERIFY(near((t.a.x() + t.b.x()) / 2, origin.x()));
-            QVERIFY(t.a.y() >= l.y(0) && t.a.y() <= l.y(l.rows - 1) + kTol);
-            ++yTicks;
+            QVERIFY(near((t.a.x() + t.b.x()) / 2, ox));
+            ys.push_back(int(std::lround((oy - t.a.y()) / h)));
+            QVERIFY(near(t.a.y(), oy - ys.back() * h));
         }
     }
-    int rowPoints = 0;
-    for (int u = l.firstU(l.originRow); u <= l.lastU(); u += 2)
-        ++rowPoints;
-    // Every step but the origin, and at most the one or two under the arrowhead.
-    QVERIFY2(xTicks >= rowPoints - 3 && xTicks <= rowPoints - 1, qPrintable(QString::number(xTicks)));
-    QVERIFY2(yTicks >= l.rows - 3 && yTicks <= l.rows - 1, qPrintable(QString::number(yTicks)));
+    QVERIFY(std::is_sorted(xs.begin(), xs.end()) && std::is_sorted(ys.rbegin(), ys.rend()));
+    QCOMPARE(xs.front(), int(std::ceil((l.x(0) - ox) / p - 1e-9)));
+    QCOMPARE(ys.back(), -int(std::lround((l.y(l.rows - 1) - oy) / h)));
+    QCOMPARE(int(xs.size()), xs.back() - xs.front());   // every step but 0
+    QCOMPARE(int(ys.size()), ys.front() - ys.back());
+    QVERIFY(xAxis.b.x() - (ox + xs.back() * p) <= 10 + p);
+    QVERIFY(oy - ys.front() * h - yAxis.a.y() <= 10 + h);
 
-    // Numbers: some, inside the margins, "0" among them; none overlapping another.
-    QVERIFY(!memos.empty());
-    const QRectF inside(QPointF(description.marginMm, description.marginMm),
-                        QPointF(sheet.width() - description.marginMm, sheet.height() - description.marginMm));
-    for (std::size_t i = 0; i < memos.size(); ++i) {
-        QVERIFY(inside.adjusted(-kTol, -kTol, kTol, kTol).contains(memos[i]));
-        for (std::size_t j = i + 1; j < memos.size(); ++j)
-            QVERIFY(!memos[i].intersects(memos[j]));
+    // Numbers: "0" once; the same step on both axes, every unit from 5 mm up; at every tick on
+    // that step, none elsewhere; x numbers centred on their ticks, y numbers to their left.
+    std::map<int, const TfrxMemoView *> xNumbers, yNumbers;
+    const TfrxMemoView *zero = nullptr;
+    double face = 0;
+    for (const TfrxMemoView *memo : plane.numbers) {
+        bool ok = false;
+        const int value = memo->Memo.toInt(&ok);
+        QVERIFY2(ok, qPrintable(memo->Memo));
+        QVERIFY(memo->FontSize >= grid::kMinNumberFacePt && memo->FontSize <= grid::kMaxNumberFacePt);
+        QVERIFY(face == 0 || memo->FontSize == face);
+        face = memo->FontSize;
+        const QRectF box = sheetBox(page, *memo);
+        QVERIFY(box.left() >= description.marginMm - kTol && box.right() <= sheet.width() - description.marginMm + kTol);
+        QVERIFY(box.top() >= description.marginMm - kTol && box.bottom() <= sheet.height() - description.marginMm + kTol);
+        if (memo->Memo == QLatin1String("0")) {
+            QVERIFY(!zero);
+            zero = memo;
+            QVERIFY(box.right() < ox && box.bottom() > oy && box.right() > ox - p && box.top() < oy + h);
+        } else if (memo->HAlign == HAlignment::haCenter) {
+            QVERIFY(near(box.center().x(), ox + value * p));
+            QVERIFY(box.top() > oy);
+            xNumbers[value] = memo;
+        } else {
+            QCOMPARE(memo->HAlign, HAlignment::haRight);
+            QVERIFY(box.right() < ox);
+            yNumbers[value] = memo;
+        }
     }
-    const bool hasZero = std::any_of(page.Objects.begin(), page.Objects.end(), [](const PageObject &o) {
-        const auto *m = std::get_if<TfrxMemoView>(&o);
-        return m && m->Memo == QLatin1String("0");
-    });
-    QVERIFY(hasZero);
+    QVERIFY(zero);
+    QVERIFY(!xNumbers.empty() && !yNumbers.empty());
+    int step = std::numeric_limits<int>::max();
+    for (const auto &[value, memo] : xNumbers)
+        step = std::min(step, std::abs(value));
+    if (p >= 5 && (!dots || description.dotMm <= 1.5))
+        QCOMPARE(step, 1);
+    const auto onStep = [&](const std::vector<int> &ticks) {
+        std::vector<int> wanted;
+        std::copy_if(ticks.begin(), ticks.end(), std::back_inserter(wanted), [&](int t) { return t % step == 0; });
+        std::sort(wanted.begin(), wanted.end());
+        return wanted;
+    };
+    const auto keys = [](const std::map<int, const TfrxMemoView *> &numbers) {
+        std::vector<int> k;
+        for (const auto &[value, memo] : numbers)
+            k.push_back(value);
+        return k;
+    };
+    QCOMPARE(keys(xNumbers), onStep(xs));
+    QCOMPARE(keys(yNumbers), onStep(ys));
+    QVERIFY(xNumbers.count(-step) && yNumbers.count(-step));
+
+    // Drawn at 150 dpi, with and without the numbers.
+    constexpr double dpi = 150;
+    const double s = units::scaleForDpi(dpi);
+    const QImage drawn = drawnSheet(page, dpi);
+    PreparedPage bare = page;
+    std::erase_if(bare.Objects, [](const PageObject &o) { return std::holds_alternative<TfrxMemoView>(o); });
+    const QImage under = drawnSheet(bare, dpi);
+    const double pxPerMm = units::mmToLayout(1) * s;
+    const int toneGrey = qGray(description.color);
+
+    // Each number's ink: beside its tick, clear of the axes, nothing but white under it, apart
+    // from the others, and at least the smallest face high.
+    std::vector<QRect> inks;
+    const auto inkOf = [&](const TfrxMemoView *memo) {
+        const QRect ink = inkOfText(page, *memo, s);
+        for (int y = ink.top(); y <= ink.bottom(); ++y)
+            for (int x = ink.left(); x <= ink.right(); ++x)
+                if (qGray(under.pixel(x, y)) != 255)
+                    return QRect();
+        return ink;
+    };
+    const double axisPx = axisWidth * pxPerMm, tickPx = tick * pxPerMm;
+    const double oxPx = units::mmToLayout(ox) * s, oyPx = units::mmToLayout(oy) * s;
+    const double minDigitPx = 0.65 * grid::kMinNumberFacePt / 72 * dpi;
+    for (const auto &[value, memo] : xNumbers) {
+        const QRect ink = inkOf(memo);
+        QVERIFY2(ink.isValid(), qPrintable(memo->Memo));
+        const double centre = (ink.left() + ink.right() + 1) / 2.0, tickAt = units::mmToLayout(ox + value * p) * s;
+        QVERIFY2(std::abs(centre - tickAt) <= 0.3 * pxPerMm + 1, qPrintable(memo->Memo));
+        QVERIFY(ink.top() > oyPx + std::max(tickPx, axisPx / 2));
+        QVERIFY(ink.height() >= minDigitPx);
+        inks.push_back(ink);
+    }
+    for (const auto &[value, memo] : yNumbers) {
+        const QRect ink = inkOf(memo);
+        QVERIFY2(ink.isValid(), qPrintable(memo->Memo));
+        const double middle = (ink.top() + ink.bottom() + 1) / 2.0, tickAt = units::mmToLayout(oy - value * h) * s;
+        QVERIFY2(std::abs(middle - tickAt) <= 0.3 * pxPerMm + 1, qPrintable(memo->Memo));
+        QVERIFY(ink.right() + 1 < oxPx - std::max(tickPx, axisPx / 2));
+        inks.push_back(ink);
+    }
+    const QRect zeroInk = inkOf(zero);
+    QVERIFY(zeroInk.isValid());
+    QVERIFY(zeroInk.right() + 1 < oxPx - axisPx / 2 && zeroInk.top() > oyPx + axisPx / 2);
+    inks.push_back(zeroInk);
+    for (std::size_t a = 0; a < inks.size(); ++a)
+        for (std::size_t b = a + 1; b < inks.size(); ++b)
+            QVERIFY(!inks[a].adjusted(-1, -1, 1, 1).intersects(inks[b]));
+
+    // The axes' stroke against the grid's lines, across rows right of the origin where no tick
+    // or column reaches (the thinnest of a few columns: on dense triangles slanted lines touch
+    // rows at some): black, and thinner lines. Measured at 96 dpi too, where a pixel is coarsest.
+    for (double at : {96.0, dpi}) {
+        const double sc = units::scaleForDpi(at);
+        const QImage image = at == dpi ? drawn : drawnSheet(page, at);
+        const auto thinnest = [&](double yMm) {
+            std::pair<int, int> best{0, -2};
+            int bestColumn = 0;
+            for (double f : {0.55, 0.65, 0.75, 0.85, 0.95}) {
+                const int column = pixel(ox + f * p, sc);
+                const auto run = runThrough(image, column, pixel(yMm, sc), true);
+                if (best.second == -2 || run.second - run.first < best.second - best.first) {
+                    best = run;
+                    bestColumn = column;
+                }
+            }
+            return std::pair{best, bestColumn};
+        };
+        const auto [axis, column] = thinnest(oy);
+        const int axisRun = axis.second - axis.first + 1;
+        QVERIFY(axisRun >= 2);
+        for (int y = axis.first; y <= axis.second; ++y)
+            QCOMPARE(qGray(image.pixel(column, y)), 0);
+        if (dots)
+            continue;
+        for (int r = 0; r < l.rows; ++r) {
+            if (r == l.originRow || l.y(r) < plane.axes[4].a.y() + 1)   // the arrowhead crosses the columns
+                continue;
+            const auto [run, where] = thinnest(l.y(r));
+            QVERIFY2(run.second - run.first + 1 < axisRun, qPrintable(QStringLiteral("%1 dpi, row %2").arg(at).arg(r)));
+            if (run.second >= run.first)   // not under a number's white
+                QCOMPARE(qGray(image.pixel(where, run.first)), toneGrey);
+        }
+    }
+
+    // On grey grids the black ticks show on their own: along a row just inside the ticks' ends,
+    // black runs at every step and the y axis, all as wide; the same down a column.
+    if (description.color == grid::kGrey) {
+        std::vector<QRect> holes{zeroInk};
+        for (std::size_t i = 2; i < 6; ++i) {
+            const Segment &stroke = plane.axes[i];
+            holes.push_back(QRect(QPoint(pixel(std::min(stroke.a.x(), stroke.b.x()) - axisWidth, s),
+                                         pixel(std::min(stroke.a.y(), stroke.b.y()) - axisWidth, s)),
+                                  QPoint(pixel(std::max(stroke.a.x(), stroke.b.x()) + axisWidth, s),
+                                         pixel(std::max(stroke.a.y(), stroke.b.y()) + axisWidth, s))));
+        }
+        const auto regular = [&](const std::vector<std::pair<int, int>> &runs, const std::vector<int> &steps,
+                                 double origin, double stepPx) {
+            QCOMPARE(runs.size(), steps.size() + 1);
+            std::vector<double> expected{origin};
+            for (int t : steps)
+                expected.push_back(origin + t * stepPx);
+            std::sort(expected.begin(), expected.end());
+            for (std::size_t i = 0; i < runs.size(); ++i) {
+                QVERIFY(std::abs((runs[i].first + runs[i].second + 1) / 2.0 - expected[i]) <= 1.0);
+                QVERIFY(std::abs((runs[i].second - runs[i].first) - (runs[0].second - runs[0].first)) <= 1);
+            }
+        };
+        regular(runsOf(drawn, pixel(oy + tick - 0.15, s), true, 0, holes), xs, oxPx, p * pxPerMm);
+        std::vector<int> up(ys.rbegin(), ys.rend());
+        for (int &t : up)
+            t = -t;
+        regular(runsOf(drawn, pixel(ox - tick + 0.15, s), false, 0, holes), up, oyPx, h * pxPerMm);
+    }
+}
+
+// Heavier lines are counted from the lines through the origin, with the axes or without them: a
+// heavier line runs through the origin in every direction the kind has.
+void TestGrid::heavyLinesThroughTheOrigin_data()
+{
+    QTest::addColumn<grid::Description>("description");
+    for (grid::Kind kind : {grid::Kind::SquareLines, grid::Kind::TriangleLines})
+        for (int major : {2, 3, 5})
+            for (bool axes : {false, true})
+                for (auto [pitch, paper, landscape] : {std::tuple{5.0, paper::kA4, false}, std::tuple{7.3, paper::kA5, true},
+                                                      std::tuple{3.0, paper::kLetter, false}}) {
+                    grid::Description description = makeDescription(kind, pitch, paper, landscape);
+                    description.majorEvery = major;
+                    description.axes = description.numbers = axes;
+                    QTest::addRow("%s %g her %d%s", qPrintable(grid::kindId(kind)), pitch, major, axes ? " eksenli" : "")
+                        << description;
+                }
+}
+
+void TestGrid::heavyLinesThroughTheOrigin()
+{
+    QFETCH(grid::Description, description);
+    const PreparedPage page = build(description);
+    const grid::Lattice l = grid::fit(description);
+    const QPointF origin(l.x(l.originU), l.y(l.originRow));
+    std::vector<Segment> lines;
+    collect(page, nullptr, &lines);
+    std::set<int> directions;   // degrees: 0, 60, 90, 120
+    const auto through = [&](const Segment &s) {
+        const QPointF d = s.b - s.a, o = origin - s.a;
+        return std::abs(d.x() * o.y() - d.y() * o.x()) / std::hypot(d.x(), d.y()) <= kTol;
+    };
+    for (const Segment &s : lines)
+        if (near(s.widthMm, description.lineMm * grid::kMajorLineFactor) && through(s))
+            directions.insert(int(std::lround(std::atan2(-(s.b.y() - s.a.y()), s.b.x() - s.a.x()) * 180 / M_PI + 180)) % 180);
+    const std::set<int> expected = description.kind == grid::Kind::SquareLines ? std::set<int>{0, 90} : std::set<int>{0, 60, 120};
+    QCOMPARE(directions, expected);
 }
 
 // The ruler: 101 ticks a millimetre apart, the bar 10 cm, in the bottom margin, the label below.

@@ -78,6 +78,8 @@ PreparedPage unusualPage()
     memo.Color = PageColor::rgb(0x000000);
     memo.Frame.Color = clWindowText;
     memo.Memo = QStringLiteral("tırnak \" ters bölü \\ sekme \t\nemoji 🙂, boş satır:\n\n");
+    memo.FontSize = 6.5;
+    memo.HAlign = HAlignment::haRight;
     page.Objects = {bar, diagonal, memo};
     return page;
 }
@@ -529,6 +531,12 @@ void TestPreparedFile::rejectsMalformedInput_data()
                                   << QStringList{memo + "\"Memo\" alanı eksik"};
     QTest::newRow("Memo too long") << sampleWith(objectKey(2, "Memo"), QString(preparedfile::kMaxTextLength + 1, 'a'))
                                    << QStringList{memo + "\"Memo\"", "çok uzun"};
+    QTest::newRow("FontSize 0.5") << sampleWith(objectKey(2, "FontSize"), 0.5)
+                                  << QStringList{memo + "\"FontSize\" alanı 1 ile 10 arasında"};
+    QTest::newRow("FontSize 12") << sampleWith(objectKey(2, "FontSize"), 12) << QStringList{memo + "\"FontSize\""};
+    QTest::newRow("FontSize as text") << sampleWith(objectKey(2, "FontSize"), "8") << QStringList{memo + "\"FontSize\""};
+    QTest::newRow("HAlign unknown") << sampleWith(objectKey(2, "HAlign"), "haMiddle")
+                                    << QStringList{memo + "\"HAlign\"", "\"haMiddle\""};
 }
 
 void TestPreparedFile::rejectsMalformedInput()

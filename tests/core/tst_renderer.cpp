@@ -11,6 +11,7 @@
 #include <QTest>
 
 Q_DECLARE_METATYPE(PageObject)
+Q_DECLARE_METATYPE(HAlignment)
 
 namespace {
 
@@ -219,6 +220,8 @@ private slots:
     void linesFollowTheirEdge();
     void blankPageDrawsNothing();
     void textBoxFillBordersAndText();
+    void textBoxFaceAndAlignment_data();
+    void textBoxFaceAndAlignment();
     void longTextIsCutToWhatShows_data();
     void longTextIsCutToWhatShows();
     void laterObjectsDrawOverEarlier();
@@ -519,6 +522,51 @@ void TestRenderer::textBoxFillBordersAndText()
     QVERIFY(ink.isValid());
     QVERIFY(box.contains(ink));
     QVERIFY(ink.width() > 20);
+}
+
+void TestRenderer::textBoxFaceAndAlignment_data()
+{
+    QTest::addColumn<double>("points");
+    QTest::addColumn<HAlignment>("align");
+    QTest::addColumn<double>("scale");
+    QTest::newRow("10 pt left") << 10.0 << HAlignment::haLeft << 1.0;
+    QTest::newRow("6 pt centred") << 6.0 << HAlignment::haCenter << 1.0;
+    QTest::newRow("7.5 pt right, 300 dpi") << 7.5 << HAlignment::haRight << 3.125;
+    QTest::newRow("1 pt centred, 600 dpi") << 1.0 << HAlignment::haCenter << 6.25;
+}
+
+// A text box's face size sets the glyphs' height; its alignment puts the text against the left
+// or right inset (2 layout units) or centred between them.
+void TestRenderer::textBoxFaceAndAlignment()
+{
+    QFETCH(double, points);
+    QFETCH(HAlignment, align);
+    QFETCH(double, scale);
+    TfrxMemoView memo;
+    memo.Left = 10;
+    memo.Top = 10;
+    memo.Width = 120;
+    memo.Height = 20;
+    memo.Memo = QStringLiteral("-27");
+    memo.FontSize = points;
+    memo.HAlign = align;
+    const PreparedPage page = pageOf({memo});
+    const RenderParams params = paramsAt(page, scale);
+    const QRect box = boxRect(deviceBox(memo, params));
+    const QImage image = draw(page, params, box.size() + QSize(int(20 * scale), int(20 * scale)) + QSize(box.left(), box.top()));
+    const QRect ink = inkBounds(image, image.rect());
+    QVERIFY(ink.isValid() && box.contains(ink));
+    // Digits stand about 0.7 em high.
+    const double em = points * 96 / 72 * scale;
+    QVERIFY2(ink.height() >= 0.65 * em - 1 && ink.height() <= 0.8 * em + 1, qPrintable(QString::number(ink.height())));
+    const double inset = 2 * scale, slack = 0.1 * em + 1;
+    switch (align) {
+    case HAlignment::haLeft: QVERIFY(std::abs(ink.left() - (box.left() + inset)) <= slack); break;
+    case HAlignment::haRight: QVERIFY(std::abs(ink.right() + 1 - (box.right() + 1 - inset)) <= slack); break;
+    case HAlignment::haCenter:
+        QVERIFY(std::abs((ink.left() + ink.right() + 1) / 2.0 - (box.left() + box.right() + 1) / 2.0) <= 1.0);
+        break;
+    }
 }
 
 void TestRenderer::longTextIsCutToWhatShows_data()

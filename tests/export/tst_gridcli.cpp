@@ -8,9 +8,12 @@
 #include "testsupport.h"
 
 #include <QGuiApplication>
+#include <QImage>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <set>
 
 using namespace testfiles;
 using namespace testsupport;
@@ -49,6 +52,7 @@ private slots:
     void acceptedOptionsGiveTheGeneratedPage_data();
     void acceptedOptionsGiveTheGeneratedPage();
     void defaultSquareDotsFillA4();
+    void reportedPlaneReadsRight();
     void pdfPaperSize_data();
     void pdfPaperSize();
     void helpShowsGridOptionsAndExamples();
@@ -294,6 +298,56 @@ void TestGridCli::defaultSquareDotsFillA4()
     QCOMPARE(dots, 19 * 28);
     QCOMPARE(page.PaperWidth, 210.0);
     QCOMPARE(page.PaperHeight, 297.0);
+}
+
+// The command from the report, end to end: numbers at every unit on both axes, -1 included, 0
+// once; on the 150 dpi PNG the axes are black and heavier than the heavier lines, and those are
+// counted from the axes (two cells from the x axis a heavier line, one cell from it a thin one).
+void TestGridCli::reportedPlaneReadsRight()
+{
+    QTemporaryDir dir;
+    const QStringList options{"--grid", "kareli", "--pitch", "5mm", "--major", "2", "--axes", "--numbers"};
+    for (const QStringList &output : {QStringList{"-o", dir.filePath("duzlem.json")},
+                                      QStringList{"-o", dir.filePath("duzlem.png"), "--dpi", "150"}}) {
+        const Run run = runExport(options + output);
+        QVERIFY2(run.exitCode == 0, run.err.constData());
+    }
+    const Result<std::vector<PreparedPage>> loaded = preparedfile::fromJson(readAll(dir.filePath("duzlem.json")));
+    QVERIFY2(loaded.ok(), qPrintable(loaded.error()));
+    const PreparedPage &page = loaded->front();
+    std::set<int> xs, ys;
+    int zeros = 0;
+    for (const PageObject &object : page.Objects)
+        if (const auto *memo = std::get_if<TfrxMemoView>(&object)) {
+            if (memo->Memo == QLatin1String("0"))
+                ++zeros;
+            else
+                (memo->HAlign == HAlignment::haCenter ? xs : ys).insert(memo->Memo.toInt());
+        }
+    QCOMPARE(zeros, 1);
+    for (const std::set<int> *numbers : {&xs, &ys}) {
+        QVERIFY(numbers->count(-1) && numbers->count(1) && !numbers->count(0));
+        QCOMPARE(int(numbers->size()), *numbers->rbegin() - *numbers->begin());   // every unit but 0
+    }
+
+    const QImage image(dir.filePath("duzlem.png"));
+    QVERIFY(!image.isNull());
+    const grid::Lattice l = grid::fit(*page.Grid);
+    const auto px = [](double mm) { return int(units::roundHalfEven(units::mmToLayout(mm) * 150 / 96)); };
+    const int column = px(l.x(l.originU) + 2.5);
+    const auto run = [&](double yMm) {
+        int top = px(yMm), bottom = top;
+        while (qGray(image.pixel(column, top - 1)) < 128)
+            --top;
+        while (qGray(image.pixel(column, bottom + 1)) < 128)
+            ++bottom;
+        return qGray(image.pixel(column, px(yMm))) < 128 ? bottom - top + 1 : 0;
+    };
+    const double oy = l.y(l.originRow);
+    QCOMPARE(qGray(image.pixel(column, px(oy))), 0);
+    QVERIFY(run(oy) > run(oy - 10));
+    QVERIFY(run(oy - 10) > run(oy - 5));
+    QVERIFY(run(oy - 5) > 0);
 }
 
 void TestGridCli::pdfPaperSize_data()

@@ -1,6 +1,10 @@
 // "Kâğıt ayarları..." in the preview: the grid settings dialog, the page it puts in place of the
 // shown one, and page setup refitting a generated page. Offscreen, driven through the modal driver.
+#include "gridpages.h"
+#include "gridsample.h"
 #include "gridsettingsdialog.h"
+#include "length.h"
+#include "lengthfield.h"
 #include "modaldriver.h"
 #include "openform.h"
 #include "pagesetupdialog.h"
@@ -8,6 +12,7 @@
 #include "preparedfile.h"
 #include "previewactions.h"
 #include "previewform.h"
+#include "renderer.h"
 #include "templates.h"
 #include "units.h"
 
@@ -16,10 +21,10 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
-#include <QDoubleSpinBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -27,6 +32,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
 #include <memory>
 #include <set>
 
@@ -69,10 +77,10 @@ void choose(GridSettingsDialog *dialog, const grid::Description &description)
 {
     auto *kind = child<QComboBox>(dialog, "kindBox");
     kind->setCurrentIndex(kind->findData(static_cast<int>(description.kind)));
-    child<QDoubleSpinBox>(dialog, "pitchBox")->setValue(description.pitchMm);
+    child<LengthField>(dialog, "pitchBox")->setValue(description.pitchMm);
     // The kind's unused boxes too (disabled for the user), so that the whole description is set.
-    child<QDoubleSpinBox>(dialog, "dotBox")->setValue(description.dotMm);
-    child<QDoubleSpinBox>(dialog, "lineBox")->setValue(description.lineMm);
+    child<LengthField>(dialog, "dotBox")->setValue(description.dotMm);
+    child<LengthField>(dialog, "lineBox")->setValue(description.lineMm);
     child<QSpinBox>(dialog, "majorBox")->setValue(description.majorEvery);
     auto *tone = child<QComboBox>(dialog, "toneBox");
     if (description.color == grid::kBlack) {
@@ -85,12 +93,14 @@ void choose(GridSettingsDialog *dialog, const grid::Description &description)
     }
     auto *paper = child<QComboBox>(dialog, "paperBox");
     paper->setCurrentIndex(paper->findData(description.paperSize));
-    if (description.paperSize == paper::kCustom) {
-        child<QDoubleSpinBox>(dialog, "widthBox")->setValue(description.customSizeMm.width());
-        child<QDoubleSpinBox>(dialog, "heightBox")->setValue(description.customSizeMm.height());
-    }
     child<QRadioButton>(dialog, description.landscape ? "landscapeButton" : "portraitButton")->setChecked(true);
-    child<QDoubleSpinBox>(dialog, "marginBox")->setValue(description.marginMm);
+    if (description.paperSize == paper::kCustom) {
+        // The fields show the sheet as it lies.
+        const QSizeF laid = description.landscape ? description.customSizeMm.transposed() : description.customSizeMm;
+        child<LengthField>(dialog, "widthBox")->setValue(laid.width());
+        child<LengthField>(dialog, "heightBox")->setValue(laid.height());
+    }
+    child<LengthField>(dialog, "marginBox")->setValue(description.marginMm);
     child<QCheckBox>(dialog, "axesBox")->setChecked(description.axes);
     child<QCheckBox>(dialog, "numbersBox")->setChecked(description.numbers);
     child<QCheckBox>(dialog, "rulerBox")->setChecked(description.ruler);
@@ -122,6 +132,22 @@ private slots:
     void controlsFollowKind();
     void boxesUseGeneratorLimits();
     void keyboard();
+
+    void fieldsTakeWhatTeachersType_data();
+    void fieldsTakeWhatTeachersType();
+    void arrowKeysStepIntoTheRange();
+    void enterAcceptsOnlyValidFields_data();
+    void enterAcceptsOnlyValidFields();
+    void pageSetupMarksMarginsThatDoNotFit();
+    void customPaperFollowsOrientation_data();
+    void customPaperFollowsOrientation();
+    void switchingToCustomKeepsTheSize_data();
+    void switchingToCustomKeepsTheSize();
+    void fewCellsAreToldOf();
+    void heavyLinesCountedInTheKindsOwnWord();
+    void sampleDotsAreRoundAndEven_data();
+    void sampleDotsAreRoundAndEven();
+    void trueSizeDetailShowsTheOrigin();
 
     void pageSetupRefits_data();
     void pageSetupRefits();
@@ -258,7 +284,7 @@ void TestGridSettings::badSettingsShowMessageInsteadOfSample()
     auto *message = child<QLabel>(&dialog, "sampleMessage");
     auto *ok = dialog.findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok);
     QVERIFY(dialog.problem().isEmpty());
-    QCOMPARE(stack->currentWidget()->objectName(), QStringLiteral("sample"));
+    QCOMPARE(stack->currentWidget()->objectName(), QStringLiteral("samples"));
     QVERIFY(dialog.samplePage());
     QVERIFY(*dialog.samplePage() == grid::buildPage(grid::Description{}).value());
 
@@ -275,7 +301,7 @@ void TestGridSettings::badSettingsShowMessageInsteadOfSample()
 
     // A custom colour that is not #RRGGBB is refused the same way.
     // The sample, the message and OK follow once the changes pause.
-    child<QDoubleSpinBox>(&dialog, "dotBox")->setValue(1.0);
+    child<LengthField>(&dialog, "dotBox")->setValue(1.0);
     QTRY_VERIFY(ok->isEnabled());
     child<QComboBox>(&dialog, "toneBox")->setCurrentIndex(2);
     child<QLineEdit>(&dialog, "colorEdit")->setText(QStringLiteral("#12"));
@@ -284,7 +310,7 @@ void TestGridSettings::badSettingsShowMessageInsteadOfSample()
     child<QLineEdit>(&dialog, "colorEdit")->setText(QStringLiteral("#12ab5F"));
     QTRY_VERIFY(ok->isEnabled());
     QCOMPARE(dialog.description().color, QRgb(0x12AB5F));
-    QCOMPARE(stack->currentWidget()->objectName(), QStringLiteral("sample"));
+    QCOMPARE(stack->currentWidget()->objectName(), QStringLiteral("samples"));
     QCOMPARE(dialog.samplePage()->Grid, std::optional<grid::Description>(dialog.description()));
 }
 
@@ -294,8 +320,8 @@ void TestGridSettings::controlsFollowKind()
 {
     GridSettingsDialog dialog(grid::Description{});
     auto *kind = child<QComboBox>(&dialog, "kindBox");
-    auto *dot = child<QDoubleSpinBox>(&dialog, "dotBox");
-    auto *line = child<QDoubleSpinBox>(&dialog, "lineBox");
+    auto *dot = child<LengthField>(&dialog, "dotBox");
+    auto *line = child<LengthField>(&dialog, "lineBox");
     auto *major = child<QSpinBox>(&dialog, "majorBox");
     QCOMPARE(kind->count(), 4);
     for (int i = 0; i < kind->count(); ++i) {
@@ -318,12 +344,12 @@ void TestGridSettings::controlsFollowKind()
     QVERIFY(!dialog.description().numbers);
 
     auto *paperBox = child<QComboBox>(&dialog, "paperBox");
-    auto *width = child<QDoubleSpinBox>(&dialog, "widthBox");
-    auto *height = child<QDoubleSpinBox>(&dialog, "heightBox");
+    auto *width = child<LengthField>(&dialog, "widthBox");
+    auto *height = child<LengthField>(&dialog, "heightBox");
     QVERIFY(!width->isEnabled());
     paperBox->setCurrentIndex(paperBox->findData(paper::kA3));
-    QCOMPARE(width->value(), 297.0);
-    QCOMPARE(height->value(), 420.0);
+    QCOMPARE(width->value(), std::optional<double>(297.0));
+    QCOMPARE(height->value(), std::optional<double>(420.0));
     paperBox->setCurrentIndex(paperBox->findData(paper::kCustom));
     QVERIFY(width->isEnabled() && height->isEnabled());
     width->setValue(100);
@@ -335,8 +361,10 @@ void TestGridSettings::controlsFollowKind()
 void TestGridSettings::boxesUseGeneratorLimits()
 {
     GridSettingsDialog dialog(grid::Description{});
+    // Each range stands beside its field, as the field checks it.
     auto range = [&](const char *name) {
-        auto *box = child<QDoubleSpinBox>(&dialog, name);
+        auto *box = child<LengthField>(&dialog, name);
+        [&] { QCOMPARE(box->rangeLabel()->text(), length::rangeText(box->minimum(), box->maximum())); }();
         return std::make_pair(box->minimum(), box->maximum());
     };
     QCOMPARE(range("pitchBox"), std::make_pair(grid::kMinPitchMm, grid::kMaxPitchMm));
@@ -344,6 +372,7 @@ void TestGridSettings::boxesUseGeneratorLimits()
     QCOMPARE(range("lineBox"), std::make_pair(grid::kMinLineMm, grid::kMaxLineMm));
     QCOMPARE(range("marginBox"), std::make_pair(0.0, grid::kMaxMarginMm));
     QCOMPARE(range("widthBox"), std::make_pair(papersettings::kMinPaperMm, papersettings::kMaxPaperMm));
+    QCOMPARE(child<LengthField>(&dialog, "pitchBox")->rangeLabel()->text(), QStringLiteral("3\u201350 mm"));
     auto *major = child<QSpinBox>(&dialog, "majorBox");
     QCOMPARE(major->minimum(), 0);
     QCOMPARE(major->maximum(), grid::kMaxMajorEvery);
@@ -379,7 +408,8 @@ void TestGridSettings::keyboard()
     QWidget *w = child<QWidget>(&dialog, "kindBox");
     for (qsizetype i = 1; i < order.size(); ++i) {
         w = w->nextInFocusChain();
-        while (w->focusProxy() || !w->objectName().size() || w->objectName().startsWith(QLatin1String("qt_")))
+        while (w->focusProxy() || w->focusPolicy() == Qt::NoFocus || !w->objectName().size()
+               || w->objectName().startsWith(QLatin1String("qt_")))
             w = w->nextInFocusChain();
         QCOMPARE(w->objectName(), order[i]);
     }
@@ -410,6 +440,482 @@ void TestGridSettings::keyboard()
     QTRY_VERIFY(opened);
 }
 
+namespace {
+
+// Types into a field as the user does: all selected, then the keys.
+void typeInto(LengthField *field, const QString &text)
+{
+    auto *edit = field->findChild<QLineEdit *>();
+    QVERIFY(edit);
+    field->setFocus();
+    edit->setFocus();
+    edit->selectAll();
+    if (text.isEmpty())
+        QTest::keyClick(edit, Qt::Key_Delete);
+    else
+        QTest::keyClicks(edit, text);
+}
+
+QString fieldText(LengthField *field)
+{
+    return field->findChild<QLineEdit *>()->text();
+}
+
+QLabel *notice(QWidget *dialog)
+{
+    return child<QLabel>(dialog, "noticeLine");
+}
+
+// Where a dialog says why it refuses its settings: in place of the grid's sample, or above page
+// setup's buttons.
+QString reason(QWidget *dialog)
+{
+    return qobject_cast<GridSettingsDialog *>(dialog) ? child<QLabel>(dialog, "sampleMessage")->text()
+                                                      : notice(dialog)->text();
+}
+
+QPushButton *okButton(QWidget *dialog)
+{
+    return dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok);
+}
+
+// What the dialog makes of the field: the grid's setting, or page setup's margin.
+double taken(QDialog *dialog, const QString &field)
+{
+    if (auto *grid = qobject_cast<GridSettingsDialog *>(dialog)) {
+        const grid::Description d = grid->description();
+        return field == QLatin1String("pitchBox") ? d.pitchMm : field == QLatin1String("dotBox") ? d.dotMm
+               : field == QLatin1String("lineBox") ? d.lineMm : d.marginMm;
+    }
+    const papersettings::PaperChoice c = static_cast<PageSetupDialog *>(dialog)->choice();
+    return field == QLatin1String("leftBox") ? c.leftMargin : c.topMargin;
+}
+
+std::unique_ptr<QDialog> dialogFor(const QString &which)
+{
+    if (which == QLatin1String("page"))
+        return std::make_unique<PageSetupDialog>(papersettings::PaperChoice{});
+    grid::Description lines;
+    lines.kind = grid::Kind::SquareLines;
+    return std::make_unique<GridSettingsDialog>(which == QLatin1String("grid lines") ? lines : grid::Description{});
+}
+
+} // namespace
+
+void TestGridSettings::fieldsTakeWhatTeachersType_data()
+{
+    QTest::addColumn<QString>("dialog");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<double>("mm");          // NaN: refused
+    QTest::addColumn<QString>("shown");      // after leaving the field
+    QTest::addColumn<QString>("because");    // what the dialog says
+
+    const double refused = std::numeric_limits<double>::quiet_NaN();
+    const auto take = [](const char *name, const char *dialog, const char *field, const QString &typed, double mm,
+                         const QString &shown) {
+        QTest::newRow(name) << dialog << field << typed << mm << shown << QString();
+    };
+    const auto refuse = [&](const char *name, const char *dialog, const char *field, const QString &typed,
+                            const QString &because) {
+        QTest::newRow(name) << dialog << field << typed << refused << typed << because;
+    };
+    take("pitch 7,5", "grid", "pitchBox", "7,5", 7.5, "7,50 mm");
+    take("pitch 7.5", "grid", "pitchBox", "7.5", 7.5, "7,50 mm");
+    take("pitch 7,5 mm", "grid", "pitchBox", "7,5 mm", 7.5, "7,50 mm");
+    take("pitch 1 cm", "grid", "pitchBox", "1 cm", 10.0, "10,00 mm");
+    take("pitch 0.5 in", "grid", "pitchBox", "0.5 in", 12.7, "12,70 mm");
+    take("pitch 5mm", "grid", "pitchBox", "5mm", 5.0, "5,00 mm");
+    take("pitch 7,625", "grid", "pitchBox", "7,625", 7.625, "7,625 mm");
+    take("dot 0,5", "grid", "dotBox", "0,5", 0.5, "0,50 mm");
+    take("line 0.3", "grid lines", "lineBox", "0.3", 0.3, "0,30 mm");
+    take("margin 2 cm", "grid", "marginBox", "2 cm", 20.0, "20,00 mm");
+    take("page setup margin 7,5", "page", "leftBox", "7,5", 7.5, "7,50 mm");
+    take("page setup margin 1 in", "page", "leftBox", "1 in", 25.4, "25,40 mm");
+    // What the spin boxes used to change silently is refused as typed.
+    refuse("pitch 100 (not 10)", "grid", "pitchBox", "100", "Aralık: 100 mm çok büyük: en çok 50 mm");
+    refuse("pitch 150 (not 15)", "grid", "pitchBox", "150", "Aralık: 150 mm çok büyük");
+    refuse("pitch -3 (not 3)", "grid", "pitchBox", "-3", "Aralık: Uzunluk eksi olamaz");
+    refuse("pitch 2", "grid", "pitchBox", "2", "Aralık: 2 mm çok küçük: en az 3 mm");
+    refuse("pitch empty", "grid", "pitchBox", "", "Aralık: Bir uzunluk yazın");
+    refuse("dot 1 cm", "grid", "dotBox", "1 cm", "Nokta çapı: 10 mm çok büyük: en çok 3 mm");
+    refuse("margin a word", "grid", "marginBox", "kenar", "Kenar boşluğu: Bu bir uzunluk değil");
+    refuse("page setup margin in km", "page", "topBox", "1 km", "Üst kenar boşluğu: \"km\" bilinen bir birim değil");
+    refuse("page setup margin -3", "page", "leftBox", "-3", "Sol kenar boşluğu: Uzunluk eksi olamaz");
+}
+
+// A length typed in any of the usual ways is taken as it reads; anything else stays as typed,
+// marked, with the reason above the buttons and OK disabled, and the dialog keeps the old value.
+void TestGridSettings::fieldsTakeWhatTeachersType()
+{
+    QFETCH(QString, dialog);
+    QFETCH(QString, field);
+    QFETCH(QString, typed);
+    QFETCH(double, mm);
+    QFETCH(QString, shown);
+    QFETCH(QString, because);
+    const std::unique_ptr<QDialog> d = dialogFor(dialog);
+    d->show();
+    QVERIFY(QTest::qWaitForWindowExposed(d.get()));
+    auto *box = child<LengthField>(d.get(), field.toLatin1().constData());
+    QVERIFY(box);
+    const double before = taken(d.get(), field);
+    typeInto(box, typed);
+    okButton(d.get())->setFocus();   // leaves the field
+    QCOMPARE(fieldText(box), shown);
+    if (std::isnan(mm)) {
+        QVERIFY(box->property("refused").toBool());
+        QVERIFY(!box->value());
+        QVERIFY2(box->toolTip().contains(because.section(QStringLiteral(": "), 1)), qPrintable(box->toolTip()));
+        QVERIFY2(reason(d.get()).startsWith(because), qPrintable(reason(d.get())));
+        QVERIFY(!okButton(d.get())->isEnabled());
+        QCOMPARE(taken(d.get(), field), before);
+        QTest::keyClick(box, Qt::Key_Return);
+        QVERIFY(d->isVisible());
+        QCOMPARE(fieldText(box), shown);
+    } else {
+        QVERIFY(!box->property("refused").toBool());
+        QCOMPARE(box->value(), std::optional<double>(mm));
+        QCOMPARE(taken(d.get(), field), mm);
+        QTRY_VERIFY(okButton(d.get())->isEnabled());
+        QCOMPARE(reason(d.get()), QString());
+    }
+}
+
+// Up, Down, Page Up and Page Down step as the spin boxes did, and bring a length outside the range
+// back to its nearest end; text that is no length is not stepped.
+void TestGridSettings::arrowKeysStepIntoTheRange()
+{
+    GridSettingsDialog dialog(grid::Description{});
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    auto *pitch = child<LengthField>(&dialog, "pitchBox");
+    pitch->setFocus();
+    QTest::keyClick(pitch, Qt::Key_Up);
+    QCOMPARE(pitch->value(), std::optional<double>(10.5));
+    QTest::keyClick(pitch, Qt::Key_Down);
+    QTest::keyClick(pitch, Qt::Key_Down);
+    QCOMPARE(pitch->value(), std::optional<double>(9.5));
+    QTest::keyClick(pitch, Qt::Key_PageUp);
+    QCOMPARE(pitch->value(), std::optional<double>(14.5));
+    QCOMPARE(fieldText(pitch), QStringLiteral("14,50 mm"));
+
+    typeInto(pitch, QStringLiteral("100"));
+    QVERIFY(!pitch->value());
+    QTest::keyClick(pitch, Qt::Key_Down);
+    QCOMPARE(pitch->value(), std::optional<double>(50.0));
+    QVERIFY(!pitch->property("refused").toBool());
+    QTest::keyClick(pitch, Qt::Key_Up);
+    QCOMPARE(pitch->value(), std::optional<double>(50.0));
+
+    typeInto(pitch, QStringLiteral("aralik"));
+    QTest::keyClick(pitch, Qt::Key_Up);
+    QCOMPARE(fieldText(pitch), QStringLiteral("aralik"));
+    QVERIFY(pitch->property("refused").toBool());
+}
+
+void TestGridSettings::enterAcceptsOnlyValidFields_data()
+{
+    QTest::addColumn<QString>("dialog");
+    QTest::addColumn<QString>("field");
+    QTest::newRow("grid settings") << "grid" << "pitchBox";
+    QTest::newRow("page setup") << "page" << "leftBox";
+}
+
+// Enter in a field takes the dialog once every field is a length in its range, at once (the
+// sample may still be on its way), and not before.
+void TestGridSettings::enterAcceptsOnlyValidFields()
+{
+    QFETCH(QString, dialog);
+    QFETCH(QString, field);
+    const std::unique_ptr<QDialog> d = dialogFor(dialog);
+    d->show();
+    QVERIFY(QTest::qWaitForWindowExposed(d.get()));
+    auto *box = child<LengthField>(d.get(), field.toLatin1().constData());
+    typeInto(box, QStringLiteral("75 cm"));
+    QTest::keyClick(box->findChild<QLineEdit *>(), Qt::Key_Return);
+    QVERIFY(d->isVisible());
+    typeInto(box, QStringLiteral("7.5"));
+    QTest::keyClick(box->findChild<QLineEdit *>(), Qt::Key_Return);
+    QVERIFY(!d->isVisible());
+    QCOMPARE(d->result(), int(QDialog::Accepted));
+    QCOMPARE(taken(d.get(), field), 7.5);
+}
+
+// Margins that leave no paper mark both fields of the pair, with page setup's own reason.
+void TestGridSettings::pageSetupMarksMarginsThatDoNotFit()
+{
+    PageSetupDialog dialog(papersettings::PaperChoice{});
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    auto *left = child<LengthField>(&dialog, "leftBox");
+    auto *right = child<LengthField>(&dialog, "rightBox");
+    auto *top = child<LengthField>(&dialog, "topBox");
+    QCOMPARE(left->rangeLabel()->text(), QStringLiteral("0\u2013210 mm"));
+    QCOMPARE(top->rangeLabel()->text(), QStringLiteral("0\u2013297 mm"));
+    typeInto(left, QStringLiteral("15 cm"));
+    typeInto(right, QStringLiteral("100"));
+    QVERIFY(left->property("refused").toBool() && right->property("refused").toBool());
+    QVERIFY(!top->property("refused").toBool());
+    QVERIFY2(notice(&dialog)->text().contains(QStringLiteral("genişliğinden")), qPrintable(notice(&dialog)->text()));
+    QCOMPARE(dialog.problem(), notice(&dialog)->text());
+    QVERIFY(!okButton(&dialog)->isEnabled());
+    typeInto(right, QStringLiteral("5 cm"));
+    QVERIFY(!left->property("refused").toBool() && !right->property("refused").toBool());
+    QVERIFY(okButton(&dialog)->isEnabled());
+    QCOMPARE(notice(&dialog)->text(), QString());
+    QCOMPARE(dialog.choice().leftMargin, 150.0);
+    QCOMPARE(dialog.choice().rightMargin, 50.0);
+}
+
+void TestGridSettings::customPaperFollowsOrientation_data()
+{
+    QTest::addColumn<QString>("dialog");
+    QTest::newRow("grid settings") << "grid";
+    QTest::newRow("page setup") << "page";
+}
+
+// The sheet as the dialog lays it: the size typed in the fields, which the orientation follows,
+// and "Dikey" tall, "Yatay" wide.
+static QSizeF sheetOf(QDialog *dialog)
+{
+    if (auto *grid = qobject_cast<GridSettingsDialog *>(dialog))
+        return grid::sheetSize(grid->description());
+    PaperSettings paper;
+    papersettings::apply(paper, static_cast<PageSetupDialog *>(dialog)->choice());
+    return QSizeF(paper.PaperWidth, paper.PaperHeight);
+}
+
+void TestGridSettings::customPaperFollowsOrientation()
+{
+    QFETCH(QString, dialog);
+    const std::unique_ptr<QDialog> d = dialogFor(dialog);
+    d->show();
+    QVERIFY(QTest::qWaitForWindowExposed(d.get()));
+    auto *paperBox = child<QComboBox>(d.get(), "paperBox");
+    auto *width = child<LengthField>(d.get(), "widthBox");
+    auto *height = child<LengthField>(d.get(), "heightBox");
+    auto *portrait = child<QRadioButton>(d.get(), "portraitButton");
+    auto *landscape = child<QRadioButton>(d.get(), "landscapeButton");
+    paperBox->setCurrentIndex(paperBox->findData(paper::kCustom));
+    typeInto(width, QStringLiteral("30 cm"));
+    typeInto(height, QStringLiteral("200"));
+    QVERIFY(landscape->isChecked());
+    QCOMPARE(sheetOf(d.get()), QSizeF(300, 200));
+
+    QTest::mouseClick(portrait, Qt::LeftButton);
+    QVERIFY(portrait->isChecked());
+    QCOMPARE(sheetOf(d.get()), QSizeF(200, 300));
+    QCOMPARE(width->value(), std::optional<double>(200));
+    QCOMPARE(height->value(), std::optional<double>(300));
+
+    QTest::mouseClick(landscape, Qt::LeftButton);
+    QCOMPARE(sheetOf(d.get()), QSizeF(300, 200));
+
+    // Typed taller than wide, the sheet stands up again.
+    typeInto(height, QStringLiteral("40 cm"));
+    QVERIFY(portrait->isChecked());
+    QCOMPARE(sheetOf(d.get()), QSizeF(300, 400));
+
+    // A named paper turns with the buttons too.
+    paperBox->setCurrentIndex(paperBox->findData(paper::kA4));
+    QTest::mouseClick(landscape, Qt::LeftButton);
+    QCOMPARE(sheetOf(d.get()), QSizeF(297, 210));
+    QCOMPARE(width->value(), std::optional<double>(297));
+}
+
+void TestGridSettings::switchingToCustomKeepsTheSize_data()
+{
+    QTest::addColumn<QString>("dialog");
+    QTest::addColumn<bool>("lying");
+    QTest::newRow("grid settings, A3 upright") << "grid" << false;
+    QTest::newRow("grid settings, A3 lying") << "grid" << true;
+    QTest::newRow("page setup, A3 upright") << "page" << false;
+    QTest::newRow("page setup, A3 lying") << "page" << true;
+}
+
+void TestGridSettings::switchingToCustomKeepsTheSize()
+{
+    QFETCH(QString, dialog);
+    QFETCH(bool, lying);
+    const std::unique_ptr<QDialog> d = dialogFor(dialog);
+    auto *paperBox = child<QComboBox>(d.get(), "paperBox");
+    paperBox->setCurrentIndex(paperBox->findData(paper::kA3));
+    child<QRadioButton>(d.get(), lying ? "landscapeButton" : "portraitButton")->setChecked(true);
+    const QSizeF a3 = lying ? QSizeF(420, 297) : QSizeF(297, 420);
+    QCOMPARE(sheetOf(d.get()), a3);
+    paperBox->setCurrentIndex(paperBox->findData(paper::kCustom));
+    QCOMPARE(sheetOf(d.get()), a3);
+    QCOMPARE(child<QRadioButton>(d.get(), "landscapeButton")->isChecked(), lying);
+    QCOMPARE(child<LengthField>(d.get(), "widthBox")->value(), std::optional<double>(a3.width()));
+}
+
+// 70 mm on A5 lying down leaves one strip of 5 mm cells: the page is allowed, with a word.
+void TestGridSettings::fewCellsAreToldOf()
+{
+    grid::Description strip;
+    strip.paperSize = paper::kA5;
+    strip.landscape = true;
+    strip.pitchMm = 5;
+    strip.marginMm = 70;
+    QVERIFY(grid::validate(strip));
+    GridSettingsDialog dialog(strip);
+    QCOMPARE(dialog.problem(), QString());
+    QVERIFY2(dialog.warning().contains(QStringLiteral("alt alta 1 göz")), qPrintable(dialog.warning()));
+    QCOMPARE(dialog.warning(), gridpages::roomWarning(strip));
+    QCOMPARE(notice(&dialog)->text(), dialog.warning());
+    QVERIFY(okButton(&dialog)->isEnabled());
+
+    child<LengthField>(&dialog, "marginBox")->setValue(20);
+    QCOMPARE(dialog.warning(), QString());
+    QCOMPARE(notice(&dialog)->text(), QString());
+
+    // Across too, and both ways at once.
+    strip.landscape = false;
+    strip.marginMm = 69;
+    const QString narrow = gridpages::roomWarning(strip);
+    QVERIFY2(narrow.contains(QStringLiteral("yan yana 1,")), qPrintable(narrow));
+    strip.pitchMm = 10;
+    strip.marginMm = 10;
+    QCOMPARE(gridpages::roomWarning(strip), QString());
+}
+
+void TestGridSettings::heavyLinesCountedInTheKindsOwnWord()
+{
+    grid::Description description;
+    description.kind = grid::Kind::TriangleLines;
+    description.majorEvery = 3;
+    GridSettingsDialog dialog(description);
+    auto *major = child<QSpinBox>(&dialog, "majorBox");
+    QCOMPARE(major->text(), QStringLiteral("3 üçgende bir"));
+    auto *kind = child<QComboBox>(&dialog, "kindBox");
+    kind->setCurrentIndex(kind->findData(static_cast<int>(grid::Kind::SquareLines)));
+    QCOMPARE(major->text(), QStringLiteral("3 karede bir"));
+    major->setValue(0);
+    QCOMPARE(major->text(), QStringLiteral("Yok"));
+}
+
+void TestGridSettings::sampleDotsAreRoundAndEven_data()
+{
+    QTest::addColumn<double>("scale");   // device pixels per layout unit
+    QTest::addColumn<QPointF>("corner");
+    QTest::newRow("whole A4 in a small sample") << 0.27 << QPointF(3.3, 2.6);
+    QTest::newRow("whole A4, larger") << 0.55 << QPointF(0.5, 0.25);
+    QTest::newRow("true size") << 1.0 << QPointF(-100.4, -200.7);
+    QTest::newRow("true size at 200 %") << 2.0 << QPointF(-300.25, -500.5);
+}
+
+// Every dot of the sample carries the same ink, spread the same way (the renderer alone gives
+// one- and two-pixel squares at the sample's scale), and from about four pixels across a dot is
+// round: its box's corners are lighter than its middle.
+void TestGridSettings::sampleDotsAreRoundAndEven()
+{
+    QFETCH(double, scale);
+    QFETCH(QPointF, corner);
+    const grid::Description description;   // 1 mm dots, 10 mm apart, A4
+    const PreparedPage page = grid::buildPage(description).value();
+    const grid::Lattice lattice = grid::fit(description);
+    const QSize size(400, 300);
+
+    // Ink of each dot inside the image: darkness summed over a window around its centre.
+    const auto inks = [&](const QImage &image, std::vector<QImage> *patterns) {
+        std::vector<double> result;
+        const double reach = description.dotMm * units::kLayoutUnitsPerMm * scale / 2 + 2;
+        for (int r = 0; r < lattice.rows; ++r) {
+            for (int u = 0; u <= lattice.lastU(); u += 2) {
+                const QPointF centre = corner + QPointF(lattice.x(u), lattice.y(r)) * units::kLayoutUnitsPerMm * scale;
+                const QRect window = QRect(QPoint(int(std::floor(centre.x() - reach)), int(std::floor(centre.y() - reach))),
+                                           QPoint(int(std::ceil(centre.x() + reach)), int(std::ceil(centre.y() + reach))));
+                if (!image.rect().contains(window))
+                    continue;
+                double ink = 0;
+                for (int y = window.top(); y <= window.bottom(); ++y)
+                    for (int x = window.left(); x <= window.right(); ++x)
+                        ink += 255 - qGray(image.pixel(x, y));
+                result.push_back(ink);
+                if (patterns) {
+                    // The dot's pixels around the pixel its ink centres on.
+                    QPointF weighted;
+                    for (int y = window.top(); y <= window.bottom(); ++y)
+                        for (int x = window.left(); x <= window.right(); ++x)
+                            weighted += QPointF(x, y) * (255 - qGray(image.pixel(x, y)));
+                    const QPoint middle = (weighted / ink).toPoint();
+                    const int half = int(std::ceil(reach));
+                    patterns->push_back(image.copy(QRect(middle - QPoint(half, half), QSize(2 * half + 1, 2 * half + 1))));
+                }
+            }
+        }
+        return result;
+    };
+    const auto spread = [](const std::vector<double> &values) {
+        const auto [low, high] = std::minmax_element(values.begin(), values.end());
+        return *high / *low;
+    };
+
+    QImage smooth(size, QImage::Format_ARGB32_Premultiplied);
+    smooth.fill(Qt::white);
+    drawSmoothly(smooth, page, corner, scale);
+    std::vector<QImage> patterns;
+    const std::vector<double> even = inks(smooth, &patterns);
+    QVERIFY(even.size() >= 12);
+    QVERIFY2(spread(even) < 1.04, qPrintable(QString::number(spread(even))));
+
+    if (scale < 0.5) {
+        // The fault the smooth drawing mends: the renderer's boxes of one pixel and of two.
+        QImage direct(size, QImage::Format_ARGB32_Premultiplied);
+        direct.fill(Qt::white);
+        QPainter painter(&direct);
+        drawPreparedPage(painter, page, RenderParams::forSheet(page, corner, scale, scale));
+        painter.end();
+        QVERIFY2(spread(inks(direct, nullptr)) > 1.3, qPrintable(QString::number(spread(inks(direct, nullptr)))));
+    }
+    if (scale >= 1.0) {
+        // Every dot looks alike, and round.
+        const QImage &dot = patterns.front();
+        for (const QImage &pattern : patterns) {
+            int worst = 0;
+            for (int y = 0; y < dot.height(); ++y)
+                for (int x = 0; x < dot.width(); ++x)
+                    worst = std::max(worst, std::abs(qGray(pattern.pixel(x, y)) - qGray(dot.pixel(x, y))));
+            QVERIFY2(worst <= 24, qPrintable(QString::number(worst)));
+        }
+        const QPoint middle(dot.width() / 2, dot.height() / 2);
+        const int half = int(std::lround(description.dotMm * units::kLayoutUnitsPerMm * scale / 2));
+        const int cornerGrey = qGray(dot.pixel(middle + QPoint(half, half)));
+        const int sideGrey = qGray(dot.pixel(middle + QPoint(half, 0)));
+        QVERIFY2(cornerGrey > sideGrey + 20, qPrintable(QStringLiteral("corner %1, side %2").arg(cornerGrey).arg(sideGrey)));
+    }
+}
+
+// The detail is drawn at the preview's 100 %, with the lattice's origin (where the axes cross and
+// the heavier lines are counted from) in its middle.
+void TestGridSettings::trueSizeDetailShowsTheOrigin()
+{
+    grid::Description description;
+    description.kind = grid::Kind::SquareLines;
+    description.pitchMm = 5;
+    description.majorEvery = 2;
+    description.axes = true;
+    description.numbers = true;
+    GridSettingsDialog dialog(description);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    auto *detail = dialog.findChild<GridSample *>(QStringLiteral("trueSizeSample"));
+    QVERIFY(detail && detail->isVisible());
+    QVERIFY(detail->page());
+    QCOMPARE(detail->scale(), 1.0);
+    const grid::Lattice lattice = grid::fit(description);
+    const QPointF origin(lattice.x(lattice.originU), lattice.y(lattice.originRow));
+    QCOMPARE(detail->focusMm(), origin);
+    const QPointF shown = detail->sheetRect().topLeft() + origin * units::kLayoutUnitsPerMm;
+    QVERIFY(std::abs(shown.x() - detail->width() / 2.0) < 1e-9 && std::abs(shown.y() - detail->height() / 2.0) < 1e-9);
+    QCOMPARE(detail->sheetRect().size(), QSizeF(210, 297) * units::kLayoutUnitsPerMm);
+    // The whole page beside it, scaled into its widget.
+    auto *whole = dialog.findChild<GridSample *>(QStringLiteral("sample"));
+    QVERIFY(whole->scale() > 0 && whole->scale() < 1);
+    QVERIFY(QRectF(whole->rect()).contains(whole->sheetRect()));
+}
+
 void TestGridSettings::pageSetupRefits_data()
 {
     QTest::addColumn<bool>("generated");
@@ -438,10 +944,10 @@ void TestGridSettings::pageSetupRefits()
         auto *paperBox = dialog->findChild<QComboBox *>(QStringLiteral("paperBox"));
         paperBox->setCurrentIndex(paperBox->findData(paper::kA3));
         dialog->findChild<QRadioButton *>(QStringLiteral("landscapeButton"))->setChecked(true);
-        dialog->findChild<QDoubleSpinBox *>(QStringLiteral("leftBox"))->setValue(15.0);
-        dialog->findChild<QDoubleSpinBox *>(QStringLiteral("rightBox"))->setValue(12.0);
-        dialog->findChild<QDoubleSpinBox *>(QStringLiteral("topBox"))->setValue(20.0);
-        dialog->findChild<QDoubleSpinBox *>(QStringLiteral("bottomBox"))->setValue(9.0);
+        dialog->findChild<LengthField *>(QStringLiteral("leftBox"))->setValue(15.0);
+        dialog->findChild<LengthField *>(QStringLiteral("rightBox"))->setValue(12.0);
+        dialog->findChild<LengthField *>(QStringLiteral("topBox"))->setValue(20.0);
+        dialog->findChild<LengthField *>(QStringLiteral("bottomBox"))->setValue(9.0);
         chosen = dialog->choice();
         pressOk(dialog);
     });
@@ -485,8 +991,8 @@ void TestGridSettings::refitThatCannotFitKeepsPage()
     when<PageSetupDialog>([&](PageSetupDialog *dialog) {
         auto *paperBox = dialog->findChild<QComboBox *>(QStringLiteral("paperBox"));
         paperBox->setCurrentIndex(paperBox->findData(paper::kCustom));
-        dialog->findChild<QDoubleSpinBox *>(QStringLiteral("widthBox"))->setValue(50.0);
-        dialog->findChild<QDoubleSpinBox *>(QStringLiteral("heightBox"))->setValue(50.0);
+        dialog->findChild<LengthField *>(QStringLiteral("widthBox"))->setValue(50.0);
+        dialog->findChild<LengthField *>(QStringLiteral("heightBox"))->setValue(50.0);
         chosen = dialog->choice();
         readMessage(&message);
         pressOk(dialog);

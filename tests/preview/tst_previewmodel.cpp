@@ -1,7 +1,12 @@
-// Zoom, fit and page arithmetic of the preview, finding text and the paper choices of page
-// setup: all without a window.
+// Zoom, fit and page arithmetic of the preview, finding text, the paper choices of page
+// setup, the names and unsaved changes of the shown pages and page setup's bounds: all without
+// a window.
+#include "drawcost.h"
+#include "gridpages.h"
 #include "papersettings.h"
+#include "preparedfile.h"
 #include "previewlayout.h"
+#include "shownpages.h"
 #include "textsearch.h"
 #include "units.h"
 
@@ -55,6 +60,16 @@ private slots:
     void paperValidate_data();
     void paperValidate();
     void choiceOfCustomLandscape();
+
+    void shownPages_data();
+    void shownPages();
+    void suggestedNamesAreSafe_data();
+    void suggestedNamesAreSafe();
+    void gridTitle_data();
+    void gridTitle();
+    void pageSetupHeldToFileLimits_data();
+    void pageSetupHeldToFileLimits();
+    void pageSetupRefusesCostlierSheet();
 };
 
 void TestPreviewModel::zoomSteps_data()
@@ -345,6 +360,243 @@ void TestPreviewModel::choiceOfCustomLandscape()
     PaperSettings again;
     papersettings::apply(again, choice);
     QCOMPARE(QSizeF(again.PaperWidth, again.PaperHeight), QSizeF(250, 180));
+}
+
+// Steps, one a string: "grid TITLE|PAGES" (a grid page chosen among PAGES pages, the page
+// changed), "paper" (page setup changed the pages), "kept PATH" (opened or saved), "export".
+void TestPreviewModel::shownPages_data()
+{
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<int>("unsaved");   // ShownPages::Changes
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("baseName");
+    const int grid = int(ShownPages::Change::Grid), paper = int(ShownPages::Change::Paper);
+    QTest::newRow("built-in page as shown") << "Kare" << QStringList() << 0 << "Önizleme – Kare" << "Kare";
+    QTest::newRow("grid settings name the page") << "Kare" << QStringList{"grid Kareli 5 mm|1"} << grid
+                                                 << "Önizleme – Kareli 5 mm" << "Kareli 5 mm";
+    QTest::newRow("page setup keeps the name") << "İzometrik + Koordinat Ekseni" << QStringList{"paper"} << paper
+                                               << "Önizleme – İzometrik + Koordinat Ekseni"
+                                               << "İzometrik + Koordinat Ekseni";
+    QTest::newRow("both changes") << "Kare" << QStringList{"paper", "grid Kareli 5 mm|1"} << (grid | paper)
+                                  << "Önizleme – Kareli 5 mm" << "Kareli 5 mm";
+    QTest::newRow("saved: named after the file")
+        << "Kare" << QStringList{"grid Kareli 5 mm|1", "kept /tmp/sınıf/ödev.noktavan"} << 0
+        << "Önizleme – ödev.noktavan" << "ödev";
+    QTest::newRow("changed again after saving")
+        << "Kare" << QStringList{"grid Kareli 5 mm|1", "kept /tmp/ödev.noktavan", "paper"} << paper
+        << "Önizleme – ödev.noktavan" << "ödev";
+    QTest::newRow("exported: kept, name stays") << "Kare" << QStringList{"grid Üçgen çizgiler 7,5 mm|1", "export"}
+                                                << 0 << "Önizleme – Üçgen çizgiler 7,5 mm" << "Üçgen çizgiler 7,5 mm";
+    QTest::newRow("opened file") << "Kare" << QStringList{"kept /home/ö/9.sınıf.noktavan"} << 0
+                                 << "Önizleme – 9.sınıf.noktavan" << "9.sınıf";
+    QTest::newRow("one page of a file of several") << "Kare"
+                                                   << QStringList{"kept /a/ödev.noktavan", "grid Kareli 5 mm|3"}
+                                                   << grid << "Önizleme – ödev.noktavan" << "ödev";
+    QTest::newRow("a file's only page") << "Kare" << QStringList{"kept /a/ödev.noktavan", "grid Kareli 5 mm|1"}
+                                        << grid << "Önizleme – Kareli 5 mm" << "Kareli 5 mm";
+    QTest::newRow("no template") << "" << QStringList() << 0 << "Önizleme" << "sayfalar";
+}
+
+void TestPreviewModel::shownPages()
+{
+    QFETCH(QString, caption);
+    QFETCH(QStringList, steps);
+    QFETCH(int, unsaved);
+    QFETCH(QString, title);
+    QFETCH(QString, baseName);
+    ShownPages shown(caption);
+    for (const QString &step : steps) {
+        if (step.startsWith(QLatin1String("grid "))) {
+            const QStringList parts = step.mid(5).split(QLatin1Char('|'));
+            shown.gridChosen(parts.at(0), parts.at(1).toInt());
+            shown.changed(ShownPages::Change::Grid);
+        } else if (step == QLatin1String("paper")) {
+            shown.changed(ShownPages::Change::Paper);
+        } else if (step.startsWith(QLatin1String("kept "))) {
+            shown.keptIn(step.mid(5));
+        } else if (step == QLatin1String("export")) {
+            shown.exported();
+        } else {
+            QFAIL(qPrintable(step));
+        }
+    }
+    QCOMPARE(int(shown.unsavedChanges()), unsaved);
+    QCOMPARE(shown.needsSaving(), unsaved != 0);
+    QCOMPARE(shown.title(), title);
+    QCOMPARE(shown.suggestedBaseName(), baseName);
+}
+
+void TestPreviewModel::suggestedNamesAreSafe_data()
+{
+    QTest::addColumn<QString>("path");   // of the file the pages were opened from
+    QTest::addColumn<QString>("name");   // in the title
+    QTest::addColumn<QString>("baseName");
+    QTest::newRow("terminal sequences") << QStringLiteral("/tmp/\x1b]0;başlık\x07ödev.noktavan")
+                                        << QStringLiteral("\\x1b]0;başlık\\x07ödev.noktavan") << QStringLiteral("]0;başlık ödev");
+    QTest::newRow("tab and line feed") << QStringLiteral("/tmp/a\tb\nc.noktavan") << QStringLiteral("a\\x09b\\x0ac.noktavan")
+                                       << QStringLiteral("a b c");
+    QTest::newRow("right-to-left override") << QStringLiteral("/tmp/\u202efdp.exe.noktavan")
+                                            << QStringLiteral("\\u202efdp.exe.noktavan") << QStringLiteral("fdp.exe");
+    QTest::newRow("hidden file") << QStringLiteral("/tmp/.gizli.noktavan") << QStringLiteral(".gizli.noktavan")
+                                 << QStringLiteral("gizli");
+    QTest::newRow("nothing left") << QStringLiteral("/tmp/..noktavan") << QStringLiteral("..noktavan") << QStringLiteral("sayfalar");
+    const QString longName(300, QLatin1Char('a'));
+    QTest::newRow("very long") << QStringLiteral("/tmp/%1.noktavan").arg(longName)
+                               << QStringLiteral("%1.noktavan").arg(longName) << QString(120, QLatin1Char('a'));
+}
+
+// The titles and file names of pages whatever their file was called: control characters shown
+// escaped, and a name to save under with no folder separator or control character.
+void TestPreviewModel::suggestedNamesAreSafe()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, name);
+    QFETCH(QString, baseName);
+    ShownPages shown(QStringLiteral("Kare"));
+    shown.keptIn(path);
+    QCOMPARE(shown.name(), name);
+    QCOMPARE(shown.title(), QStringLiteral("Önizleme – ") + name);
+    QCOMPARE(shown.suggestedBaseName(), baseName);
+
+    // A caption or title holding a folder separator gives none either.
+    ShownPages caption(QStringLiteral("1/2 kâğıt"));
+    QCOMPARE(caption.suggestedBaseName(), QStringLiteral("1-2 kâğıt"));
+}
+
+void TestPreviewModel::gridTitle_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<double>("pitch");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("kareli 5") << int(grid::Kind::SquareLines) << 5.0 << "Kareli 5 mm";
+    QTest::newRow("kare 10") << int(grid::Kind::Square) << 10.0 << "Kare noktalar 10 mm";
+    QTest::newRow("ucgen 7.5: decimal comma") << int(grid::Kind::TriangleLines) << 7.5 << "Üçgen çizgiler 7,5 mm";
+    QTest::newRow("izometrik at the template's pitch") << int(grid::Kind::Isometric) << 7.9375
+                                                       << "İzometrik noktalar 7,94 mm";
+    QTest::newRow("a value typed as 7.499999") << int(grid::Kind::Square) << 7.4999999 << "Kare noktalar 7,5 mm";
+}
+
+void TestPreviewModel::gridTitle()
+{
+    QFETCH(int, kind);
+    QFETCH(double, pitch);
+    QFETCH(QString, title);
+    grid::Description description;
+    description.kind = grid::Kind(kind);
+    description.pitchMm = pitch;
+    QCOMPARE(gridpages::title(description), title);
+}
+
+namespace {
+// The description of a dense grid and none of its objects: the file reader refuses such a page,
+// and page setup holds to the reader's limits all the same.
+PreparedPage gridOnlyPage(const grid::Description &description)
+{
+    Result<PreparedPage> page = grid::buildPage(description);
+    if (!page)
+        qFatal("%s", qPrintable(page.error()));
+    page->Objects.clear();
+    return page.value();
+}
+
+papersettings::PaperChoice paperChoice(int paperSize, double margin)
+{
+    papersettings::PaperChoice choice;
+    choice.paperSize = paperSize;
+    choice.leftMargin = choice.rightMargin = choice.topMargin = choice.bottomMargin = margin;
+    return choice;
+}
+} // namespace
+
+void TestPreviewModel::pageSetupHeldToFileLimits_data()
+{
+    QTest::addColumn<double>("pitch");
+    QTest::addColumn<bool>("extras");   // axes, numbers and the ruler
+    QTest::addColumn<int>("pageCount");  // -1: as many as the lattices alone allow
+    QTest::addColumn<int>("paperSize");
+    QTest::addColumn<QString>("refused");   // "", "before building", "while building"
+    // The shape that froze the preview: 1000 pages, each carrying a 3 mm grid, laid on A3.
+    QTest::newRow("1000 dense pages onto A3") << 3.0 << false << 1000 << paper::kA3 << "before building";
+    // With axes the count the descriptions tell (the lattices) differs from the built pages'.
+    QTest::newRow("1000 dense pages with axes, same paper") << 3.0 << true << 1000 << paper::kA4 << "before building";
+    // The lattices alone stay under the limit; their axes, numbers and rulers take it over.
+    QTest::newRow("extras past the limit") << 5.0 << true << -1 << paper::kA4 << "while building";
+    QTest::newRow("within the limit") << 5.0 << true << 5 << paper::kA3 << "";
+}
+
+// Page setup rebuilds every generated page; the pages together stay within what the file reader
+// accepts, refused from the descriptions before anything is built where they can tell, else at the
+// first page past the limit, and a refusal changes nothing.
+void TestPreviewModel::pageSetupHeldToFileLimits()
+{
+    QFETCH(double, pitch);
+    QFETCH(bool, extras);
+    QFETCH(int, pageCount);
+    QFETCH(int, paperSize);
+    QFETCH(QString, refused);
+    grid::Description description;
+    description.pitchMm = pitch;
+    description.dotMm = 0.2;
+    description.marginMm = 5.0;
+    description.axes = description.numbers = description.ruler = extras;
+    const papersettings::PaperChoice choice = paperChoice(paperSize, 5.0);
+    PaperSettings paper;
+    papersettings::apply(paper, choice);
+    const grid::Description refitted = grid::refitted(description, paper);
+    const qint64 lattice = grid::latticeObjectCount(refitted);
+    Result<PreparedPage> rebuilt = grid::buildPage(refitted);
+    QVERIFY2(rebuilt, qPrintable(rebuilt.error()));
+    const auto built = qint64(rebuilt->Objects.size());
+    QVERIFY(lattice > 1000 && lattice <= built);
+    const qint64 limit = preparedfile::kMaxObjects;
+    if (pageCount < 0) {
+        pageCount = int(limit / lattice);
+        QVERIFY2(pageCount * built > limit, "the extras must take the pages over the limit");
+    }
+
+    const std::vector<PreparedPage> pages(std::size_t(pageCount), gridOnlyPage(description));
+    const Result<std::vector<PreparedPage>> laid = gridpages::withPaper(pages, choice);
+    if (refused.isEmpty()) {
+        QVERIFY2(laid, qPrintable(laid.error()));
+        QCOMPARE(laid->size(), pages.size());
+        for (const PreparedPage &page : laid.value())
+            QVERIFY(page == rebuilt.value());
+        return;
+    }
+    QVERIFY(!laid);
+    // Named: the first page past the limit and the count reached there, as the descriptions
+    // tell it (the lattices alone) or as the built pages do.
+    const qint64 each = refused == QLatin1String("before building") ? lattice : built;
+    const qint64 page = limit / each + 1;
+    QVERIFY2(laid.error().contains(QStringLiteral("%1. sayfaya gelindiğinde sayfalarda toplam en az %2 nesne")
+                                       .arg(page)
+                                       .arg(page * each)),
+             qPrintable(laid.error()));
+    QVERIFY2(laid.error().contains(QStringLiteral("en çok %1 nesne").arg(limit)), qPrintable(laid.error()));
+    QVERIFY(laid.error().contains(QStringLiteral("Sayfalar değiştirilmedi")));
+}
+
+// A page without a grid keeps its objects; on a larger sheet more of them may land on the paper.
+void TestPreviewModel::pageSetupRefusesCostlierSheet()
+{
+    PreparedPage page;
+    papersettings::apply(page, paperChoice(paper::kA5, 10.0));
+    for (int i = 0; i < 3; ++i) {
+        TfrxShapeView shape;
+        shape.Name = QStringLiteral("Shape%1").arg(i + 1);
+        shape.Left = shape.Top = -100;
+        shape.Width = shape.Height = units::mmToLayout(500);
+        shape.Color = PageColor::rgb(0x808080);
+        page.Objects.push_back(shape);
+    }
+    QVERIFY2(drawcost::checkPage(page), "the page must be one a file may hold");
+    const Result<PreparedPage> smaller = gridpages::withPaper(page, paperChoice(paper::kA5, 20.0));
+    QVERIFY2(smaller, qPrintable(smaller.error()));
+    QCOMPARE(smaller->LeftMargin, 20.0);
+    const Result<std::vector<PreparedPage>> larger = gridpages::withPaper({page, page}, paperChoice(paper::kA3, 10.0));
+    QVERIFY(!larger);
+    QVERIFY2(larger.error().startsWith(QStringLiteral("1. sayfa: Bu kâğıtta çizimi çok pahalı")), qPrintable(larger.error()));
 }
 
 QTEST_GUILESS_MAIN(TestPreviewModel)

@@ -1,6 +1,7 @@
 // Turkish throughout, offscreen: the default locale, our words over Qt's translation in Qt's own
 // page setup, the file dialog's list, and our page setup's margins.
 #include "filedialogicons.h"
+#include "lengthfield.h"
 #include "pagesetupdialog.h"
 #include "qttranslation.h"
 
@@ -53,13 +54,13 @@ papersettings::PaperChoice awkwardMargins()
     return choice;
 }
 
-QDoubleSpinBox *box(QWidget *dialog, const char *name)
+LengthField *box(QWidget *dialog, const char *name)
 {
-    return dialog->findChild<QDoubleSpinBox *>(QLatin1String(name));
+    return dialog->findChild<LengthField *>(QLatin1String(name));
 }
 
 // Types into a box as the user does: all selected, then the keys.
-void typeInto(QDoubleSpinBox *spin, const QString &text)
+void typeInto(LengthField *spin, const QString &text)
 {
     auto *edit = spin->findChild<QLineEdit *>();
     QVERIFY(edit);
