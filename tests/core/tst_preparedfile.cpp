@@ -884,6 +884,9 @@ void TestPreparedFile::gridMustBeItsPage_data()
     QTest::newRow("other kind") << gridFile(triangles, gridField(QStringLiteral("Kind"), QStringLiteral("kareli")))
                                 << disagree;
     QTest::newRow("no major lines") << gridFile(plane, gridField(QStringLiteral("MajorEvery"), 0)) << disagree;
+    QTest::newRow("heavier lines every 3, drawn every 2")
+        << gridFile(plane, gridField(QStringLiteral("MajorEvery"), 3))
+        << disagree + QStringLiteral(": ızgara her 3 çizgide bir kalın çizgi çiziyor");
     bool moved = false;
     QTest::newRow("one dot moved a quarter millimetre") << gridFile(dots, eachObject([&moved](QJsonObject &o) {
         if (!std::exchange(moved, true))
