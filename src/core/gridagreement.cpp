@@ -214,17 +214,23 @@ Status objectsAgree(const PreparedPage &page, const grid::Description &descripti
     qint64 strays = 0, missing = 0;
     bool first = true;
     const int shifts = refitted ? 2 : 0;   // half cells and half rows either way
-    for (int i = -shifts; i <= shifts; ++i) {
-        for (int j = -shifts; j <= shifts; ++j) {
-            // The page's lattice is the built one moved by (dx, dy), where they overlap.
-            const double dx = i * halfCell, dy = j * halfRow;
-            const qint64 s = lattice.unmatchedIn(builtLattice, -dx, -dy), m = builtLattice.unmatchedIn(lattice, dx, dy);
-            if (first || s + m < strays + missing) {
-                strays = s;
-                missing = m;
-                first = false;
-            }
+    // Unmoved first: a page this version drew matches there, and no other shift is tried.
+    std::vector<std::pair<int, int>> tries{{0, 0}};
+    for (int i = -shifts; i <= shifts; ++i)
+        for (int j = -shifts; j <= shifts; ++j)
+            if (i != 0 || j != 0)
+                tries.emplace_back(i, j);
+    for (const auto &[i, j] : tries) {
+        // The page's lattice is the built one moved by (dx, dy), where they overlap.
+        const double dx = i * halfCell, dy = j * halfRow;
+        const qint64 s = lattice.unmatchedIn(builtLattice, -dx, -dy), m = builtLattice.unmatchedIn(lattice, dx, dy);
+        if (first || s + m < strays + missing) {
+            strays = s;
+            missing = m;
+            first = false;
         }
+        if (strays + missing == 0)
+            break;
     }
     const qint64 drawn = qint64(lattice.size()), built = qint64(builtLattice.size());
     const QString what = dots ? QStringLiteral("nokta") : QStringLiteral("çizgi");
