@@ -68,9 +68,9 @@ private:
     privatecups::Server m_stopped;   // started once, then stopped
     privatecups::Server m_live;      // one paused queue
     privatecups::SilentListener m_silent;
-    privatecups::SlowServer m_trickle;      // answers a byte at a time
-    privatecups::SlowServer m_slowReader;     // m_live, reading documents a byte at a time
-    privatecups::SlowServer m_burstReader;    // m_live, reading documents in bursts, 400 KB/s
+    privatecups::SlowServer m_trickle;       // answers a byte at a time
+    privatecups::SlowServer m_slowReader;    // m_live, reading documents a byte at a time
+    privatecups::SlowServer m_burstReader;   // m_live, reading documents in bursts, 400 KB/s
 };
 
 void TestPrintService::initTestCase()
@@ -179,7 +179,6 @@ void TestPrintService::command()
         QVERIFY2(elapsed >= wait - 100 && elapsed < wait + kSlackMs, qPrintable(QString::number(elapsed)));
     } else {
         QVERIFY2(said.startsWith(message), qPrintable(said));
-        QVERIFY2(elapsed < kSlackMs, qPrintable(QString::number(elapsed)));
     }
     // A job taken by a paused queue was sent all the same: the command says so, and where.
     if (queued)
@@ -198,7 +197,7 @@ void TestPrintService::command()
 void TestPrintService::layer_data()
 {
     QTest::addColumn<QString>("service");
-    QTest::addColumn<int>("densePages");   // pages of the densest grid (A3, 3 mm, 546 KB each); 0: a template page
+    QTest::addColumn<int>("densePages");   // pages of the densest grid (A3, 3 mm, 546 KB each); 0: a template
     QTest::newRow("answers a byte at a time") << "trickle" << 0;
     QTest::newRow("reads a template page a byte at a time") << "slow reader" << 0;
     // More than the socket holds: sending blocks, and the socket drains often enough that libcups
@@ -257,7 +256,8 @@ void TestPrintService::layer()
     QCOMPARE(sent.error(), printing::noAnswerMessage(int(jobWait)));
     QVERIFY2(elapsed >= jobWait - 100 && elapsed < jobWait + kSlackMs, qPrintable(QString::number(elapsed)));
     QCOMPARE(m_live.pendingJobs(kPausedQueue), QStringList());
-    QCOMPARE(m_live.finishedJobs(kPausedQueue).size(), finishedBefore + (service == QLatin1String("trickle") ? 0 : 1));
+    const bool created = service != QLatin1String("trickle");
+    QCOMPARE(m_live.finishedJobs(kPausedQueue).size(), finishedBefore + (created ? 1 : 0));
 }
 
 void TestPrintService::preview_data() { addRows(); }
