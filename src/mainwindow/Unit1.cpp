@@ -53,7 +53,8 @@ TForm1::TForm1(QWidget *parent)
     setBackgroundRole(QPalette::Button);
     describeForScreenReaders();
     move(kPosition);
-    chooseFont();
+    // The stored face is matched to the installed ones when the window is first exposed (see
+    // eventFilter), as Qt's own controls resolve their fonts at their first paint.
     createComponents();
     bindHandlers();
     alignStatusBar();
@@ -127,6 +128,8 @@ void TForm1::bindHandlers()
 
 void TForm1::chooseFont()
 {
+    // Finding the installed faces starts the font configuration, some ten milliseconds; the
+    // window is on the screen while it runs, and paints once it is done.
     m_fontRatio = devicePixelRatioF();
     const QFont &stored = m_storedFont;
     const int pixelSize = stored.pixelSize() > 0 ? stored.pixelSize()
@@ -250,9 +253,8 @@ bool TForm1::event(QEvent *event)
     const bool handled = QWidget::event(event);
     switch (event->type()) {
     // The window manager's frame is known only some time after the window is shown; it shows
-    // up with the next move or resize, so the limits are redone on each of them. The face was
-    // chosen for the scale the window was expected to take; on a screen of another scale the
-    // stored face may not draw right.
+    // up with the next move or resize, so the limits are redone on each of them. On a screen
+    // of another scale the face chosen may no longer draw right.
     case QEvent::Show:
     case QEvent::Move:
     case QEvent::Resize:
@@ -261,7 +263,7 @@ bool TForm1::event(QEvent *event)
     case QEvent::WindowStateChange:
     case QEvent::ScreenChangeInternal:
         if (m_built) {
-            if (!qFuzzyCompare(devicePixelRatioF(), m_fontRatio))
+            if (m_fontRatio > 0 && !qFuzzyCompare(devicePixelRatioF(), m_fontRatio))
                 chooseFont();
             updateSizeLimits();
         }
@@ -269,7 +271,19 @@ bool TForm1::event(QEvent *event)
     default:
         break;
     }
+    // The native window exists from here on; its first exposure comes before any paint.
+    if (event->type() == QEvent::Show && m_fontRatio == 0 && windowHandle())
+        windowHandle()->installEventFilter(this);
     return handled;
+}
+
+bool TForm1::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Expose && watched == windowHandle() && m_fontRatio == 0) {
+        watched->removeEventFilter(this);
+        chooseFont();
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void TForm1::keyPressEvent(QKeyEvent *event)

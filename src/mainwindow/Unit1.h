@@ -75,6 +75,8 @@ public:
 
 protected:
     bool event(QEvent *event) override;
+    /// The window's first exposure, before its first paint: the stored face is matched then.
+    bool eventFilter(QObject *watched, QEvent *event) override;
     /// Enter (either key) presses "Göster!": the speed buttons take no focus, so this is the
     /// keyboard's way to show the selected choice.
     void keyPressEvent(QKeyEvent *event) override;
@@ -93,5 +95,5 @@ private:
 
     bool m_built = false;
     QFont m_storedFont;      ///< the face and size the stored layout names
-    qreal m_fontRatio = 0;   ///< the device pixel ratio the font was chosen for
+    qreal m_fontRatio = 0;   ///< the device pixel ratio the font was chosen for; 0 before
 };

@@ -754,6 +754,39 @@ private slots:
         QTRY_COMPARE(big.font(), form->font());
     }
 
+    // The stored face is matched when the window is first exposed, so that the window is on
+    // the screen before the font configuration has loaded; every control's first paint already
+    // has the face matched.
+    void faceMatchedBeforeTheFirstPaint()
+    {
+        struct FirstPaint : QObject
+        {
+            QHash<QObject *, QFont> fonts;
+            bool eventFilter(QObject *watched, QEvent *event) override
+            {
+                if (event->type() == QEvent::Paint && !fonts.contains(watched))
+                    fonts.insert(watched, static_cast<QWidget *>(watched)->font());
+                return false;
+            }
+        } firstPaint;
+        TForm1 fresh;
+        fresh.Timer1->setEnabled(false);
+        QList<QWidget *> shown;
+        for (QWidget *control : fresh.findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+            if (!control->isHidden()) {
+                control->installEventFilter(&firstPaint);
+                shown << control;
+            }
+        const QFont stored = fresh.font();
+        fresh.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&fresh));
+        QTRY_COMPARE(firstPaint.fonts.size(), shown.size());
+        QCOMPARE(fresh.font(), form->font());
+        QVERIFY(fresh.font() != stored);
+        for (QWidget *control : shown)
+            QVERIFY2(firstPaint.fonts.value(control) == fresh.font(), qPrintable(control->objectName()));
+    }
+
     // The About box lies wholly on the screen it opens on, frame included.
     void aboutBoxInsideTheScreen()
     {
