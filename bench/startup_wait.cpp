@@ -177,6 +177,46 @@ void endChild()
     }
 }
 
+// The root window's child that holds window: the window manager's frame, or the window itself.
+Window topLevelOf(Window root, Window window)
+{
+    while (window != None) {
+        Window rootReturn = None;
+        Window parent = None;
+        Window *children = nullptr;
+        unsigned int count = 0;
+        if (!XQueryTree(display, window, &rootReturn, &parent, &children, &count))
+            return None;
+        if (children)
+            XFree(children);
+        if (parent == root)
+            return window;
+        window = parent;
+    }
+    return None;
+}
+
+// Waits up to timeoutMs for the window to be unmapped or destroyed, so that the next run does not
+// find its pixels still on the screen.
+void waitUntilGone(Window window, int timeoutMs)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (window != None && std::chrono::steady_clock::now() < deadline) {
+        while (XPending(display)) {
+            XEvent event;
+            XNextEvent(display, &event);
+            if ((event.type == UnmapNotify && event.xunmap.window == window)
+                || (event.type == DestroyNotify && event.xdestroywindow.window == window))
+                return;
+        }
+        XWindowAttributes attributes;
+        if (!XGetWindowAttributes(display, window, &attributes) || attributes.map_state != IsViewable)
+            return;
+        pollfd fd{ConnectionNumber(display), POLLIN, 0};
+        poll(&fd, 1, 5);
+    }
+}
+
 int usage()
 {
     std::fprintf(stderr, "usage: startup_wait [--timeout MS] [--libraries FILE] PROGRAM [ARG...]\n");
@@ -284,7 +324,9 @@ int main(int argc, char *argv[])
         usleep(1000);
     }
     XDestroyImage(before);
+    const Window topLevel = topLevelOf(root, childWindow);
     endChild();
+    waitUntilGone(topLevel, 2000);
     if (paintedMs < 0) {
         std::fprintf(stderr, "startup_wait: the window of %s was not painted within %d ms\n", argv[first], timeoutMs);
         return 1;
