@@ -47,10 +47,9 @@ is_turned_caption() {
 
 # Outer size of window $1 from its client size and frame extents: "W H".
 outer_size() {
-  local x y w h l r t b
-  read -r x y w h < <(geometry "$1") || return 1
-  read -r l r t b < <(frame_extents "$1") || return 1
-  echo "$((w + l + r)) $((h + t + b))"
+  local x y w h
+  read -r x y w h < <(outer_rect "$1") || return 1
+  echo "$w $h"
 }
 
 # The frame window the window manager put window $1 in.
@@ -139,14 +138,6 @@ watch_title() {
 click_in() {
   xdotool mousemove --window "$1" --sync "$(scaled "$2")" "$(scaled "$3")"
   xdotool click 1
-}
-
-# The window $1 with its frame, on the screen: "X Y W H".
-outer_rect() {
-  local x y w h l r t b
-  read -r x y w h < <(geometry "$1") || return 1
-  read -r l r t b < <(frame_extents "$1") || return 1
-  echo "$((x - l)) $((y - t)) $((w + l + r)) $((h + t + b))"
 }
 
 # True if window $1 lies wholly on the screen, frame included.
