@@ -9,13 +9,13 @@
 namespace {
 
 // Font files that ship outside fontconfig's folders: Wine's fonts (package fonts-wine) include
-// an MS Sans Serif with bitmap strikes for 13, 16 and 20 pixel cells, and a Tahoma, an outline
-// face whose letters at 11 pixels are within a pixel or two as wide.
+// an MS Sans Serif with bitmap strikes for 13, 16 and 20 pixel cells. (Wine's Tahoma is left
+// out: it gives the dotted capital I the plain I's advance but half its width, which leaves a
+// gap after it, "İ zometrik".)
 const QHash<QString, QString> &knownFontFiles()
 {
     static const QHash<QString, QString> files{
         {QStringLiteral("MS Sans Serif"), QStringLiteral("/usr/share/wine/fonts/ms_sans_serif.ttf")},
-        {QStringLiteral("Tahoma"), QStringLiteral("/usr/share/wine/fonts/tahoma.ttf")},
     };
     return files;
 }
@@ -47,8 +47,6 @@ QStringList sansStandIns()
         QStringLiteral("Arial"),
         QStringLiteral("Liberation Sans"),
         QStringLiteral("Arimo"),
-        // Wine's Tahoma gives the dotted capital I the plain I's advance but half its width,
-        // which leaves a gap after it ("İ zometrik").
         QStringLiteral("Tahoma"),
         QStringLiteral("Nimbus Sans"),
         QStringLiteral("FreeSans"),
