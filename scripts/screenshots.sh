@@ -59,10 +59,13 @@ screen_settled() {
   [[ $a == "$b" ]]
 }
 # Grabs the screen, optionally cut to WxH+X+Y, into a PNG without time stamps.
+# With a third argument, a command that must still hold once the screen is read (else grab
+# fails and writes nothing).
 grab() {
-  local target=$1 crop=${2:-}
+  local target=$1 crop=${2:-} still=${3:-true}
   local tmp=$state/grab.miff
   import -window root "$tmp"
+  $still || return 1
   if [[ -n $crop ]]; then
     "$magick_convert" "$tmp" -crop "$crop" +repage -strip "$target.tmp.png"
   else
@@ -91,10 +94,16 @@ poll 10000 framed || die "the main window has no 290 x 210 frame"
 turned() { [[ $(text_property "$win" _NET_WM_NAME) != 'Noktavan    ' ]]; }
 at_start() { [[ $(text_property "$win" _NET_WM_NAME) == 'Noktavan    ' ]]; }
 poll 3000 turned || die "the title does not turn"
-poll 15000 at_start || die "the title did not come round to 'Noktavan    '"
-screen_settled 0.2 || die "the main window is still being drawn"
-read -r fx fy fw fh < <(geometry "$frame")
-grab "$out/mainwindow.png" "${fw}x$fh+$fx+$fy"
+# On a busy machine the next turn may come before the grab: then once more, a turn later.
+for ((attempt = 1; ; attempt++)); do
+  poll 15000 at_start || die "the title did not come round to 'Noktavan    '"
+  # The window manager redraws the title a moment after it changes; the window itself has
+  # long been drawn.
+  sleep 0.15
+  read -r fx fy fw fh < <(geometry "$frame")
+  grab "$out/mainwindow.png" "${fw}x$fh+$fx+$fy" at_start && break
+  ((attempt < 3)) || die "the title turned during each of three grabs"
+done
 echo "$me: wrote $out/mainwindow.png (${fw}x$fh)"
 
 xdotool mousemove --window "$win" --sync 224 88 click 1

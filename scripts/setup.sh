@@ -10,8 +10,8 @@ packages=(
   # file types in the file dialogs ("PDF belgesi"): the MIME database with its Turkish names
   shared-mime-info
   googletest libgtest-dev libbenchmark-dev
-  # real window tests
-  xvfb x11-utils xdotool wmctrl xfwm4 dbus imagemagick
+  # real window tests (xrdb, from x11-xserver-utils, sets Xft.dpi for the scaled sessions)
+  xvfb x11-utils x11-xserver-utils xdotool wmctrl xfwm4 dbus imagemagick
   # install check: the desktop entry and AppStream metadata; manual pages (scdoc)
   desktop-file-utils appstream scdoc
   # the Debian package (scripts/package.sh, tests/package): its tools and checks

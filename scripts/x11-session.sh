@@ -5,6 +5,9 @@
 #
 # Xvfb (1280x1024x24, or NOKTAVAN_X11_SCREEN, e.g. 1366x768x24) on a display it picks itself
 # (-displayfd, so concurrent sessions never race for one), managed by xfwm4 in a D-Bus session.
+# NOKTAVAN_X11_DPI (e.g. 144 or 192) scales the session as a desktop set to 150 or 200 % does:
+# the screen reports that resolution and the X resources carry it as Xft.dpi, which Qt (and
+# xfwm4) read at start.
 # COMMAND gets DISPLAY, and a private XDG_RUNTIME_DIR if none is set; the exit status is COMMAND's.
 set -euo pipefail
 
@@ -32,7 +35,14 @@ trap 'exit 143' TERM INT HUP
 # No inherited pipes in the servers: ctest waits for those to close.
 screen=${NOKTAVAN_X11_SCREEN:-1280x1024x24}
 [[ $screen =~ ^[0-9]+x[0-9]+x[0-9]+$ ]] || die "NOKTAVAN_X11_SCREEN must read WIDTHxHEIGHTxDEPTH, not '$screen'"
-Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp -noreset 3>"$dir/display" </dev/null >"$dir/xvfb.log" 2>&1 &
+dpi=${NOKTAVAN_X11_DPI:-}
+dpi_option=()
+if [[ -n $dpi ]]; then
+  [[ $dpi =~ ^[1-9][0-9]*$ ]] || die "NOKTAVAN_X11_DPI must be a whole number of dots per inch, not '$dpi'"
+  command -v xrdb >/dev/null || die "'xrdb' is not installed (scripts/setup.sh installs it)"
+  dpi_option=(-dpi "$dpi")
+fi
+Xvfb -displayfd 3 -screen 0 "$screen" "${dpi_option[@]}" -nolisten tcp -noreset 3>"$dir/display" </dev/null >"$dir/xvfb.log" 2>&1 &
 xvfb=$!
 for ((i = 0; i < 400; i++)); do
   [[ $(cat "$dir/display" 2>/dev/null) == *[0-9] ]] && break
@@ -43,6 +53,9 @@ display=:$(tr -d '\n' <"$dir/display")
 [[ $display =~ ^:[0-9]+$ ]] || die "Xvfb named no display within 20 s: $(cat "$dir/xvfb.log")"
 export DISPLAY=$display
 unset WAYLAND_DISPLAY
+if [[ -n $dpi ]]; then
+  echo "Xft.dpi: $dpi" | xrdb -merge - || die "xrdb could not set Xft.dpi on $DISPLAY"
+fi
 
 # setsid makes xfwm4's D-Bus session a process group of its own, with $! as its id.
 setsid dbus-run-session xfwm4 </dev/null >"$dir/wm.log" 2>&1 &

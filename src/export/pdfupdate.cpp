@@ -1,12 +1,15 @@
 #include "pdfupdate.h"
 
+#include <QIODevice>
 #include <QList>
 #include <QPair>
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <map>
 #include <optional>
+#include <vector>
 
 namespace pdfupdate {
 
@@ -233,39 +236,26 @@ struct XrefEntry
     bool inUse = false;
 };
 
-Failure structureError(const char *what)
+// Why a file's structure was not understood: a few words for the message, never shown alone.
+using Why = Failure;
+
+// The cross-reference sections of a file, newest first along the /Prev chain, merged: each
+// object as its newest section places it.
+struct CrossReferences
 {
-    return fail(QStringLiteral("PDF dosyasının yapısı beklenen gibi değil (%1); yazdırma ölçeği ayarlanamadı.")
-                    .arg(QString::fromUtf8(what)));
-}
+    std::map<qint64, XrefEntry> entries;
+    QList<DictEntry> trailer;   // the newest trailer
+    qint64 lastSection = 0;     // where the newest section starts
+    qint64 size = 0;            // the newest /Size
+    Reference root;
+};
 
-} // namespace
-
-Status setPrintScalingNone(QByteArray &pdf)
+// One classic section at offset: its entries (kept where a newer section has none) and trailer.
+Result<QList<DictEntry>> readSection(const QByteArray &pdf, qint64 offset, std::map<qint64, XrefEntry> &entries)
 {
-    // The last startxref, near the end as the file's last section has it.
-    const qsizetype startxrefAt = pdf.lastIndexOf("startxref");
-    if (startxrefAt < 0 || pdf.size() - startxrefAt > 1024)
-        return structureError("startxref yok");
-    Reader tail(pdf, startxrefAt + qsizetype(std::strlen("startxref")));
-    const std::optional<qint64> startxref = tail.integer();
-    if (!startxref)
-        return structureError("startxref değeri okunamadı");
-    const qint64 xrefOffset = *startxref;
-    // "%%EOF" reads like a comment to the reader, so compare the bytes themselves.
-    qsizetype eof = tail.pos();
-    while (eof < pdf.size() && isWhite(pdf.at(eof)))
-        ++eof;
-    if (pdf.mid(eof, 5) != "%%EOF")
-        return structureError("%%EOF yok");
-    if (xrefOffset <= 0 || xrefOffset >= startxrefAt)
-        return structureError("startxref dosyanın dışını gösteriyor");
-
-    // The cross-reference table and the trailer after it.
-    Reader reader(pdf, xrefOffset);
+    Reader reader(pdf, offset);
     if (!reader.keyword("xref"))
-        return structureError("çapraz başvuru tablosu yok");
-    std::map<qint64, XrefEntry> xref;
+        return Why{"çapraz başvuru tablosu yok"};
     for (;;) {
         const qsizetype save = reader.pos();
         if (reader.keyword("trailer"))
@@ -274,78 +264,317 @@ Status setPrintScalingNone(QByteArray &pdf)
         const std::optional<qint64> first = reader.integer();
         const std::optional<qint64> count = first ? reader.integer() : std::nullopt;
         if (!count || *count < 0 || *count > 10'000'000)
-            return structureError("çapraz başvuru tablosu okunamadı");
+            return Why{"çapraz başvuru tablosu okunamadı"};
         for (qint64 i = 0; i < *count; ++i) {
-            const std::optional<qint64> offset = reader.integer();
-            const std::optional<qint64> generation = offset ? reader.integer() : std::nullopt;
+            const std::optional<qint64> entryOffset = reader.integer();
+            const std::optional<qint64> generation = entryOffset ? reader.integer() : std::nullopt;
             if (!generation)
-                return structureError("çapraz başvuru kaydı okunamadı");
-            XrefEntry entry{*offset, *generation, false};
+                return Why{"çapraz başvuru kaydı okunamadı"};
+            XrefEntry entry{*entryOffset, *generation, false};
             if (reader.keyword("n"))
                 entry.inUse = true;
             else if (!reader.keyword("f"))
-                return structureError("çapraz başvuru kaydı okunamadı");
-            xref[*first + i] = entry;
+                return Why{"çapraz başvuru kaydı okunamadı"};
+            entries.try_emplace(*first + i, entry);
         }
     }
-    const std::optional<Dictionary> trailerDictionary = reader.dictionary();
-    if (!trailerDictionary)
-        return structureError("trailer sözlüğü okunamadı");
-    const QList<DictEntry> &trailer = trailerDictionary->entries;
-    if (findEntry(trailer, "Encrypt"))
-        return structureError("dosya şifreli");
-    const DictEntry *size = findEntry(trailer, "Size");
-    const DictEntry *root = findEntry(trailer, "Root");
-    if (!size || !root)
-        return structureError("trailer'da /Size ya da /Root yok");
-    bool sizeOk = false;
-    const qint64 objectCount = size->value.toLongLong(&sizeOk);
-    const std::optional<Reference> rootReference = parseReference(root->value);
-    if (!sizeOk || !rootReference || rootReference->number <= 0 || rootReference->number >= objectCount)
-        return structureError("/Root ya da /Size geçersiz");
-    const qint64 rootNumber = rootReference->number;
-    const qint64 rootGeneration = rootReference->generation;
+    const std::optional<Dictionary> trailer = reader.dictionary();
+    if (!trailer)
+        return Why{"trailer sözlüğü okunamadı"};
+    return trailer->entries;
+}
 
-    // The catalog object as the table places it.
-    const auto it = xref.find(rootNumber);
-    if (it == xref.end() || !it->second.inUse || it->second.generation != rootGeneration
-        || it->second.offset <= 0 || it->second.offset >= xrefOffset)
-        return structureError("katalog nesnesi tabloda yok");
+Result<CrossReferences> readCrossReferences(const QByteArray &pdf)
+{
+    // The last startxref, near the end as the file's last section has it.
+    const qsizetype startxrefAt = pdf.lastIndexOf("startxref");
+    if (startxrefAt < 0 || pdf.size() - startxrefAt > 1024)
+        return Why{"startxref yok"};
+    Reader tail(pdf, startxrefAt + qsizetype(std::strlen("startxref")));
+    const std::optional<qint64> startxref = tail.integer();
+    if (!startxref)
+        return Why{"startxref değeri okunamadı"};
+    // "%%EOF" reads like a comment to the reader, so compare the bytes themselves.
+    qsizetype eof = tail.pos();
+    while (eof < pdf.size() && isWhite(pdf.at(eof)))
+        ++eof;
+    if (pdf.mid(eof, 5) != "%%EOF")
+        return Why{"%%EOF yok"};
+
+    CrossReferences result;
+    result.lastSection = *startxref;
+    // Each section's /Prev points at an older one, always further towards the start.
+    qint64 limit = startxrefAt;
+    for (std::optional<qint64> section = startxref; section;) {
+        if (*section <= 0 || *section >= limit)
+            return Why{"startxref dosyanın dışını gösteriyor"};
+        Result<QList<DictEntry>> trailer = readSection(pdf, *section, result.entries);
+        if (!trailer)
+            return Why{trailer.error()};
+        if (findEntry(*trailer, "Encrypt"))
+            return Why{"dosya şifreli"};
+        if (result.trailer.isEmpty())
+            result.trailer = *trailer;
+        limit = *section;
+        section.reset();
+        if (const DictEntry *previous = findEntry(*trailer, "Prev")) {
+            bool ok = false;
+            section = previous->value.toLongLong(&ok);
+            if (!ok)
+                return Why{"/Prev okunamadı"};
+        }
+    }
+    const DictEntry *size = findEntry(result.trailer, "Size");
+    const DictEntry *root = findEntry(result.trailer, "Root");
+    if (!size || !root)
+        return Why{"trailer'da /Size ya da /Root yok"};
+    bool sizeOk = false;
+    result.size = size->value.toLongLong(&sizeOk);
+    const std::optional<Reference> rootReference = parseReference(root->value);
+    if (!sizeOk || !rootReference || rootReference->number <= 0 || rootReference->number >= result.size)
+        return Why{"/Root ya da /Size geçersiz"};
+    result.root = *rootReference;
+    return result;
+}
+
+// The dictionary of the object a reference names, where the table places it.
+Result<Dictionary> readObject(const QByteArray &pdf, const CrossReferences &xref, const Reference &reference,
+                              const char *what)
+{
+    const auto it = xref.entries.find(reference.number);
+    if (it == xref.entries.end() || !it->second.inUse || it->second.generation != reference.generation
+        || it->second.offset <= 0 || it->second.offset >= xref.lastSection)
+        return Why{QStringLiteral("%1 tabloda yok").arg(QString::fromUtf8(what))};
     Reader object(pdf, it->second.offset);
     const std::optional<qint64> number = object.integer();
     const std::optional<qint64> generation = number ? object.integer() : std::nullopt;
-    if (!generation || *number != rootNumber || *generation != rootGeneration || !object.keyword("obj"))
-        return structureError("katalog nesnesi tablonun gösterdiği yerde değil");
-    const std::optional<Dictionary> catalogDictionary = object.dictionary();
-    if (!catalogDictionary || !object.keyword("endobj"))
-        return structureError("katalog sözlüğü okunamadı");
-    const QList<DictEntry> &catalog = catalogDictionary->entries;
-    const DictEntry *type = findEntry(catalog, "Type");
+    if (!generation || *number != reference.number || *generation != reference.generation || !object.keyword("obj"))
+        return Why{QStringLiteral("%1 tablonun gösterdiği yerde değil").arg(QString::fromUtf8(what))};
+    std::optional<Dictionary> dictionary = object.dictionary();
+    if (!dictionary || !object.keyword("endobj"))
+        return Why{QStringLiteral("%1 okunamadı").arg(QString::fromUtf8(what))};
+    return *dictionary;
+}
+
+Result<Dictionary> readCatalog(const QByteArray &pdf, const CrossReferences &xref)
+{
+    Result<Dictionary> catalog = readObject(pdf, xref, xref.root, "katalog nesnesi");
+    if (!catalog)
+        return catalog;
+    const DictEntry *type = findEntry(catalog->entries, "Type");
     if (!type || type->value != "/Catalog")
-        return structureError("kök nesne bir katalog değil");
-    if (findEntry(catalog, "ViewerPreferences"))
-        return structureError("katalogda zaten görüntüleyici tercihleri var");
+        return Why{"kök nesne bir katalog değil"};
+    return catalog;
+}
+
+// The entries of a dictionary, written again, without the named keys.
+QByteArray entriesWithout(const QList<DictEntry> &entries, std::initializer_list<const char *> dropped)
+{
+    QByteArray text;
+    for (const DictEntry &entry : entries) {
+        if (std::any_of(dropped.begin(), dropped.end(), [&](const char *key) { return entry.key == key; }))
+            continue;
+        text += '/' + entry.key + ' ' + entry.value + '\n';
+    }
+    return text;
+}
+
+QByteArray referenceText(qint64 number, qint64 generation = 0)
+{
+    return QByteArray::number(number) + ' ' + QByteArray::number(generation) + " R";
+}
+
+// One cross-reference entry: exactly 20 bytes, its line end included.
+QByteArray xrefEntry(qint64 offset, qint64 generation)
+{
+    return QByteArray::number(offset).rightJustified(10, '0') + ' '
+           + QByteArray::number(generation).rightJustified(5, '0') + " n \n";
+}
+
+// The trailer of an update: the newest trailer's identity, the new size and the section before.
+QByteArray updateTrailer(const CrossReferences &xref, qint64 size, qint64 sectionOffset)
+{
+    QByteArray text =
+        "trailer\n<< /Size " + QByteArray::number(size) + " /Root " + findEntry(xref.trailer, "Root")->value;
+    if (const DictEntry *info = findEntry(xref.trailer, "Info"))
+        text += " /Info " + info->value;
+    if (const DictEntry *id = findEntry(xref.trailer, "ID"))
+        text += " /ID " + id->value;
+    return text + " /Prev " + QByteArray::number(xref.lastSection) + " >>\nstartxref\n"
+           + QByteArray::number(sectionOffset) + "\n%%EOF\n";
+}
+
+// The references of an array of them, "[1 0 R 2 0 R]".
+std::optional<QList<Reference>> parseReferences(const QByteArray &text)
+{
+    Reader reader(text, 0);
+    reader.skipSpace();
+    if (!text.startsWith('['))
+        return std::nullopt;
+    reader.seek(1);
+    QList<Reference> references;
+    for (;;) {
+        reader.skipSpace();
+        if (reader.pos() < text.size() && text.at(reader.pos()) == ']')
+            return references;
+        const std::optional<qint64> number = reader.integer();
+        const std::optional<qint64> generation = number ? reader.integer() : std::nullopt;
+        if (!generation || !reader.keyword("R"))
+            return std::nullopt;
+        references.append(Reference{*number, *generation});
+    }
+}
+
+// Writes through a device, counting the bytes, and remembers the first failed write.
+class CountingWriter
+{
+public:
+    CountingWriter(QIODevice &out, qint64 start) : m_out(out), m_position(start) {}
+
+    void write(const QByteArray &bytes)
+    {
+        if (m_failed)
+            return;
+        if (m_out.write(bytes) != bytes.size())
+            m_failed = true;
+        m_position += bytes.size();
+    }
+    qint64 position() const { return m_position; }
+    bool failed() const { return m_failed; }
+
+private:
+    QIODevice &m_out;
+    qint64 m_position;
+    bool m_failed = false;
+};
+
+Failure structureError(const QString &why, const char *purpose)
+{
+    return fail(QStringLiteral("PDF dosyasının yapısı beklenen gibi değil (%1); %2.")
+                    .arg(why, QString::fromUtf8(purpose)));
+}
+
+} // namespace
+
+Status setPrintScalingNone(QByteArray &pdf)
+{
+    constexpr const char *purpose = "yazdırma ölçeği ayarlanamadı";
+    const Result<CrossReferences> xref = readCrossReferences(pdf);
+    if (!xref)
+        return structureError(xref.error(), purpose);
+    const Result<Dictionary> catalogDictionary = readCatalog(pdf, *xref);
+    if (!catalogDictionary)
+        return structureError(catalogDictionary.error(), purpose);
+    if (findEntry(catalogDictionary->entries, "ViewerPreferences"))
+        return structureError(QStringLiteral("katalogda zaten görüntüleyici tercihleri var"), purpose);
+    const qint64 rootNumber = xref->root.number;
+    const qint64 rootGeneration = xref->root.generation;
 
     QByteArray update;
     if (!pdf.endsWith('\n') && !pdf.endsWith('\r'))
         update += '\n';
     const qint64 catalogOffset = pdf.size() + update.size();
     update += QByteArray::number(rootNumber) + ' ' + QByteArray::number(rootGeneration) + " obj\n<<";
-    update += pdf.mid(catalogDictionary->innerBegin, catalogDictionary->innerEnd - catalogDictionary->innerBegin).trimmed();
+    update += pdf.mid(catalogDictionary->innerBegin, catalogDictionary->innerEnd - catalogDictionary->innerBegin)
+                  .trimmed();
     update += "\n/ViewerPreferences << /PrintScaling /None >>\n>>\nendobj\n";
     const qint64 newXrefOffset = pdf.size() + update.size();
-    update += "xref\n" + QByteArray::number(rootNumber) + " 1\n";
-    // Each entry is exactly 20 bytes, its line end included.
-    update += QByteArray::number(catalogOffset).rightJustified(10, '0') + ' '
-              + QByteArray::number(rootGeneration).rightJustified(5, '0') + " n \n";
-    update += "trailer\n<< /Size " + QByteArray::number(objectCount) + " /Root " + root->value;
-    if (const DictEntry *info = findEntry(trailer, "Info"))
-        update += " /Info " + info->value;
-    if (const DictEntry *id = findEntry(trailer, "ID"))
-        update += " /ID " + id->value;
-    update += " /Prev " + QByteArray::number(xrefOffset) + " >>\nstartxref\n" + QByteArray::number(newXrefOffset)
-              + "\n%%EOF\n";
+    update += "xref\n" + QByteArray::number(rootNumber) + " 1\n" + xrefEntry(catalogOffset, rootGeneration);
+    update += updateTrailer(*xref, xref->size, newXrefOffset);
     pdf += update;
+    return {};
+}
+
+Status writeCopies(const QByteArray &pdf, int copies, QIODevice &out)
+{
+    constexpr const char *purpose = "kopyalar eklenemedi";
+    if (copies < 1)
+        return fail(QStringLiteral("Kopya sayısı en az 1 olmalı."));
+    const Result<CrossReferences> xref = readCrossReferences(pdf);
+    if (!xref)
+        return structureError(xref.error(), purpose);
+    const Result<Dictionary> catalog = readCatalog(pdf, *xref);
+    if (!catalog)
+        return structureError(catalog.error(), purpose);
+    const DictEntry *pagesEntry = findEntry(catalog->entries, "Pages");
+    const std::optional<Reference> pagesReference = pagesEntry ? parseReference(pagesEntry->value) : std::nullopt;
+    if (!pagesReference)
+        return structureError(QStringLiteral("katalogda /Pages yok"), purpose);
+    const Result<Dictionary> pages = readObject(pdf, *xref, *pagesReference, "sayfa ağacı");
+    if (!pages)
+        return structureError(pages.error(), purpose);
+    const DictEntry *kidsEntry = findEntry(pages->entries, "Kids");
+    const DictEntry *countEntry = findEntry(pages->entries, "Count");
+    const std::optional<QList<Reference>> kids = kidsEntry ? parseReferences(kidsEntry->value) : std::nullopt;
+    if (!kids || kids->isEmpty() || !countEntry || countEntry->value != QByteArray::number(kids->size()))
+        return structureError(QStringLiteral("sayfa ağacının /Kids ya da /Count değeri beklenen gibi değil"), purpose);
+
+    // A copy of a page is a new page object with the page's own entries: its content stream and
+    // resources are shared, so a copy costs a few hundred bytes. Its annotations are left out (an
+    // annotation belongs to one page only; paper needs none).
+    QList<QByteArray> pageEntries;
+    for (const Reference &kid : *kids) {
+        const Result<Dictionary> page = readObject(pdf, *xref, kid, "sayfa nesnesi");
+        if (!page)
+            return structureError(page.error(), purpose);
+        const DictEntry *type = findEntry(page->entries, "Type");
+        if (!type || type->value != "/Page")
+            return structureError(QStringLiteral("sayfa ağacı tek düzeyli değil"), purpose);
+        pageEntries.append(entriesWithout(page->entries, {"Type", "Parent", "Annots"}));
+    }
+
+    CountingWriter writer(out, 0);
+    writer.write(pdf);
+    if (copies > 1) {
+        if (!pdf.endsWith('\n') && !pdf.endsWith('\r'))
+            writer.write("\n");
+        // The update: for every copy after the first a page tree node holding its pages, then
+        // the root node again, holding the first copy's pages and those nodes.
+        const qint64 perCopy = kids->size() + 1;
+        const qint64 firstNew = xref->size;
+        const qint64 added = perCopy * (copies - 1);
+        std::vector<qint64> offsets;
+        offsets.reserve(std::size_t(added));
+        const QByteArray parentOfNodes = referenceText(pagesReference->number, pagesReference->generation);
+        QByteArray rootKids = kidsEntry->value.trimmed().chopped(1);
+        for (int copy = 1; copy < copies && !writer.failed(); ++copy) {
+            const qint64 node = firstNew + perCopy * (copy - 1);
+            rootKids += ' ' + referenceText(node);
+            offsets.push_back(writer.position());
+            QByteArray text =
+                QByteArray::number(node) + " 0 obj\n<< /Type /Pages /Parent " + parentOfNodes + " /Kids [";
+            for (qint64 i = 1; i < perCopy; ++i)
+                text += ' ' + referenceText(node + i);
+            text += " ] /Count " + QByteArray::number(kids->size()) + " >>\nendobj\n";
+            writer.write(text);
+            for (qint64 i = 1; i < perCopy; ++i) {
+                offsets.push_back(writer.position());
+                writer.write(QByteArray::number(node + i) + " 0 obj\n<< /Type /Page /Parent " + referenceText(node)
+                             + '\n' + pageEntries.at(i - 1) + ">>\nendobj\n");
+            }
+        }
+        const qint64 rootOffset = writer.position();
+        writer.write(QByteArray::number(pagesReference->number) + ' ' + QByteArray::number(pagesReference->generation)
+                     + " obj\n<<\n" + entriesWithout(pages->entries, {"Kids", "Count"}) + "/Kids " + rootKids
+                     + " ]\n/Count " + QByteArray::number(kids->size() * qint64(copies)) + "\n>>\nendobj\n");
+        const qint64 section = writer.position();
+        // The page tree's root is always an older object than the new ones: ascending order.
+        writer.write("xref\n" + QByteArray::number(pagesReference->number) + " 1\n"
+                     + xrefEntry(rootOffset, pagesReference->generation) + QByteArray::number(firstNew) + ' '
+                     + QByteArray::number(added) + '\n');
+        QByteArray entries;
+        for (const qint64 offset : offsets) {
+            entries += xrefEntry(offset, 0);
+            if (entries.size() >= 64 * 1024) {
+                writer.write(entries);
+                entries.clear();
+            }
+        }
+        writer.write(entries);
+        writer.write(updateTrailer(*xref, firstNew + added, section));
+    }
+    if (writer.failed())
+        return fail(QStringLiteral("PDF dosyası yazılamadı."));
     return {};
 }
 

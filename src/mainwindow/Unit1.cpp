@@ -46,13 +46,15 @@ TForm1::TForm1(QWidget *parent)
 {
     initAppResources();
     setupUi(this);
+    m_storedFont = font();
     SpeedButton1->setGlyph(storedGlyph(QStringLiteral("kapat")));
     SpeedButton2->setGlyph(storedGlyph(QStringLiteral("hakkinda")));
     SpeedButton3->setGlyph(storedGlyph(QStringLiteral("goster")));
     setBackgroundRole(QPalette::Button);
     describeForScreenReaders();
     move(kPosition);
-    chooseFont();
+    // The stored face is matched to the installed ones when the window is first exposed (see
+    // eventFilter), as Qt's own controls resolve their fonts at their first paint.
     createComponents();
     bindHandlers();
     alignStatusBar();
@@ -126,16 +128,24 @@ void TForm1::bindHandlers()
 
 void TForm1::chooseFont()
 {
-    const QFont stored = font();
+    // Finding the installed faces starts the font configuration, some ten milliseconds; the
+    // window is on the screen while it runs, and paints once it is done.
+    m_fontRatio = devicePixelRatioF();
+    const QFont &stored = m_storedFont;
     const int pixelSize = stored.pixelSize() > 0 ? stored.pixelSize()
                                                  : qRound(stored.pointSizeF() * kPixelsPerInch / 72.0);
     const QList<QWidget *> controls = findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
-    setFont(matchStoredFont(stored.family(), pixelSize, [&](const QFont &font) {
+    QStringList captions;
+    for (const QWidget *control : controls)
+        if (const auto *button = qobject_cast<const QAbstractButton *>(control); button && !button->isHidden())
+            captions << button->text();
+    const auto fits = [&controls](const QFont &font) {
         for (const QWidget *control : controls)
             if (!control->isHidden() && !captionFits(control, font))
                 return false;
         return true;
-    }));
+    };
+    setFont(matchStoredFont(stored.family(), pixelSize, m_fontRatio, captions.join(QLatin1Char(' ')), fits));
 }
 
 void TForm1::SetPreviewHost(PreviewHost *host)
@@ -219,23 +229,14 @@ QMargins TForm1::frameMargins() const
     return window ? window->frameMargins() : QMargins();
 }
 
-QSize TForm1::toLayoutPixels(const QSize &screenPixels) const
-{
-    const qreal ratio = devicePixelRatioF();
-    const auto extent = [ratio](int pixels) {
-        return pixels >= QWIDGETSIZE_MAX ? QWIDGETSIZE_MAX : qRound(pixels / ratio);
-    };
-    return {extent(screenPixels.width()), extent(screenPixels.height())};
-}
-
 void TForm1::updateSizeLimits()
 {
-    // The limits are screen pixels; Qt lays out in pixels scaled by the device pixel ratio, as
-    // are the frame margins.
+    // Limits and frame margins are both layout pixels: on a scaled screen the window takes the
+    // limits times the scale in device pixels, as the controls' stored places do.
     const OuterSizeLimits limits = WMGetMinMaxInfo();
     const QMargins frame = frameMargins();
-    const QSize minimum = clientSizeFor(toLayoutPixels(limits.minimum), frame);
-    const QSize maximum = clientSizeFor(toLayoutPixels(limits.maximum), frame);
+    const QSize minimum = clientSizeFor(limits.minimum, frame);
+    const QSize maximum = clientSizeFor(limits.maximum, frame);
     if (minimumSize() != minimum)
         setMinimumSize(minimum);
     if (maximumSize() != maximum)
@@ -252,7 +253,8 @@ bool TForm1::event(QEvent *event)
     const bool handled = QWidget::event(event);
     switch (event->type()) {
     // The window manager's frame is known only some time after the window is shown; it shows
-    // up with the next move or resize, so the limits are redone on each of them.
+    // up with the next move or resize, so the limits are redone on each of them. On a screen
+    // of another scale the face chosen may no longer draw right.
     case QEvent::Show:
     case QEvent::Move:
     case QEvent::Resize:
@@ -260,13 +262,28 @@ bool TForm1::event(QEvent *event)
     case QEvent::PlatformSurface:
     case QEvent::WindowStateChange:
     case QEvent::ScreenChangeInternal:
-        if (m_built)
+        if (m_built) {
+            if (m_fontRatio > 0 && !qFuzzyCompare(devicePixelRatioF(), m_fontRatio))
+                chooseFont();
             updateSizeLimits();
+        }
         break;
     default:
         break;
     }
+    // The native window exists from here on; its first exposure comes before any paint.
+    if (event->type() == QEvent::Show && m_fontRatio == 0 && windowHandle())
+        windowHandle()->installEventFilter(this);
     return handled;
+}
+
+bool TForm1::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Expose && watched == windowHandle() && m_fontRatio == 0) {
+        watched->removeEventFilter(this);
+        chooseFont();
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void TForm1::keyPressEvent(QKeyEvent *event)

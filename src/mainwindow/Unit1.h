@@ -13,7 +13,8 @@ class TOpenDialog;
 class TTimer;
 class TXPManifest;
 
-/// Outer size limits of a window, frame and caption included, in screen pixels.
+/// Outer size limits of a window, frame and caption included, in layout pixels (1/96 inch:
+/// device pixels at 100 %, twice as many at 200 %).
 struct OuterSizeLimits
 {
     QSize minimum{0, 0};
@@ -23,7 +24,8 @@ struct OuterSizeLimits
 /// The main window: pick a kind of dot paper and show it. Its controls come from Unit1.ui
 /// (the members of Ui::Form1: SpeedButton1 .. RadioButton4); the non-visual components, the
 /// five dot-paper reports among them, are created by the constructor in their stored order.
-/// The outer size stays 290 x 210 whatever frame the window manager draws.
+/// The outer size stays 290 x 210 layout pixels whatever frame the window manager draws: the
+/// window and its controls grow with the screen's scale, as the stored layout's 96-dpi pixels do.
 class TForm1 : public QWidget, public Ui::Form1
 {
     Q_OBJECT
@@ -38,9 +40,9 @@ public:
     TOpenDialog *OpenDialog1 = nullptr;
     TfrxReport *frxReport3 = nullptr;
 
-    /// The window's outer size, frame and caption included, in screen pixels.
+    /// The window's outer size, frame and caption included, in layout pixels.
     static constexpr QSize kOuterSize{290, 210};
-    /// Where the window's frame starts on the screen, in screen pixels.
+    /// Where the window's frame starts on the screen, in layout pixels.
     static constexpr QPoint kPosition{192, 114};
     /// The screen resolution the stored layout was made for: converts its font's points.
     static constexpr int kPixelsPerInch = 96;
@@ -73,6 +75,8 @@ public:
 
 protected:
     bool event(QEvent *event) override;
+    /// The window's first exposure, before its first paint: the stored face is matched then.
+    bool eventFilter(QObject *watched, QEvent *event) override;
     /// Enter (either key) presses "Göster!": the speed buttons take no focus, so this is the
     /// keyboard's way to show the selected choice.
     void keyPressEvent(QKeyEvent *event) override;
@@ -86,10 +90,10 @@ private:
     void chooseFont();
     void alignStatusBar();
     void updateSizeLimits();
-    /// Screen pixels (as the size limits are given) in Qt's layout pixels on this window's screen.
-    QSize toLayoutPixels(const QSize &screenPixels) const;
     /// The frame margins the window manager draws around the client area (0 before framing).
     QMargins frameMargins() const;
 
     bool m_built = false;
+    QFont m_storedFont;      ///< the face and size the stored layout names
+    qreal m_fontRatio = 0;   ///< the device pixel ratio the font was chosen for; 0 before
 };

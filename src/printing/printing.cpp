@@ -1,24 +1,42 @@
 #include "printing.h"
 
-#include "exporters.h"
 #include "atomicfile.h"
+#include "exporters.h"
 #include "papersettings.h"
+#include "pdfupdate.h"
 #include "safetext.h"
 
 #include <QDeadlineTimer>
-#include <QScopeGuard>
 #include <QPrinter>
+#include <QScopeGuard>
 
 #include <cups/cups.h>
 #include <cups/pwg.h>
+
+#include <sys/socket.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <limits>
+#include <mutex>
+#include <thread>
 
 namespace printing {
 
 namespace {
 constexpr int kMaxCopies = 999;
 // Without an answer libcups wakes the connection's timeout callback this often; the callback
-// decides from the deadline of the current request whether to wait on.
+// decides from the exchange's deadline whether to wait on.
 constexpr double kPollSeconds = 0.5;
+// Sending a job gets one more second for every this many bytes of it, the pace of a slow link:
+// a large job to a print server across the network is not cut off for its size.
+constexpr qint64 kLeastBytesPerSecond = qint64(1) << 20;
+// The bound of cancelling a job that was created but not received whole.
+constexpr int kCancelWaitMs = 2000;
+// After the deadline the connection is cut again this often until libcups has given up: it
+// reconnects after some failures.
+constexpr std::chrono::milliseconds kRecutInterval(20);
 
 QPrinter::PaperSource paperSource(int bin)
 {
@@ -59,19 +77,17 @@ Status checkRange(const std::vector<PreparedPage> &pages, int first, int last, i
     return {};
 }
 
-// Pages first .. last, `repeat` times over, as one PDF from the PDF exporter, without the objects
-// that are not printable (the renderer's printing mode leaves out the same ones).
-Result<QByteArray> renderPdf(const std::vector<PreparedPage> &pages, int first, int last, int repeat,
-                             const QString &title)
+// Pages first .. last, once, as one PDF from the PDF exporter, without the objects that are not
+// printable (the renderer's printing mode leaves out the same ones). Copies never multiply this:
+// the print service makes them, or the file repeats these pages (pdfupdate::writeCopies).
+Result<QByteArray> renderPdf(const std::vector<PreparedPage> &pages, int first, int last, const QString &title)
 {
     std::vector<PreparedPage> sheets;
-    sheets.reserve(std::size_t(last - first + 1) * std::size_t(repeat));
-    for (int copy = 0; copy < repeat; ++copy) {
-        for (int i = first; i <= last; ++i) {
-            PreparedPage sheet = pages[std::size_t(i)];
-            std::erase_if(sheet.Objects, [](const PageObject &object) { return !viewOf(object).Printable; });
-            sheets.push_back(std::move(sheet));
-        }
+    sheets.reserve(std::size_t(last - first + 1));
+    for (int i = first; i <= last; ++i) {
+        PreparedPage sheet = pages[std::size_t(i)];
+        std::erase_if(sheet.Objects, [](const PageObject &object) { return !viewOf(object).Printable; });
+        sheets.push_back(std::move(sheet));
     }
     exporters::Options options;
     options.title = title;
@@ -88,43 +104,65 @@ QString jobTitle(const QString &title)
     return title.isEmpty() ? QStringLiteral("Noktavan") : title;
 }
 
-// One connection to the print service with a bounded wait for each answer. Every request made
-// through it must be preceded by expect(), which starts that request's wait.
+// One exchange with the print service over a connection of its own, with a deadline on the whole
+// of it. libcups bounds each wait for a byte, not a request, so a service that answers (or reads)
+// a few bytes at a time would hold it without end: when the deadline passes, a watch thread cuts
+// the connection's socket, which ends the read or write libcups is blocked in (libcups ignores
+// SIGPIPE from its first connection on, so a write to the cut socket just fails).
 class Connection
 {
 public:
-    ~Connection()
-    {
-        if (m_http)
-            httpClose(m_http);
-    }
+    explicit Connection(int waitMs) : m_waitMs(waitMs), m_deadline(waitMs) {}
+    ~Connection() { close(); }
+    Connection(const Connection &) = delete;
+    Connection &operator=(const Connection &) = delete;
 
     Status open(const Server &server)
     {
         int cancel = 0;
         m_http = httpConnect2(server.host.constData(), server.port, nullptr, AF_UNSPEC, cupsEncryption(), 1,
-                              kAnswerWaitMs, &cancel);
+                              int(std::max<qint64>(1, m_deadline.remainingTime())), &cancel);
         if (!m_http)
             return fail(unreachableMessage());
         httpSetTimeout(m_http, kPollSeconds, &Connection::onSilence, this);
+        sockaddr_storage peer{};
+        socklen_t length = sizeof peer;
+        if (getpeername(httpGetFd(m_http), reinterpret_cast<sockaddr *>(&peer), &length) == 0)
+            m_peer = QByteArray(reinterpret_cast<const char *>(&peer), qsizetype(length));
+        m_watch = std::thread(&Connection::watch, this);
         return {};
     }
 
+    /// Ends the exchange: the watch stops and the connection closes (the service sees a job's
+    /// upload end there).
+    void close()
+    {
+        if (m_watch.joinable()) {
+            {
+                const std::lock_guard lock(m_mutex);
+                m_done = true;
+            }
+            m_wake.notify_all();
+            m_watch.join();
+        }
+        if (m_http)
+            httpClose(m_http);
+        m_http = nullptr;
+    }
+
     http_t *http() const { return m_http; }
+    bool timedOut() const { return m_timedOut; }
 
-    void expect() { m_deadline = QDeadlineTimer(kAnswerWaitMs); }
-
-    /// The message for the last request's failure: no answer in time, the connection lost, or
-    /// the service's own answer.
+    /// The message for the exchange's failure: no answer in time, the connection lost, or the
+    /// service's own answer.
     QString failure(const QString &what) const
     {
         if (m_timedOut)
-            return noAnswerMessage();
+            return noAnswerMessage(m_waitMs);
         if (cupsLastError() == IPP_STATUS_ERROR_SERVICE_UNAVAILABLE)
             return unreachableMessage() + QStringLiteral(" (%1)").arg(safetext::escaped(QString::fromUtf8(cupsLastErrorString())));
         return QStringLiteral("%1: %2").arg(what, safetext::escaped(QString::fromUtf8(cupsLastErrorString())));
     }
-    bool timedOut() const { return m_timedOut; }
 
 private:
     static int onSilence(http_t *, void *self)
@@ -136,14 +174,49 @@ private:
         return 0;
     }
 
+    void watch()
+    {
+        std::unique_lock lock(m_mutex);
+        if (m_wake.wait_for(lock, m_deadline.remainingTimeAsDuration(), [this] { return m_done; }))
+            return;
+        m_timedOut = true;
+        do
+            cut();
+        while (!m_wake.wait_for(lock, kRecutInterval, [this] { return m_done; }));
+    }
+
+    // Shuts the connection's socket down both ways while it is a socket to the service: libcups
+    // may be closing it to reconnect, and the number may be another file's by now.
+    void cut() const
+    {
+        const int fd = httpGetFd(m_http);
+        sockaddr_storage peer{};
+        socklen_t length = sizeof peer;
+        if (fd >= 0 && getpeername(fd, reinterpret_cast<sockaddr *>(&peer), &length) == 0 &&
+            QByteArray(reinterpret_cast<const char *>(&peer), qsizetype(length)) == m_peer)
+            ::shutdown(fd, SHUT_RDWR);
+    }
+
+    const int m_waitMs;
+    const QDeadlineTimer m_deadline;
     http_t *m_http = nullptr;
-    QDeadlineTimer m_deadline{kAnswerWaitMs};
-    bool m_timedOut = false;
+    QByteArray m_peer;   // the service's address, as the connection's socket names it
+    std::atomic<bool> m_timedOut = false;
+    std::thread m_watch;
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    bool m_done = false;
 };
+
+// The deadline of sending a job of this many bytes.
+int sendWaitMs(qsizetype bytes)
+{
+    return int(std::min<qint64>(answerWaitMs() + qint64(bytes) * 1000 / kLeastBytesPerSecond,
+                                std::numeric_limits<int>::max()));
+}
 
 Result<ServiceState> listPrinters(Connection &connection)
 {
-    connection.expect();
     cups_dest_t *dests = nullptr;
     const int count = cupsGetDests2(connection.http(), &dests);
     const ipp_status_t status = cupsLastError();
@@ -182,10 +255,20 @@ QString unreachableMessage()
                           "Hiçbir şey yazdırılmadı.");
 }
 
-QString noAnswerMessage()
+QString noAnswerMessage(int waitMs)
 {
     return QStringLiteral("Yazdırma sistemi (CUPS) %1 saniye içinde yanıt vermedi. Hiçbir şey yazdırılmadı.")
-        .arg(kAnswerWaitMs / 1000);
+        .arg(std::max(1, qRound(waitMs / 1000.0)));
+}
+
+int answerWaitMs()
+{
+    static const int wait = [] {
+        bool ok = false;
+        const int ms = qEnvironmentVariableIntValue("NOKTAVAN_PRINT_WAIT_MS", &ok);
+        return ok && ms >= 100 && ms < kAnswerWaitMs ? ms : kAnswerWaitMs;
+    }();
+    return wait;
 }
 
 QString pausedMessage(const QString &printer)
@@ -209,7 +292,7 @@ Server Server::current()
 
 Result<ServiceState> queryService(const Server &server)
 {
-    Connection connection;
+    Connection connection(answerWaitMs());
     if (Status opened = connection.open(server); !opened)
         return fail(opened.error());
     return listPrinters(connection);
@@ -259,7 +342,7 @@ Result<Job> makeJob(const std::vector<PreparedPage> &pages, int first, int last,
 {
     if (Status checked = checkRange(pages, first, last, copies); !checked)
         return fail(checked.error());
-    Result<QByteArray> pdf = renderPdf(pages, first, last, 1, jobTitle(title));
+    Result<QByteArray> pdf = renderPdf(pages, first, last, jobTitle(title));
     if (!pdf)
         return fail(pdf.error());
     Job job;
@@ -272,9 +355,27 @@ Result<Job> makeJob(const std::vector<PreparedPage> &pages, int first, int last,
     return job;
 }
 
+namespace {
+
+// Cancels a job the service created but did not receive whole, which it would otherwise hold,
+// over a connection and with a deadline of its own.
+Status cancelJob(const Server &server, const QByteArray &queue, int jobId)
+{
+    Connection connection(std::min(kCancelWaitMs, answerWaitMs()));
+    Status opened = connection.open(server);
+    if (opened && cupsCancelJob2(connection.http(), queue.constData(), jobId, 0) <= IPP_STATUS_OK_EVENTS_COMPLETE &&
+        !connection.timedOut())
+        return {};
+    return fail(QStringLiteral("Yarım gönderilen iş (iş %1) iptal edilemedi; yazdırma sisteminin iş listesinden "
+                               "silinebilir.")
+                    .arg(jobId));
+}
+
+} // namespace
+
 Result<Submitted> submit(const Job &job)
 {
-    Connection connection;
+    Connection connection(sendWaitMs(job.pdf.size()));
     if (Status opened = connection.open(job.server); !opened)
         return fail(opened.error());
     Result<ServiceState> service = listPrinters(connection);
@@ -302,37 +403,38 @@ Result<Submitted> submit(const Job &job)
     const auto freeOptions = qScopeGuard([&] { cupsFreeOptions(optionCount, options); });
     const QString refused = QStringLiteral("Yazdırma sistemi işi kabul etmedi (yazıcı \"%1\")").arg(printer);
 
-    connection.expect();
     const QByteArray title = job.title.toUtf8();
     const int jobId = cupsCreateJob(connection.http(), queue.constData(), title.constData(), optionCount, options);
     if (jobId <= 0)
         return fail(connection.failure(refused));
 
-    // From here on a failure leaves a job without its document, which the service would hold
-    // forever: cancel it.
-    const auto abandon = [&](const QString &message) -> Result<Submitted> {
-        const QString text = connection.failure(message);
-        if (!connection.timedOut()) {
-            connection.expect();
-            cupsCancelJob2(connection.http(), queue.constData(), jobId, 0);
-        }
+    // From here on a failure leaves a job without its document, which the service would hold:
+    // the upload is ended and the job cancelled.
+    const auto abandon = [&] {
+        const QString text = connection.failure(refused);
+        connection.close();
+        if (const Status cancelled = cancelJob(job.server, queue, jobId); !cancelled)
+            return fail(text + QLatin1Char(' ') + cancelled.error());
         return fail(text);
     };
-    connection.expect();
     if (cupsStartDocument(connection.http(), queue.constData(), jobId, title.constData(), CUPS_FORMAT_PDF, 1) !=
         HTTP_STATUS_CONTINUE)
-        return abandon(refused);
+        return abandon();
     constexpr qsizetype kChunk = 64 * 1024;
     for (qsizetype at = 0; at < job.pdf.size(); at += kChunk) {
-        connection.expect();
         const qsizetype length = std::min(kChunk, job.pdf.size() - at);
-        if (cupsWriteRequestData(connection.http(), job.pdf.constData() + at, size_t(length)) != HTTP_STATUS_CONTINUE)
-            return abandon(refused);
+        if (connection.timedOut() ||
+            cupsWriteRequestData(connection.http(), job.pdf.constData() + at, size_t(length)) != HTTP_STATUS_CONTINUE)
+            return abandon();
     }
-    connection.expect();
-    if (cupsFinishDocument(connection.http(), queue.constData()) > IPP_STATUS_OK_EVENTS_COMPLETE ||
-        connection.timedOut())
-        return abandon(refused);
+    // The response itself, not cupsLastError(): a response lost on the way leaves the status of
+    // the request before. A job answered in full has been received whole, deadline or not.
+    const QByteArray resource = "/printers/" + queue;
+    ipp_t *response = cupsGetResponse(connection.http(), resource.constData());
+    const ipp_status_t status = response ? ippGetStatusCode(response) : IPP_STATUS_ERROR_INTERNAL;
+    ippDelete(response);
+    if (status > IPP_STATUS_OK_EVENTS_COMPLETE)
+        return abandon();
     return Submitted{printer, jobId, paused};
 }
 
@@ -343,10 +445,19 @@ Status printToFile(const QString &path, const std::vector<PreparedPage> &pages, 
         return checked;
     if (path.isEmpty())
         return fail(noPrinterMessage());
-    Result<QByteArray> pdf = renderPdf(pages, first, last, copies, jobTitle(title));
+    atomicfile::Writer file(path);
+    if (Status opened = file.open(); !opened)
+        return opened;
+    Result<QByteArray> pdf = renderPdf(pages, first, last, jobTitle(title));
     if (!pdf)
         return fail(pdf.error());
-    return atomicfile::writeFile(path, pdf.value());
+    const Status written = pdfupdate::writeCopies(pdf.value(), copies, file.device());
+    // A failed write also fails writeCopies; the writer's own error says why.
+    if (Status finished = file.finish(); !finished)
+        return finished;
+    if (!written)
+        return written;
+    return file.commit();
 }
 
 Result<Submitted> printPages(const std::vector<PreparedPage> &pages, const QString &printerName, int copies,

@@ -14,12 +14,17 @@ class QPrinter;
 
 /// Printing prepared pages through the system's print service (CUPS).
 /// A job is the pages as one PDF from the PDF exporter (true size, each page on its own paper),
-/// handed to the print service over a connection of its own, with a bounded wait for every answer:
-/// a service that is gone or never answers gets a message instead of a hang.
+/// handed to the print service over a connection of its own, with a deadline on every whole
+/// exchange: a service that is gone, never answers or answers a few bytes at a time gets a message
+/// instead of a hang.
 namespace printing {
 
-/// How long the print service gets to accept the connection, and to give each answer.
+/// The deadline of one exchange with the print service (connecting included): finding the
+/// printers, or sending a job, which gets one more second per MiB it sends.
 inline constexpr int kAnswerWaitMs = 10000;
+
+/// kAnswerWaitMs, or a shorter wait for tests: NOKTAVAN_PRINT_WAIT_MS, 100 ms or more (read once).
+int answerWaitMs();
 
 /// The name that stands for the system's default printer.
 QString defaultPrinterName();   // "Varsayılan"
@@ -31,8 +36,8 @@ bool isDefaultName(const QString &printerName);
 QString noPrinterMessage();
 /// The message for a print service that cannot be reached (not running, socket gone).
 QString unreachableMessage();
-/// The message for a print service that took the connection and then did not answer in time.
-QString noAnswerMessage();
+/// The message for a print service that did not finish an exchange within waitMs.
+QString noAnswerMessage(int waitMs = kAnswerWaitMs);
 /// The notice for a job accepted by a paused printer: it waits until the printer goes on.
 QString pausedMessage(const QString &printer);
 
@@ -53,7 +58,7 @@ struct ServiceState
     QStringList paused;       ///< printers that hold their jobs until they are started again
 };
 
-/// Asks the print service for its printers. Safe on any thread; gives up after kAnswerWaitMs.
+/// Asks the print service for its printers. Safe on any thread; gives up after answerWaitMs().
 Result<ServiceState> queryService(const Server &server);
 
 /// The real name of the printer to use: the named one (in any case), or the system's default for
@@ -97,11 +102,13 @@ Result<Job> makeJob(const std::vector<PreparedPage> &pages, int first, int last,
 
 /// Hands a job to the print service: checks the printer, creates the job, sends the PDF. Prints
 /// nothing when the printer does not exist or the service refuses, cannot be reached or does not
-/// answer (each wait is bounded by kAnswerWaitMs). Blocks; safe on any thread.
+/// finish within the deadline (answerWaitMs() and a second per MiB of the PDF); a job created but
+/// not received whole is cancelled (within 2 s more). Blocks; safe on any thread.
 Result<Submitted> submit(const Job &job);
 
-/// Writes pages first .. last, `copies` times over, as one PDF to the file the print dialog chose
-/// ("print to file"), atomically.
+/// Writes pages first .. last, `copies` times over (collated), as one PDF to the file the print
+/// dialog chose ("print to file"), atomically. The pages are drawn once: the other copies are page
+/// objects that share their contents, so N copies cost the memory and time of one.
 Status printToFile(const QString &path, const std::vector<PreparedPage> &pages, int first, int last,
                    int copies, const QString &title);
 

@@ -1,22 +1,29 @@
 // The main window offscreen: compiled layout, choices, the show command, the About box, the
-// scrolling title, the blank-page command, errors in handlers, the fixed size and closing.
+// scrolling title, the blank-page command, errors in handlers, the fixed size and closing; the
+// size, the face and the picture on scaled screens. Parts of it run again at other scales and
+// under a real window manager (CMakeLists.txt).
 #include "Unit1.h"
 #include "application.h"
 #include "bevel.h"
 #include "components.h"
 #include "fakepreviewhost.h"
+#include "fontmatch.h"
 #include "modaldriver.h"
+#include "picturesimilarity.h"
 #include "speedbutton.h"
 #include "statusbar.h"
 #include "templates.h"
 
 #include <QAccessible>
 #include <QFileDialog>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QRadioButton>
+#include <QScreen>
 #include <QStyleOptionButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -66,6 +73,14 @@ private slots:
         form->show();
         QVERIFY(QTest::qWaitForWindowExposed(form.get()));
         QCOMPARE(Application::instance()->mainWindow(), form.get());
+        // The scale the run is meant for (QT_SCALE_FACTOR, Xft.dpi), so that a setting that
+        // failed to take cannot pass for one.
+        if (const QString scale = qEnvironmentVariable("NOKTAVAN_EXPECT_SCALE"); !scale.isEmpty())
+            QCOMPARE(form->devicePixelRatioF(), scale.toDouble());
+        // Under X11 the tests run with a window manager, which frames the window a little
+        // after it is shown; the size checks are about the framed window.
+        if (QGuiApplication::platformName() == QLatin1String("xcb"))
+            QTRY_VERIFY(!form->windowHandle()->frameMargins().isNull());
     }
 
     // Icon and glyphs are read without image-format plugins: none is loaded by the time the
@@ -615,25 +630,184 @@ private slots:
         QCOMPARE(form->windowTitle(), before.mid(1) + before.left(1));
     }
 
-    // Outer size 290 x 210 whatever the frame; run also with the offscreen platform's own
-    // 2-pixel frame.
+    // Outer size 290 x 210 layout pixels whatever the frame and the scale (580 x 420 device
+    // pixels at 200 %), the controls at their stored places; run also with the offscreen
+    // platform's own 2-pixel frame, at other scales and under xfwm4.
     void outerSize()
     {
-        // Under a scaled screen (QT_SCALE_FACTOR) the limits stay screen pixels.
-        const qreal ratio = form->devicePixelRatioF();
-        const QSize outer = (QSizeF(TForm1::kOuterSize) / ratio).toSize();
+        // A real window manager frames the window some time after it is shown.
+        QTRY_COMPARE(form->frameGeometry().size(), TForm1::kOuterSize);
         const QMargins frame = form->windowHandle()->frameMargins();
-        QCOMPARE(form->frameGeometry().size(), outer);
-        QCOMPARE(form->size(), TForm1::clientSizeFor(outer, frame));
+        QCOMPARE(form->size(), TForm1::clientSizeFor(TForm1::kOuterSize, frame));
         QCOMPARE(form->minimumSize(), form->maximumSize());
         form->resize(400, 300);
         QCoreApplication::processEvents();
-        QCOMPARE(form->frameGeometry().size(), outer);
-        if (ratio != 1.0)
-            return;   // the stored positions below are layout pixels
+        QTRY_COMPARE(form->frameGeometry().size(), TForm1::kOuterSize);
         // The status bar lies on the bottom edge, across the client area.
         QCOMPARE(form->StatusBar1->geometry(), QRect(0, form->height() - 17, form->width(), 17));
         QCOMPARE(form->SpeedButton3->geometry(), QRect(184, 72, 81, 33));
+    }
+
+    // Every control shows whole at every scale: inside the client area, above the status bar,
+    // and a click on its middle reaches it; the window itself lies on its screen.
+    void controlsInsideTheWindow()
+    {
+        QTRY_COMPARE(form->frameGeometry().size(), TForm1::kOuterSize);
+        QVERIFY(form->screen()->availableGeometry().contains(form->frameGeometry()));
+        const QRect client = form->rect();
+        const QRect status = form->StatusBar1->geometry();
+        QVERIFY(client.contains(status));
+        int shown = 0;
+        for (QWidget *control : form->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+            if (control->isHidden() || control == form->StatusBar1)
+                continue;
+            const QString where = QStringLiteral("%1 at %2,%3 %4x%5 in %6x%7")
+                                      .arg(control->objectName())
+                                      .arg(control->x()).arg(control->y())
+                                      .arg(control->width()).arg(control->height())
+                                      .arg(client.width()).arg(client.height());
+            QVERIFY2(client.contains(control->geometry()), qPrintable(where));
+            QVERIFY2(!control->geometry().intersects(status), qPrintable(where));
+            if (qobject_cast<QAbstractButton *>(control)) {
+                QVERIFY2(form->childAt(control->geometry().center()) == control, qPrintable(where));
+                ++shown;
+            }
+        }
+        QCOMPARE(shown, 6);
+    }
+
+    // The face draws right at the window's scale: the stored bitmap face at 100 %, elsewhere an
+    // outline face, its captions as wide as in the stored face within 2 pixels or 5 %.
+    void faceDrawsAtThisScale()
+    {
+        const qreal ratio = form->devicePixelRatioF();
+        const QString family = QFontInfo(form->font()).family();
+        QVERIFY2(drawableAt(family, ratio), qPrintable(QStringLiteral("%1 at %2").arg(family).arg(ratio)));
+        if (!QFontDatabase::hasFamily(QStringLiteral("MS Sans Serif")))
+            QSKIP("the stored face is not installed (fonts-wine)");
+        if (qFuzzyCompare(ratio, 1.0))
+            QCOMPARE(family, QStringLiteral("MS Sans Serif"));
+        QFont stored(QStringLiteral("MS Sans Serif"));
+        stored.setPixelSize(11);
+        const QFontMetricsF storedMetrics(stored);
+        const QFontMetricsF metrics(form->font());
+        for (QAbstractButton *button : form->findChildren<QAbstractButton *>()) {
+            if (button->isHidden() || button->text().isEmpty())
+                continue;
+            const qreal want = storedMetrics.horizontalAdvance(button->text());
+            const qreal got = metrics.horizontalAdvance(button->text());
+            QVERIFY2(qAbs(got - want) <= qMax(2.0, 0.05 * want),
+                     qPrintable(QStringLiteral("\"%1\" in %2 at %3: %4 px, stored face %5 px")
+                                    .arg(button->text(), family).arg(ratio).arg(got).arg(want)));
+        }
+    }
+
+    // On a screen at twice the scale the window is the same picture at twice the size: halved
+    // (each 2 x 2 block averaged) it matches the picture at 100 % closely, window and every
+    // control alike, by the structural similarity index (SSIM) of the two pictures seen through a
+    // Gaussian blur of 1.5 pixels, which forgives where within a pixel antialiased letters fall
+    // but not letters standing apart or a control out of place. Measured here: the stored face
+    // against its outline stand-in 0.99 for the window and at least 0.88 for every control;
+    // letters standing apart ("K a p a t") 0.94 and at most 0.80. Moved back, the window takes
+    // the stored face again. Needs a second screen at 200 % (offscreen-twoscales.json).
+    void scaledPictureMatches()
+    {
+        constexpr double kBlur = 1.5;
+        QScreen *scaled = nullptr;
+        for (QScreen *screen : QGuiApplication::screens())
+            if (qFuzzyCompare(screen->devicePixelRatio(), 2 * form->devicePixelRatioF()))
+                scaled = screen;
+        if (!scaled)
+            QSKIP("no screen at twice the window's scale (see offscreen-twoscales.json)");
+        TForm1 big;
+        big.Timer1->setEnabled(false);
+        big.setScreen(scaled);
+        big.move(scaled->geometry().topLeft() + TForm1::kPosition);
+        big.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&big));
+        QTRY_COMPARE(big.devicePixelRatioF(), 2 * form->devicePixelRatioF());
+        QTRY_COMPARE(big.frameGeometry().size(), TForm1::kOuterSize);
+        QVERIFY(drawableAt(QFontInfo(big.font()).family(), big.devicePixelRatioF()));
+
+        form->RadioButton1->setChecked(true);
+        for (QWidget *window : {static_cast<QWidget *>(form.get()), static_cast<QWidget *>(&big)})
+            if (QWidget *focused = window->focusWidget())
+                focused->clearFocus();
+        const QImage small = form->grab().toImage();
+        const QImage large = big.grab().toImage();
+        QCOMPARE(large.size(), small.size() * 2);
+        const QImage halved = picturesimilarity::shrunkBy(large, 2);
+
+        const double whole = picturesimilarity::meanSsim(small, halved, small.rect(), kBlur);
+        qInfo("SSIM of the whole window: %.3f", whole);
+        QVERIFY2(whole >= 0.97, qPrintable(QString::number(whole)));
+        for (QWidget *control : form->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+            if (control->isHidden() || control->height() < 8)
+                continue;
+            const double similarity = picturesimilarity::meanSsim(small, halved, control->geometry(), kBlur);
+            qInfo("SSIM of %s: %.3f", qPrintable(control->objectName()), similarity);
+            QVERIFY2(similarity >= 0.85, qPrintable(QStringLiteral("%1: %2").arg(control->objectName()).arg(similarity)));
+        }
+
+        big.move(form->screen()->geometry().topLeft() + TForm1::kPosition);
+        QTRY_COMPARE(big.devicePixelRatioF(), form->devicePixelRatioF());
+        QTRY_COMPARE(big.font(), form->font());
+    }
+
+    // The stored face is matched when the window is first exposed, so that the window is on
+    // the screen before the font configuration has loaded; every control's first paint already
+    // has the face matched.
+    void faceMatchedBeforeTheFirstPaint()
+    {
+        struct FirstPaint : QObject
+        {
+            QHash<QObject *, QFont> fonts;
+            bool eventFilter(QObject *watched, QEvent *event) override
+            {
+                if (event->type() == QEvent::Paint && !fonts.contains(watched))
+                    fonts.insert(watched, static_cast<QWidget *>(watched)->font());
+                return false;
+            }
+        } firstPaint;
+        TForm1 fresh;
+        fresh.Timer1->setEnabled(false);
+        QList<QWidget *> shown;
+        for (QWidget *control : fresh.findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+            if (!control->isHidden()) {
+                control->installEventFilter(&firstPaint);
+                shown << control;
+            }
+        const QFont stored = fresh.font();
+        fresh.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&fresh));
+        QTRY_COMPARE(firstPaint.fonts.size(), shown.size());
+        QCOMPARE(fresh.font(), form->font());
+        QVERIFY(fresh.font() != stored);
+        for (QWidget *control : shown)
+            QVERIFY2(firstPaint.fonts.value(control) == fresh.font(), qPrintable(control->objectName()));
+    }
+
+    // The About box lies wholly on the screen it opens on, frame included.
+    void aboutBoxInsideTheScreen()
+    {
+        QRect frame;
+        QRect available;
+        onNextModal([&](QWidget *modal) {
+            // Framed by the same manager as the main window, once it has framed it.
+            waitUntil([&] {
+                return modal->windowHandle()
+                       && modal->windowHandle()->frameMargins().isNull()
+                              == form->windowHandle()->frameMargins().isNull();
+            }, 3000);
+            frame = modal->frameGeometry();
+            available = modal->screen()->availableGeometry();
+            modal->close();
+        });
+        QTest::mouseClick(form->SpeedButton2, Qt::LeftButton);
+        QVERIFY2(available.contains(frame), qPrintable(QStringLiteral("%1,%2 %3x%4 on %5x%6")
+                                                           .arg(frame.x()).arg(frame.y())
+                                                           .arg(frame.width()).arg(frame.height())
+                                                           .arg(available.width()).arg(available.height())));
     }
 
     void clientSizeFor_data()

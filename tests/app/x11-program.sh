@@ -39,3 +39,11 @@ frame_extents() {
   [[ $line =~ =\ ([0-9]+),\ ([0-9]+),\ ([0-9]+),\ ([0-9]+)$ ]] || return 1
   echo "${BASH_REMATCH[1]} ${BASH_REMATCH[2]} ${BASH_REMATCH[3]} ${BASH_REMATCH[4]}"
 }
+
+# The window $1 with its frame, on the screen: "X Y W H".
+outer_rect() {
+  local x y w h l r t b
+  read -r x y w h < <(geometry "$1") || return 1
+  read -r l r t b < <(frame_extents "$1") || return 1
+  echo "$((x - l)) $((y - t)) $((w + l + r)) $((h + t + b))"
+}

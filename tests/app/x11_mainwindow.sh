@@ -2,12 +2,17 @@
 # The real program in a real X session (Xvfb + xfwm4), driven with the mouse and the window
 # manager's own requests:
 #   - the window's outer size is 290 x 210, frame and caption included, at its stored place;
+#     on a scaled screen both grow with the scale (580 x 420 at 200 %);
 #   - the window manager offers neither maximise nor resize, and refuses both when asked;
 #   - the title turns left by one character once a second and keeps its four spaces, also
 #     while the About box and the preview are open;
-#   - the About box ("Hakkında...") is modal: clicks on the main window open nothing;
-#   - a click on "Göster!" opens the preview maximised, over the whole work area;
+#   - the About box ("Hakkında...") is modal and lies on the screen: clicks on the main window
+#     open nothing;
+#   - a click on the third choice, then on "Göster!", opens its page in the preview maximised,
+#     over the whole work area;
 #   - a click on the frame's close box ends the program with exit code 0.
+# The scale is the session's: QT_SCALE_FACTOR times Xft.dpi / 96 (x11-session.sh sets Xft.dpi
+# from NOKTAVAN_X11_DPI). Scaled runs leave out the title's turning, which no scale changes.
 #
 # Usage: x11_mainwindow.sh NOKTAVAN_BINARY   (DISPLAY set, QT_QPA_PLATFORM=xcb)
 set -euo pipefail
@@ -15,8 +20,15 @@ set -euo pipefail
 source "$(dirname "$0")/x11-program.sh"
 
 readonly CAPTION='Noktavan    '
-readonly OUTER_W=290 OUTER_H=210
-readonly LEFT=192 TOP=114
+
+# The scale Qt gives the program's windows, and the stored 96-dpi layout pixels at that scale.
+xft_dpi=$(xrdb -query 2>/dev/null | awk '$1 == "Xft.dpi:" { print $2 }')
+SCALE=$(awk -v f="${QT_SCALE_FACTOR:-1}" -v d="${xft_dpi:-96}" 'BEGIN { print f * d / 96 }')
+scaled() { awk -v v="$1" -v s="$SCALE" 'BEGIN { printf "%d\n", v * s + 0.5 }'; }
+readonly SCALE OUTER_W=$(scaled 290) OUTER_H=$(scaled 210) LEFT=$(scaled 192) TOP=$(scaled 114)
+# Qt sizes the client from frame margins it rounds to layout pixels: at a scale r the outer size
+# may miss by up to r device pixels; at 100 % it is exact.
+readonly SLACK=$(awk -v s="$SCALE" 'BEGIN { printf "%d\n", (s == 1) ? 0 : s + 0.999 }')
 
 title() { text_property "$1" _NET_WM_NAME; }
 
@@ -35,10 +47,9 @@ is_turned_caption() {
 
 # Outer size of window $1 from its client size and frame extents: "W H".
 outer_size() {
-  local x y w h l r t b
-  read -r x y w h < <(geometry "$1") || return 1
-  read -r l r t b < <(frame_extents "$1") || return 1
-  echo "$((w + l + r)) $((h + t + b))"
+  local x y w h
+  read -r x y w h < <(outer_rect "$1") || return 1
+  echo "$w $h"
 }
 
 # The frame window the window manager put window $1 in.
@@ -50,13 +61,16 @@ frame_window() {
   echo "$parent"
 }
 
+# True if $1 lies within SLACK of $2.
+near() { (($1 - $2 <= SLACK && $2 - $1 <= SLACK)); }
+
 main_outer_is_fixed() {
-  local frame size
-  size=$(outer_size "$win") || return 1
-  [[ $size == "$OUTER_W $OUTER_H" ]] || return 1
+  local frame w h
+  read -r w h < <(outer_size "$win") || return 1
+  near "$w" "$OUTER_W" && near "$h" "$OUTER_H" || return 1
   frame=$(frame_window "$win") || return 1
   read -r _ _ fw fh < <(geometry "$frame") || return 1
-  [[ "$fw $fh" == "$OUTER_W $OUTER_H" ]]
+  [[ "$fw $fh" == "$w $h" ]]
 }
 
 describe_main() {
@@ -79,7 +93,7 @@ stays_fixed() {
 
 # Watches the title of the main window until it has changed $1 times. Every change must turn
 # the title left by exactly one character, and changes must come about a second apart.
-watch_title() {
+watch_title_at_scale_1() {
   local changes=$1 what=$2 seen=0 previous current start last t gap expected wm_name
   previous=$(title "$win") || fail "$what: cannot read the main window's title"
   is_turned_caption "$previous" || fail "$what: title '$previous' is not '$CAPTION' turned"
@@ -114,16 +128,30 @@ watch_title() {
   done
 }
 
-# Clicks at (x, y) inside the client area of window $1.
+# The same, at 100 % only: no scale changes how the title turns.
+watch_title() {
+  [[ $SCALE == 1 ]] && watch_title_at_scale_1 "$@"
+  return 0
+}
+
+# Clicks at (x, y) inside the client area of window $1, given in the stored layout's pixels.
 click_in() {
-  xdotool mousemove --window "$1" --sync "$2" "$3"
+  xdotool mousemove --window "$1" --sync "$(scaled "$2")" "$(scaled "$3")"
   xdotool click 1
+}
+
+# True if window $1 lies wholly on the screen, frame included.
+on_screen() {
+  local x y w h
+  read -r x y w h < <(outer_rect "$1") || return 1
+  ((x >= 0 && y >= 0 && x + w <= screen_w && y + h <= screen_h))
 }
 
 gone() { [[ -z $(program_windows "$1") ]]; }
 
 # ---------------------------------------------------------------------------------------
-step "start $prog"
+read -r screen_w screen_h < <(xwininfo -root | awk '/^  Width:/ { w = $NF } /^  Height:/ { h = $NF } END { print w, h }')
+step "start $prog on a ${screen_w}x$screen_h screen at scale $SCALE"
 "$prog" >"$log" 2>&1 &
 pid=$!
 
@@ -142,10 +170,11 @@ poll 20000 main_window_found || {
 echo "   main window $win"
 
 step "outer size $OUTER_W x $OUTER_H, frame at $LEFT, $TOP"
-poll 5000 main_outer_is_fixed || fail "outer size is not ${OUTER_W}x$OUTER_H: $(describe_main)"
+poll 5000 main_outer_is_fixed || fail "outer size is not ${OUTER_W}x$OUTER_H (± $SLACK): $(describe_main)"
 frame=$(frame_window "$win")
 read -r fx fy _ _ < <(geometry "$frame")
-[[ "$fx $fy" == "$LEFT $TOP" ]] || fail "frame at $fx, $fy, expected $LEFT, $TOP: $(describe_main)"
+near "$fx" "$LEFT" && near "$fy" "$TOP" || fail "frame at $fx, $fy, expected $LEFT, $TOP: $(describe_main)"
+on_screen "$win" || fail "the main window leaves the ${screen_w}x$screen_h screen: $(describe_main)"
 echo "   $(describe_main)"
 
 step "no maximise, no resize offered"
@@ -191,24 +220,33 @@ about=''
 about_found() { about=$(program_windows '^Hakk.*nda\.\.\.$' | head -n 1); [[ -n $about ]]; }
 poll 10000 about_found || fail "no window titled 'Hakkında...' after a click on 'Hakkında'"
 echo "   About box $about: '$(title "$about")'"
+poll 3000 on_screen "$about" || fail "the About box $(outer_rect "$about") leaves the ${screen_w}x$screen_h screen"
 watch_title 2 "About box open"
-# The main window takes no input while the box is open.
-click_in "$win" 224 88
-preview_open() { [[ -n $(program_windows 'nizleme') ]]; }
-if poll 1000 preview_open; then
-  fail "a click on 'Göster!' opened the preview while the About box was open"
-fi
-gone 'nizleme' || fail "a click on 'Göster!' opened the preview while the About box was open"
+# The main window takes no input while the box is open: a click on "Kapat" (which the box,
+# centred over the window, leaves uncovered) ends nothing.
+click_in "$win" 36 12
+sleep 1
+program_running || fail "a click on 'Kapat' ended the program while the About box was open"
+[[ -n $(program_windows '^Hakk.*nda\.\.\.$') ]] || fail "a click on 'Kapat' closed the About box"
+# A click on the box gives it the keyboard back (after a click on the blocked window, xfwm4
+# at Xft.dpi 144 leaves the keys nowhere, as it does for any Qt program).
+xdotool mousemove --window "$about" --sync 8 8 click 1
 xdotool windowactivate --sync "$about" 2>/dev/null || true
 xdotool key --clearmodifiers Return
 poll 5000 gone '^Hakk.*nda\.\.\.$' || fail "the About box did not close on Return"
 program_running || fail "noktavan ended when the About box closed"
 
-step "a click on 'Göster!' opens the preview maximised"
+step "a click on the third choice, then on 'Göster!', opens its page in the preview maximised"
+# Once the main window has the focus again: a click while the box is going may be lost.
+main_active() { [[ $(xdotool getactivewindow 2>/dev/null) == "$win" ]]; }
+poll 5000 main_active || fail "the main window did not become active again after the About box"
+sleep 0.3
+click_in "$win" 84 112
 click_in "$win" 224 88
 preview=''
 preview_found() { preview=$(program_windows 'nizleme' | head -n 1); [[ -n $preview ]]; }
 poll 15000 preview_found || fail "no preview window within 15 s of a click on 'Göster!'"
+[[ $(title "$preview") == *Koordinat* ]] || fail "the preview shows '$(title "$preview")', not the third choice"
 echo "   preview $preview: '$(title "$preview")'"
 read -r _ _ area_w area_h _ < <(xprop -root -notype _NET_WORKAREA | sed 's/.*= //; s/,//g') ||
   fail "cannot read _NET_WORKAREA"

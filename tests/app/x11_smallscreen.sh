@@ -10,14 +10,6 @@ set -euo pipefail
 
 source "$(dirname "$0")/x11-program.sh"
 
-# The window $1 with its frame, on the screen: "X Y W H".
-outer_rect() {
-  local x y w h l r t b
-  read -r x y w h < <(geometry "$1") || return 1
-  read -r l r t b < <(frame_extents "$1") || return 1
-  echo "$((x - l)) $((y - t)) $((w + l + r)) $((h + t + b))"
-}
-
 read -r screen_w screen_h < <(xwininfo -root | awk '/^  Width:/ { w = $NF } /^  Height:/ { h = $NF } END { print w, h }')
 ((screen_h == 768)) || fail "the session's screen is ${screen_w}x$screen_h, expected 768 pixels high"
 

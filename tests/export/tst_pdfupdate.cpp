@@ -1,11 +1,16 @@
 // The incremental update that switches off print scaling: on what Qt writes, on hand-made files
-// with awkward but valid catalogs, and refusal (bytes untouched) on anything else.
+// with awkward but valid catalogs, and refusal (bytes untouched) on anything else. Also the update
+// that repeats a document's pages as copies: sound, collated, sharing the pages' contents, and
+// refused before a byte is written on page trees it does not handle.
 
 #include "pdfupdate.h"
 #include "testsupport.h"
 
 #include <QBuffer>
 #include <QGuiApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QPdfWriter>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -37,6 +42,33 @@ QByteArray makePdf(const QByteArray &catalogBody, const QByteArray &trailerExtra
     return pdf;
 }
 
+// A small, valid PDF of the given objects (numbered from 1, the first the catalog).
+QByteArray pdfOf(const QList<QByteArray> &objects)
+{
+    QByteArray pdf = "%PDF-1.4\n";
+    QList<qsizetype> offsets;
+    for (const QByteArray &body : objects) {
+        offsets.append(pdf.size());
+        pdf += QByteArray::number(offsets.size()) + " 0 obj\n" + body + "\nendobj\n";
+    }
+    const qsizetype xref = pdf.size();
+    pdf += "xref\n0 " + QByteArray::number(offsets.size() + 1) + "\n0000000000 65535 f \n";
+    for (qsizetype offset : offsets)
+        pdf += QByteArray::number(offset).rightJustified(10, '0') + " 00000 n \n";
+    pdf += "trailer\n<< /Size " + QByteArray::number(offsets.size() + 1) + " /Root 1 0 R >>\nstartxref\n"
+           + QByteArray::number(xref) + "\n%%EOF\n";
+    return pdf;
+}
+
+// Two pages, A4 and A5, with contents of their own.
+QByteArray twoPagePdf()
+{
+    return pdfOf({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 2 >>",
+                  "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Contents 5 0 R /Annots [] >>",
+                  "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 420 595] /Contents 6 0 R >>",
+                  "<< /Length 8 >>\nstream\n0 0 m S\n\nendstream", "<< /Length 8 >>\nstream\n1 1 m S\n\nendstream"});
+}
+
 QByteArray qtPdf()
 {
     QByteArray bytes;
@@ -49,8 +81,8 @@ QByteArray qtPdf()
     return bytes;
 }
 
-// qpdf's view of the catalog after the update, or an empty string when qpdf finds a fault.
-QByteArray checkedCatalog(const QByteArray &pdf)
+// Runs qpdf with the PDF in a file.
+Run qpdfOn(const QByteArray &pdf, const QStringList &arguments)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath("t.pdf");
@@ -58,15 +90,21 @@ QByteArray checkedCatalog(const QByteArray &pdf)
     if (!file.open(QIODevice::WriteOnly) || file.write(pdf) != pdf.size() || !file.flush())
         return {};
     file.close();
-    const Run check = runTool("qpdf", {"--check", path});
+    return runTool("qpdf", arguments + QStringList{path});
+}
+
+// qpdf's view of the catalog after the update, or an empty string when qpdf finds a fault.
+QByteArray checkedCatalog(const QByteArray &pdf)
+{
+    const Run check = qpdfOn(pdf, {"--check"});
     if (check.exitCode != 0 || !check.out.contains("No syntax or stream encoding errors"))
         return {};
-    const Run trailer = runTool("qpdf", {"--show-object=trailer", path});
+    const Run trailer = qpdfOn(pdf, {"--show-object=trailer"});
     const QRegularExpressionMatch root =
         QRegularExpression(QStringLiteral("/Root (\\d+) (\\d+) R")).match(QString::fromLatin1(trailer.out));
     if (!root.hasMatch())
         return {};
-    return runTool("qpdf", {"--show-object=" + root.captured(1), path}).out.trimmed();
+    return qpdfOn(pdf, {"--show-object=" + root.captured(1)}).out.trimmed();
 }
 
 } // namespace
@@ -81,6 +119,10 @@ private slots:
     void updateSectionIsExact();
     void refusesOtherStructures_data();
     void refusesOtherStructures();
+    void writesCopies_data();
+    void writesCopies();
+    void refusesCopiesOfOtherTrees_data();
+    void refusesCopiesOfOtherTrees();
 };
 
 void TestPdfUpdate::updatesValidFiles_data()
@@ -179,6 +221,100 @@ void TestPdfUpdate::refusesOtherStructures()
     QVERIFY(!refused.ok());
     QVERIFY2(refused.error().contains("PDF"), qPrintable(refused.error()));
     QCOMPARE(pdf, original);
+}
+
+void TestPdfUpdate::writesCopies_data()
+{
+    QTest::addColumn<QByteArray>("pdf");
+    QTest::addColumn<int>("copies");
+    QTest::addColumn<QString>("sizes");   // pdfinfo's page sizes of every page, in order
+    QByteArray qtScaled = qtPdf();
+    QVERIFY(pdfupdate::setPrintScalingNone(qtScaled).ok());
+    const QString a4 = "595x842 ";
+    const QString a5 = "420x595 ";
+    QTest::newRow("two pages, once: the file as it was") << twoPagePdf() << 1 << a4 + a5;
+    QTest::newRow("two pages, 3 copies, collated") << twoPagePdf() << 3 << (a4 + a5).repeated(3);
+    QTest::newRow("what Qt writes, updated before, 4 copies") << qtScaled << 4 << QString("595x842 ").repeated(4);
+}
+
+// The copies are sound to qpdf, in order, and each shows its original page's content stream.
+void TestPdfUpdate::writesCopies()
+{
+    QFETCH(QByteArray, pdf);
+    QFETCH(int, copies);
+    QFETCH(QString, sizes);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    QVERIFY(buffer.open(QIODevice::WriteOnly));
+    const Status written = pdfupdate::writeCopies(pdf, copies, buffer);
+    QVERIFY2(written.ok(), qPrintable(written.error()));
+    QVERIFY(bytes.startsWith(pdf));
+    if (copies == 1)
+        QCOMPARE(bytes, pdf);
+
+    const Run check = qpdfOn(bytes, {"--check"});
+    QVERIFY2(check.exitCode == 0 && check.out.contains("No syntax or stream encoding errors"), check.out.constData());
+    const auto pagesOf = [](const QByteArray &file) {
+        const Run json = qpdfOn(file, {"--json", "--json-key=pages"});
+        return QJsonDocument::fromJson(json.out).object().value("pages").toArray();
+    };
+    const QJsonArray shown = pagesOf(bytes);
+    const QJsonArray original = pagesOf(pdf);
+    QVERIFY(!original.isEmpty());
+    QCOMPARE(shown.size(), original.size() * copies);
+    for (qsizetype i = 0; i < shown.size(); ++i)
+        QCOMPARE(shown.at(i).toObject().value("contents"),
+                 original.at(i % original.size()).toObject().value("contents"));
+
+    QTemporaryDir dir;
+    QFile file(dir.filePath("k.pdf"));
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
+    file.close();
+    const Run info = runTool("pdfinfo", {"-f", "1", "-l", QString::number(shown.size()), file.fileName()});
+    QString found;
+    const QRegularExpression size("^Page +\\d+ size: +(\\d+) x (\\d+) pts", QRegularExpression::MultilineOption);
+    for (auto it = size.globalMatch(QString::fromLatin1(info.out)); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        found += match.captured(1) + 'x' + match.captured(2) + ' ';
+    }
+    QCOMPARE(found, sizes);
+}
+
+void TestPdfUpdate::refusesCopiesOfOtherTrees_data()
+{
+    QTest::addColumn<QByteArray>("pdf");
+    QTest::addColumn<int>("copies");
+    const QByteArray page = "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] >>";
+    QTest::newRow("no copy") << twoPagePdf() << 0;
+    QTest::newRow("not a PDF") << QByteArray("hello world\n") << 2;
+    QTest::newRow("no /Pages in the catalog") << pdfOf({"<< /Type /Catalog >>"}) << 2;
+    QTest::newRow("a tree of two levels")
+        << pdfOf({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                  "<< /Type /Pages /Parent 2 0 R /Kids [4 0 R] /Count 1 >>",
+                  "<< /Type /Page /Parent 3 0 R /MediaBox [0 0 595 842] >>"})
+        << 2;
+    QTest::newRow("/Count disagrees with /Kids")
+        << pdfOf({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 2 >>", page}) << 2;
+    QTest::newRow("no pages") << pdfOf({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [] /Count 0 >>"})
+                              << 2;
+    QTest::newRow("a kid that is not a reference")
+        << pdfOf({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3] /Count 1 >>", page}) << 2;
+    QTest::newRow("a kid missing from the table")
+        << pdfOf({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [7 0 R] /Count 1 >>", page}) << 2;
+}
+
+// Refused with a message, and nothing written.
+void TestPdfUpdate::refusesCopiesOfOtherTrees()
+{
+    QFETCH(QByteArray, pdf);
+    QFETCH(int, copies);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    QVERIFY(buffer.open(QIODevice::WriteOnly));
+    const Status refused = pdfupdate::writeCopies(pdf, copies, buffer);
+    QVERIFY(!refused.ok());
+    QVERIFY(!refused.error().isEmpty());
+    QCOMPARE(bytes, QByteArray());
 }
 
 int main(int argc, char **argv)

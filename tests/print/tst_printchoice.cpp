@@ -1,7 +1,8 @@
 // Which printer the print dialog opens on, from the run's printer, the system's default and the
 // installed printers: no default must not stop the user from choosing one in the dialog. Also
-// which printer a job goes to, and what a job holds (the chosen pages, each on its own paper);
-// no print service needed.
+// which printer a job goes to, what a job holds (the chosen pages, each on its own paper) and what
+// the print dialog's "print to file" writes (the chosen pages, copies collated, drawn once); no
+// print service needed.
 
 #include "pdfmeasure.h"
 #include "printing.h"
@@ -23,7 +24,43 @@ private slots:
     void resolvePrinter();
     void jobHoldsTheChosenPages_data();
     void jobHoldsTheChosenPages();
+    void fileHoldsTheCopies_data();
+    void fileHoldsTheCopies();
 };
+
+namespace {
+
+// A4 portrait, A5 portrait and A4 landscape pages of square dots.
+std::vector<PreparedPage> threeSheets()
+{
+    std::unique_ptr<TfrxReport> report(templates::createReport(QStringLiteral("frxReport1")));
+    if (!report->PrepareReport(true))
+        return {};
+    std::vector<PreparedPage> pages(3, report->PreparedPages().front());
+    pages[1].PaperWidth = 148;
+    pages[1].PaperHeight = 210;
+    pages[2].PaperWidth = 297;
+    pages[2].PaperHeight = 210;
+    return pages;
+}
+
+// pdfinfo's page sizes of the first `count` pages, in points ("595 x 842").
+QStringList pageSizes(const QString &pdf, int count)
+{
+    const pdfmeasure::Tool info = pdfmeasure::run(QStringLiteral("pdfinfo"),
+                                                  {QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
+                                                   QString::number(count), pdf});
+    QStringList found;
+    const QRegularExpression size(QStringLiteral("^Page +\\d+ size: +(\\d+) x (\\d+) pts"),
+                                  QRegularExpression::MultilineOption);
+    for (auto it = size.globalMatch(info.out); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        found << match.captured(1) + QStringLiteral(" x ") + match.captured(2);
+    }
+    return found;
+}
+
+} // namespace
 
 void TestPrintChoice::dialogPrinter_data()
 {
@@ -102,13 +139,8 @@ void TestPrintChoice::jobHoldsTheChosenPages()
     QFETCH(int, last);
     QFETCH(int, copies);
     QFETCH(QStringList, sizes);
-    std::unique_ptr<TfrxReport> report(templates::createReport(QStringLiteral("frxReport1")));
-    QVERIFY(report->PrepareReport(true));
-    std::vector<PreparedPage> pages(3, report->PreparedPages().front());
-    pages[1].PaperWidth = 148;
-    pages[1].PaperHeight = 210;
-    pages[2].PaperWidth = 297;
-    pages[2].PaperHeight = 210;
+    const std::vector<PreparedPage> pages = threeSheets();
+    QCOMPARE(pages.size(), std::size_t(3));
 
     const Result<printing::Job> job = printing::makeJob(pages, first, last, copies, QStringLiteral("PDF"), {});
     QVERIFY2(job.ok(), qPrintable(job.error()));
@@ -121,21 +153,74 @@ void TestPrintChoice::jobHoldsTheChosenPages()
     QFile file(pdf);
     QVERIFY(file.open(QIODevice::WriteOnly) && file.write(job->pdf) == job->pdf.size());
     file.close();
-    const pdfmeasure::Tool info = pdfmeasure::run(QStringLiteral("pdfinfo"),
-                                                  {QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
-                                                   QStringLiteral("9"), pdf});
-    QStringList found;
-    const QRegularExpression size(QStringLiteral("^Page +\\d+ size: +(\\d+) x (\\d+) pts"),
-                                  QRegularExpression::MultilineOption);
-    for (auto it = size.globalMatch(info.out); it.hasNext();) {
-        const QRegularExpressionMatch match = it.next();
-        found << match.captured(1) + QStringLiteral(" x ") + match.captured(2);
-    }
-    QCOMPARE(found, sizes);
+    QCOMPARE(pageSizes(pdf, 9), sizes);
 
     QVERIFY(!printing::makeJob(pages, 2, 1, 1, {}, {}).ok());
     QVERIFY(!printing::makeJob(pages, 0, 3, 1, {}, {}).ok());
     QVERIFY(!printing::makeJob(pages, 0, 0, 1000, {}, {}).ok());
+}
+
+void TestPrintChoice::fileHoldsTheCopies_data()
+{
+    QTest::addColumn<int>("first");
+    QTest::addColumn<int>("last");
+    QTest::addColumn<int>("copies");
+    QTest::addColumn<QStringList>("sizes");   // pdfinfo's page sizes, in points, in order
+    const QString a4 = QStringLiteral("595 x 842");
+    const QString a5 = QStringLiteral("420 x 595");
+    const QString wide = QStringLiteral("842 x 595");
+    QTest::newRow("all, once") << 0 << 2 << 1 << QStringList{a4, a5, wide};
+    QTest::newRow("all, 2 copies, collated") << 0 << 2 << 2 << QStringList{a4, a5, wide, a4, a5, wide};
+    QTest::newRow("pages 2-3, 3 copies") << 1 << 2 << 3 << QStringList{a5, wide, a5, wide, a5, wide};
+    QTest::newRow("page 1, 999 copies") << 0 << 0 << 999 << QStringList(999, a4);
+}
+
+// The print dialog's "print to file": the chosen pages, copies over, collated, in a sound file.
+// The pages are drawn once: every copy's page shows the first copy's content stream, and adds a
+// few hundred bytes to the file, not a page's drawing. A file in the way is replaced whole.
+void TestPrintChoice::fileHoldsTheCopies()
+{
+    QFETCH(int, first);
+    QFETCH(int, last);
+    QFETCH(int, copies);
+    QFETCH(QStringList, sizes);
+    const std::vector<PreparedPage> pages = threeSheets();
+    QCOMPARE(pages.size(), std::size_t(3));
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString once = dir.filePath(QStringLiteral("bir.pdf"));
+    const QString pdf = dir.filePath(QStringLiteral("kopyalar.pdf"));
+    QVERIFY(QFile(pdf).open(QIODevice::WriteOnly));
+
+    Status written = printing::printToFile(once, pages, first, last, 1, {});
+    QVERIFY2(written.ok(), qPrintable(written.error()));
+    written = printing::printToFile(pdf, pages, first, last, copies, QStringLiteral("Kopyalar"));
+    QVERIFY2(written.ok(), qPrintable(written.error()));
+
+    QCOMPARE(pdfmeasure::pageCount(pdf), int(sizes.size()));
+    QCOMPARE(pageSizes(pdf, int(sizes.size())), sizes);
+    // qpdf's page list: "page N: a 0 R" and, under "content:", the page's streams.
+    const pdfmeasure::Tool shown = pdfmeasure::run(QStringLiteral("qpdf"), {QStringLiteral("--show-pages"), pdf});
+    QCOMPARE(shown.exitCode, 0);
+    QStringList contents;
+    for (const QString &block : shown.out.split(QRegularExpression(QStringLiteral("^page \\d+: "),
+                                                                   QRegularExpression::MultilineOption),
+                                                Qt::SkipEmptyParts))
+        contents << block.section(QStringLiteral("content:"), 1).simplified();
+    const int perCopy = last - first + 1;
+    QCOMPARE(contents.size(), int(sizes.size()));
+    for (int i = 0; i < contents.size(); ++i)
+        QVERIFY2(!contents[i].isEmpty() && contents[i] == contents[i % perCopy], qPrintable(shown.out.left(2000)));
+    // qpdf's full check reads every page's drawing: only where that takes a moment.
+    if (sizes.size() <= 9) {
+        const pdfmeasure::Tool check = pdfmeasure::run(QStringLiteral("qpdf"), {QStringLiteral("--check"), pdf});
+        QVERIFY2(check.exitCode == 0 && check.out.contains(QStringLiteral("No syntax or stream encoding errors")),
+                 qPrintable(check.out + check.err));
+    }
+    const qint64 perPage = (QFileInfo(pdf).size() - QFileInfo(once).size()) / qint64(sizes.size());
+    QVERIFY2(perPage < 400, qPrintable(QString::number(perPage)));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+             (QStringList{QStringLiteral("bir.pdf"), QStringLiteral("kopyalar.pdf")}));
 }
 
 QTEST_MAIN(TestPrintChoice)

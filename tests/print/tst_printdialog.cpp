@@ -1,6 +1,8 @@
 // The preview's print command through Qt's real print dialog and the real print server: accepted,
 // the template's page comes out of the queue as a PDF with every dot where the drawing rule puts
-// it; cancelled, nothing is printed. Also run with no default printer set.
+// it; cancelled, nothing is printed. The dialog's "print to file" writes the copies into the file,
+// each with its dots in place, and sends nothing to the queue. Also run with no default printer
+// set.
 
 #include "modaldriver.h"
 #include "pdfmeasure.h"
@@ -12,7 +14,10 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QSignalSpy>
 #include <QTimer>
 #include <QtTest>
@@ -45,6 +50,8 @@ private slots:
     void initTestCase();
     void printWithDialog_data();
     void printWithDialog();
+    void printToFile_data();
+    void printToFile();
 };
 
 void TestPrintDialog::initTestCase()
@@ -138,6 +145,68 @@ void TestPrintDialog::printWithDialog()
     const QString wrong = checkPrintedPage(pdfs.front(), 1, report->PreparedPages().front(), squarePitch);
     QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
     QFile::remove(pdfs.front());   // kept only when a check failed, to look at
+}
+
+void TestPrintDialog::printToFile_data()
+{
+    QTest::addColumn<QString>("component");
+    QTest::addColumn<int>("copies");
+    QTest::addColumn<bool>("squarePitch");
+    QTest::newRow("kare, 1 copy") << "frxReport1" << 1 << true;
+    QTest::newRow("izometrik, 999 copies") << "frxReport2" << 999 << false;
+}
+
+// "Print to File (PDF)" chosen in the dialog's printer list, as the user does, with the copies
+// set in the dialog: every copy is in the file, the first and the last with their dots in place.
+void TestPrintDialog::printToFile()
+{
+    QFETCH(QString, component);
+    QFETCH(int, copies);
+    QFETCH(bool, squarePitch);
+
+    std::unique_ptr<TfrxReport> report(templates::createReport(component));
+    QVERIFY(report->PrepareReport(true));
+    TfrxPreviewForm form(*report);
+    form.resize(1000, 800);
+    form.pagesChanged();
+    form.show();
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("kopyalar.pdf"));
+    QString error;
+    const int before = lastJobId(&error);
+    QVERIFY2(before >= 0, qPrintable(error));
+
+    QString chosen;
+    modaldriver::when<QPrintDialog>(
+        [&](QPrintDialog *dialog) {
+            // Qt puts "Print to File (PDF)" last in its printer list, with the file name beside it.
+            auto *printers = dialog->findChild<QComboBox *>(QStringLiteral("printers"));
+            auto *fileName = dialog->findChild<QLineEdit *>(QStringLiteral("filename"));
+            auto *copyCount = dialog->findChild<QSpinBox *>(QStringLiteral("copies"));
+            if (!printers || !fileName || !copyCount) {
+                dialog->reject();
+                return;
+            }
+            printers->setCurrentIndex(printers->count() - 1);
+            chosen = printers->currentText();
+            fileName->setText(path);
+            copyCount->setValue(copies);
+            modaldriver::pressOk(dialog);
+        },
+        [](QPrintDialog *dialog) { return dialog->isVisible(); });
+    const MessageBoxCatcher messages;
+    form.print();
+
+    QCOMPARE(modaldriver::timeouts(), 0);
+    QVERIFY2(messages.texts.isEmpty(), qPrintable(messages.texts.join('\n')));
+    QVERIFY2(chosen.contains(QStringLiteral("PDF")), qPrintable(chosen));
+    QCOMPARE(pageCount(path), copies);
+    for (const int page : {1, copies}) {
+        const QString wrong = checkPrintedPage(path, page, report->PreparedPages().front(), squarePitch);
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
+    }
+    QCOMPARE(lastJobId(&error), before);
 }
 
 QTEST_MAIN(TestPrintDialog)
