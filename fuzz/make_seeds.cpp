@@ -73,8 +73,9 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "%s\n", qPrintable(gridPage.error()));
         return 1;
     }
+    // Whole in both: a page with a Grid opens only with the objects its Grid builds (40 KB here).
     const QString name = QStringLiteral("/grid-ucgen.noktavan");
-    if (!write(seedDir + name, sampled(gridPage.value())) || !write(wholeDir + name, gridPage.value()))
+    if (!write(seedDir + name, gridPage.value()) || !write(wholeDir + name, gridPage.value()))
         return 1;
     return 0;
 }

@@ -2,6 +2,7 @@
 
 #include "gridoptions.h"
 #include "preparedfile.h"
+#include "safetext.h"
 #include "templates.h"
 
 #include <QCommandLineParser>
@@ -23,7 +24,7 @@ QString parseError(const QCommandLineParser &parser, const QList<QCommandLineOpt
     if (QStringList unknown = parser.unknownOptionNames(); !unknown.isEmpty()) {
         unknown.removeDuplicates();
         for (QString &name : unknown)
-            name = dashed(name);
+            name = safetext::escaped(dashed(name));
         return (unknown.size() == 1 ? QStringLiteral("Bilinmeyen seçenek: %1")
                                     : QStringLiteral("Bilinmeyen seçenekler: %1"))
             .arg(unknown.join(QStringLiteral(", ")));
@@ -111,7 +112,7 @@ QString validTemplatesText()
 
 QString unknownTemplateText(const QString &name)
 {
-    return QStringLiteral("Bilinmeyen şablon: \"%1\"\n").arg(name) + validTemplatesText();
+    return QStringLiteral("Bilinmeyen şablon: %1\n").arg(safetext::quoted(name)) + validTemplatesText();
 }
 
 Result<CommandLine> CommandLine::parse(const QStringList &arguments)
@@ -177,7 +178,8 @@ Result<CommandLine> CommandLine::parse(const QStringList &arguments)
         return fail(QStringLiteral("%1 yalnızca --grid ile geçerli.").arg(gridSettings.join(QStringLiteral(", "))));
     }
     if (positional.size() > 1)
-        return fail(QStringLiteral("Birden çok şablon verilmiş: %1").arg(positional.join(QLatin1Char(' '))));
+        return fail(QStringLiteral("Birden çok şablon verilmiş: %1")
+                        .arg(safetext::escaped(positional.join(QLatin1Char(' ')))));
     if (!positional.isEmpty() && from)
         return fail(QStringLiteral("Hem şablon hem --from verilmiş; yalnızca birini verin."));
     if (positional.isEmpty() && !from && !command.grid)
@@ -206,7 +208,9 @@ Result<CommandLine> CommandLine::parse(const QStringList &arguments)
             bool ok = false;
             const int value = copies->toInt(&ok);
             if (!ok || value < 1 || value > kMaxCopies)
-                return fail(QStringLiteral("--copies 1 ile %1 arasında bir tam sayı olmalı: %2").arg(kMaxCopies).arg(*copies));
+                return fail(QStringLiteral("--copies 1 ile %1 arasında bir tam sayı olmalı: %2")
+                                .arg(kMaxCopies)
+                                .arg(safetext::escaped(*copies)));
             command.copies = value;
         }
         return command;
@@ -221,7 +225,8 @@ Result<CommandLine> CommandLine::parse(const QStringList &arguments)
     if (format) {
         const std::optional<exporters::Format> f = exporters::formatFromName(*format);
         if (!f)
-            return fail(QStringLiteral("Bilinmeyen biçim: %1 (pdf, png, svg ya da json olmalı).").arg(*format));
+            return fail(QStringLiteral("Bilinmeyen biçim: %1 (pdf, png, svg ya da json olmalı).")
+                            .arg(safetext::escaped(*format)));
         command.format = *f;
     } else if (const std::optional<exporters::Format> f = exporters::formatFromPath(command.output)) {
         command.format = *f;
@@ -239,7 +244,7 @@ Result<CommandLine> CommandLine::parse(const QStringList &arguments)
             return fail(QStringLiteral("--dpi %1 ile %2 arasında bir tam sayı olmalı: %3")
                             .arg(exporters::kMinDpi)
                             .arg(exporters::kMaxDpi)
-                            .arg(*dpi));
+                            .arg(safetext::escaped(*dpi)));
         command.dpi = value;
     }
     return command;

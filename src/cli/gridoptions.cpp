@@ -2,6 +2,8 @@
 
 #include "length.h"
 #include "papersettings.h"
+#include "safetext.h"
+#include "templates.h"
 
 #include <QRegularExpression>
 
@@ -29,7 +31,7 @@ QString mm(double value)
 
 QString quoted(const QString &value)
 {
-    return QLatin1Char('"') + value + QLatin1Char('"');
+    return safetext::quoted(value);
 }
 
 // A length option, or the message naming it with its range.
@@ -49,8 +51,9 @@ const int kPapers[] = {paper::kA3, paper::kA4, paper::kA5, paper::kLetter, paper
 // "A4", "letter", ... or a custom "200x250" in mm.
 bool readPaper(const QString &text, grid::Description &description)
 {
+    const QString key = templates::nameKey(text);
     for (int code : kPapers) {
-        if (text.trimmed().compare(papersettings::paperName(code), Qt::CaseInsensitive) == 0) {
+        if (key == templates::nameKey(papersettings::paperName(code))) {
             description.paperSize = code;
             return true;
         }
@@ -71,9 +74,10 @@ bool readPaper(const QString &text, grid::Description &description)
 
 std::optional<QRgb> readTone(const QString &text)
 {
-    if (text.compare(QLatin1String("siyah"), Qt::CaseInsensitive) == 0)
+    const QString key = templates::nameKey(text);
+    if (key == QLatin1String("siyah"))
         return grid::kBlack;
-    if (text.compare(QLatin1String("gri"), Qt::CaseInsensitive) == 0)
+    if (key == QLatin1String("gri"))
         return grid::kGrey;
     static const QRegularExpression hex(QStringLiteral("^#([0-9a-fA-F]{6})$"));
     if (const QRegularExpressionMatch match = hex.match(text); match.hasMatch())
@@ -109,7 +113,9 @@ QStringList GridOptions::settingsGiven(const QCommandLineParser &parser) const
 Result<grid::Description> GridOptions::read(const QCommandLineParser &parser) const
 {
     grid::Description description;
-    const std::optional<grid::Kind> kind = grid::kindFromId(parser.value(grid));
+    // Kinds, tones and paper names are matched as template names are (templates::nameKey): in
+    // any letter case, with Turkish letters or their plain ones ("üçgen", "İZOMETRİK", "GRİ").
+    const std::optional<grid::Kind> kind = grid::kindFromId(templates::nameKey(parser.value(grid)));
     if (!kind)
         return fail(QStringLiteral("--grid \"kare\", \"izometrik\" (noktalar), \"kareli\" ya da \"ucgen\" (çizgiler) "
                                    "olmalı: %1")
@@ -195,6 +201,7 @@ Result<grid::Description> GridOptions::read(const QCommandLineParser &parser) co
         case grid::Field::Paper: option = dashed(paper); break;
         case grid::Field::Margin: option = dashed(margin); break;
         case grid::Field::Size: option = dashed(paper); break;
+        case grid::Field::Numbers: option = dashed(numbers); break;
         }
         return fail(QStringLiteral("%1: %2").arg(option, valid.error()));
     }
@@ -217,8 +224,8 @@ QString gridUsageText()
                "  --line UZUNLUK      kareli, ucgen: çizgi kalınlığı, %7-%8 mm (varsayılan %9 mm)\n"
                "  --major N           kareli, ucgen: her N aralıkta bir kalın çizgi, 0-%10 (varsayılan 0: yok)\n"
                "  --color TON         siyah, gri ya da #RRGGBB (varsayılan siyah)\n"
-               "  --paper KÂĞIT       A3, A4, A5, Letter, Legal (büyük-küçük harf fark etmez) ya da mm olarak\n"
-               "                      GENİŞLİKxYÜKSEKLİK, ör. 200x250 (varsayılan A4, dikey)\n"
+               "  --paper KÂĞIT       A3, A4, A5, Letter, Legal ya da mm olarak GENİŞLİKxYÜKSEKLİK, ör. 200x250\n"
+               "                      (varsayılan A4, dikey)\n"
                "  --landscape         kâğıdı yatay koyar\n"
                "  --margin UZUNLUK    her kenarda en az bu kadar boşluk, 0-%11 mm (varsayılan %12 mm)\n"
                "  --axes              koordinat eksenlerini çizer\n"
@@ -226,6 +233,7 @@ QString gridUsageText()
                "  --ruler             alt boşluğa 10 cm'lik ölçü cetveli çizer (yazıcının ölçeğini denetlemek için)\n"
                "  UZUNLUK birimli ya da birimsiz yazılır: 10, 7,5, 10mm, 1cm, 0.5in (birimsiz: mm;\n"
                "  ondalık ayırıcı . ya da ,).\n"
+               "  TÜR, TON ve KÂĞIT adlarında büyük-küçük harf ve Türkçe harfler fark etmez: üçgen, İZOMETRİK, GRİ.\n"
                "  Izgara kenar boşluklarının içine tam kareler olarak sığdırılır ve sayfaya ortalanır.\n"
                "\n"
                "Örnekler:\n"

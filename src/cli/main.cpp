@@ -2,12 +2,14 @@
 // JSON, or prints it without a dialog; no display needed. Exit codes: 0 done, 1 input, output or
 // printing failed, 2 usage error.
 
+#include "atomicfile.h"
 #include "commandline.h"
 #include "exporters.h"
 #include "grid.h"
 #include "output.h"
 #include "preparedfile.h"
 #include "printing.h"
+#include "safetext.h"
 #include "templates.h"
 
 #include <QFileInfo>
@@ -32,16 +34,19 @@ void filterMessages(QtMsgType type, const QMessageLogContext &context, const QSt
     g_defaultHandler(type, context, message);
 }
 
+// Every message may quote outside text (a file's contents, a printer's name, a server's words):
+// its control characters go out escaped, whichever code built it.
 void printError(const QString &message)
 {
-    const QByteArray bytes = (QStringLiteral("noktavan-export: ") + message + QLatin1Char('\n')).toUtf8();
+    const QByteArray bytes =
+        safetext::printable(QStringLiteral("noktavan-export: ") + message + QLatin1Char('\n')).toUtf8();
     std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
     std::fflush(stderr);
 }
 
 int printToStandardOutput(const QString &text)
 {
-    if (const Status written = output::writeToStandardOutput(text.toUtf8()); !written) {
+    if (const Status written = output::writeToStandardOutput(safetext::printable(text).toUtf8()); !written) {
         printError(written.error());
         return kExitFailure;
     }
@@ -168,13 +173,25 @@ int runPrint(const CommandLine &command)
 
 int main(int argc, char **argv)
 {
-    // A scripting tool: no display needed unless the caller asks for a platform.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The command only draws into images, documents and print jobs: the offscreen platform gives
+    // it fonts (through fontconfig, as on a desktop) without a display, whatever the session's
+    // QT_QPA_PLATFORM says; a wrong name there, or xcb with no display, would abort the program.
+    // No platform theme either: the command shows nothing, and a desktop's theme plugin (gtk3)
+    // starts a toolkit of its own that wants a display too.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    qunsetenv("QT_QPA_PLATFORMTHEME");
     g_defaultHandler = qInstallMessageHandler(filterMessages);
-    QGuiApplication app(argc, argv);
+    // Ctrl+C or a kill in the middle of an export leaves no hidden temporary file beside the output.
+    atomicfile::removeTemporariesOnSignals();
+    // Qt sees only the program's name: every argument is the command's, so Qt's own options
+    // ("-platform", "-reverse", ...) are not taken out of them, and the parser answers for all.
+    int qtArgc = 1;
+    QGuiApplication app(qtArgc, argv);
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
 
-    const Result<CommandLine> parsed = CommandLine::parse(app.arguments().mid(1));
+    const Result<CommandLine> parsed = CommandLine::parse(arguments);
     if (!parsed) {
         // The mistake and where to read more; the whole help would bury the message.
         printError(parsed.error() + QStringLiteral("\nKullanım ve seçenekler için: noktavan-export --help"));

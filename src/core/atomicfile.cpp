@@ -1,15 +1,22 @@
 #include "atomicfile.h"
 
+#include "safetext.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
 
+#include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
+#include <mutex>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace atomicfile {
 
@@ -20,9 +27,10 @@ QString native(const QString &path)
     return QDir::toNativeSeparators(path);
 }
 
+// A file's name as messages quote it: its control characters escaped.
 QString quoted(const QString &path)
 {
-    return QLatin1Char('"') + native(path) + QLatin1Char('"');
+    return safetext::quoted(native(path));
 }
 
 // Why writing failed, from the errno of the failing call.
@@ -51,6 +59,112 @@ QString createReason(int error, const QString &folder)
     default: return writeReason(error);
     }
 }
+
+// The temporary files of writes not yet committed, where a signal handler can reach them: each
+// slot holds a file's name inside a folder held open (one descriptor for every slot in that
+// folder), so that removing them takes only unlinkat, and nothing is allocated or freed while the
+// handler may run. Slots are taken and given back under the mutex, never in the handler; a slot
+// is published by storing its folder last.
+namespace pending {
+
+constexpr int kFolders = 64;
+constexpr int kFiles = 4096;                        // more than the most pages a file holds
+constexpr std::size_t kNameBytes = 32;              // ".noktavan-<12 hex digits>.tmp" and a zero
+
+struct Folder
+{
+    std::atomic<int> fd{-1};
+    int users = 0;
+    dev_t device = 0;
+    ino_t inode = 0;
+};
+
+struct File
+{
+    std::atomic<int> folder{-1};
+    char name[kNameBytes] = {};
+};
+
+Folder g_folders[kFolders];
+File g_files[kFiles];
+std::mutex g_mutex;
+
+// A slot for the file `name` in `folder`, or -1 when none is free or the folder cannot be held
+// open (the write goes on; only a signal would leave that file behind).
+int add(const QString &folder, const QString &name)
+{
+    const QByteArray encodedName = QFile::encodeName(name);
+    if (encodedName.size() >= qsizetype(kNameBytes))
+        return -1;
+    const QByteArray encodedFolder = QFile::encodeName(folder);
+    struct stat info{};
+    if (::stat(encodedFolder.constData(), &info) != 0)
+        return -1;
+    const std::lock_guard lock(g_mutex);
+    int folderSlot = -1, freeFolder = -1;
+    for (int i = 0; i < kFolders; ++i) {
+        if (g_folders[i].fd.load() < 0) {
+            if (freeFolder < 0)
+                freeFolder = i;
+        } else if (g_folders[i].device == info.st_dev && g_folders[i].inode == info.st_ino) {
+            folderSlot = i;
+        }
+    }
+    int fileSlot = -1;
+    for (int i = 0; i < kFiles && fileSlot < 0; ++i)
+        if (g_files[i].folder.load() < 0)
+            fileSlot = i;
+    if (fileSlot < 0 || (folderSlot < 0 && freeFolder < 0))
+        return -1;
+    if (folderSlot < 0) {
+        const int fd = ::open(encodedFolder.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0)
+            return -1;
+        folderSlot = freeFolder;
+        g_folders[folderSlot].device = info.st_dev;
+        g_folders[folderSlot].inode = info.st_ino;
+        g_folders[folderSlot].users = 0;
+        g_folders[folderSlot].fd.store(fd);
+    }
+    ++g_folders[folderSlot].users;
+    std::memcpy(g_files[fileSlot].name, encodedName.constData(), size_t(encodedName.size()) + 1);
+    g_files[fileSlot].folder.store(folderSlot);
+    return fileSlot;
+}
+
+void remove(int fileSlot)
+{
+    if (fileSlot < 0)
+        return;
+    const std::lock_guard lock(g_mutex);
+    const int folderSlot = g_files[fileSlot].folder.exchange(-1);
+    if (folderSlot >= 0 && --g_folders[folderSlot].users == 0)
+        ::close(g_folders[folderSlot].fd.exchange(-1));
+}
+
+// In the signal handler: async-signal-safe calls only.
+void unlinkAll()
+{
+    for (File &file : g_files) {
+        const int folder = file.folder.load();
+        if (folder < 0)
+            continue;
+        if (const int fd = g_folders[folder].fd.load(); fd >= 0)
+            ::unlinkat(fd, file.name, 0);
+    }
+}
+
+extern "C" void onSignal(int signal)
+{
+    const int savedErrno = errno;
+    unlinkAll();
+    errno = savedErrno;
+    // The handler was reset to the default action on entry (SA_RESETHAND); raised again, the
+    // signal is held until the handler returns and then ends the process.
+    ::raise(signal);
+}
+
+} // namespace pending
 
 } // namespace
 
@@ -181,6 +295,7 @@ void Writer::removeTemporary()
     if (!m_temporary.isEmpty())
         ::unlink(QFile::encodeName(m_temporary).constData());
     m_temporary.clear();
+    pending::remove(std::exchange(m_pending, -1));
 }
 
 Status Writer::open()
@@ -206,15 +321,20 @@ Status Writer::open()
     int fd = -1;
     int error = 0;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        const QString name = QStringLiteral("%1/.noktavan-%2.tmp")
-                                 .arg(folder)
+        const QString name = QStringLiteral(".noktavan-%1.tmp")
                                  .arg(QRandomGenerator::global()->generate64() & 0xffffffffffffull, 12, 16,
                                       QLatin1Char('0'));
-        fd = ::open(QFile::encodeName(name).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0)
-            m_temporary = name;
-        else if ((error = errno) != EEXIST)
-            break;
+        const QString path = folder + QLatin1Char('/') + name;
+        // Known to the signal handler before it exists, so no signal can leave it behind.
+        m_pending = pending::add(folder, name);
+        fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0) {
+            m_temporary = path;
+        } else {
+            pending::remove(std::exchange(m_pending, -1));
+            if ((error = errno) != EEXIST)
+                break;
+        }
     }
     if (fd < 0)
         return failed(createReason(error, folder));
@@ -258,6 +378,7 @@ Status Writer::commit()
         return failed(createReason(error, QFileInfo(m_target).absolutePath()));
     }
     m_temporary.clear();
+    pending::remove(std::exchange(m_pending, -1));
     return {};
 }
 
@@ -268,6 +389,20 @@ Status writeFile(const QString &path, const QByteArray &bytes)
         return opened;
     writer.device().write(bytes);
     return writer.commit();
+}
+
+void removeTemporariesOnSignals()
+{
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        struct sigaction old{};
+        if (::sigaction(signal, nullptr, &old) != 0 || old.sa_handler == SIG_IGN)
+            continue;
+        struct sigaction action{};
+        action.sa_handler = pending::onSignal;
+        sigemptyset(&action.sa_mask);
+        action.sa_flags = SA_RESETHAND;
+        ::sigaction(signal, &action, nullptr);
+    }
 }
 
 Status FileSet::add(const QString &path)

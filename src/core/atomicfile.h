@@ -55,12 +55,19 @@ private:
     QString m_path;       // as the user gave it
     QString m_target;     // the file that gets replaced: path with a symbolic link resolved
     QString m_temporary;  // empty when there is none
+    int m_pending = -1;   // its slot among the files a signal removes; -1 for none
     std::unique_ptr<FileSink> m_sink;
     bool m_existed = false;
 };
 
 /// Replaces the file at path with bytes (open, write, finish, commit).
 Status writeFile(const QString &path, const QByteArray &bytes);
+
+/// Makes SIGINT, SIGTERM and SIGHUP remove the temporary files of every write not yet committed
+/// before the process ends, and then end it by the same signal with its default action (the exit
+/// status still says "killed by signal"); the target files stay as they were. A signal the process
+/// ignores stays ignored. For a program those signals end (the command); call it once, early.
+void removeTemporariesOnSignals();
 
 /// Several files that take their places together: each is written and closed in turn, and only
 /// when all are finished are they renamed into place. Until then a failure, or destroying the set,

@@ -724,6 +724,10 @@ Checked checkSettings(const Description &description)
     if (outside(description.marginMm, 0.0, kMaxMarginMm))
         return fault(Field::Margin, QStringLiteral("Kenar boşluğu 0-%1 mm arasında olmalı (verilen: %2 mm).")
                                         .arg(number(kMaxMarginMm), number(description.marginMm)));
+    // Numbers are written at the axes' ticks; a page that asks for them alone would show neither.
+    if (description.numbers && !description.axes)
+        return fault(Field::Numbers, QStringLiteral("Sayılar yalnızca eksenlerle birlikte yazılır: sayılar için "
+                                                    "eksenleri de açın."));
     const QSizeF sheet = sheetSize(description);
     if (description.ruler && sheet.width() < kRulerMinSheetWidthMm)
         return fault(description.paperSize == paper::kCustom ? Field::Size : Field::Paper,

@@ -40,7 +40,7 @@ inline constexpr double kRulerRoomMm = 16.0;
 inline constexpr double kRulerMinSheetWidthMm = 110.0;
 
 /// The settings a validation fault is about, so that a caller can name its own control or option.
-enum class Field { Kind, Pitch, Dot, Line, Major, Color, Paper, Margin, Size };
+enum class Field { Kind, Pitch, Dot, Line, Major, Color, Paper, Margin, Size, Numbers };
 
 /// "kare", "izometrik", "kareli", "ucgen".
 QString kindId(Kind kind);
@@ -102,7 +102,8 @@ QSizeF sheetSize(const Description &description);
 
 /// Whether the settings make a page, or a Turkish message naming the setting and its range;
 /// *field (when given) says which setting is wrong. Checks ranges, dot under half the pitch,
-/// room for at least one cell inside the margins, and the object limit of the file reader.
+/// numbers only with axes, room for at least one cell inside the margins, and the object limit
+/// of the file reader.
 Status validate(const Description &description, Field *field = nullptr);
 
 /// The generated page: paper, margins and objects, with Grid set to the description. Fails as validate.

@@ -3,6 +3,7 @@
 #include "atomicfile.h"
 #include "grid.h"
 #include "preparedfilereader.h"
+#include "safetext.h"
 
 #include <QDir>
 #include <QFile>
@@ -149,9 +150,15 @@ QString notAPage(const QString &detail)
     return QString::fromUtf8(kNotAPage) + QLatin1Char('\n') + detail;
 }
 
+// A file's name as messages quote it: its control characters escaped.
+QString quotedPath(const QString &path)
+{
+    return safetext::quoted(QDir::toNativeSeparators(path));
+}
+
 QString fileProblem(const QString &path, const QString &what)
 {
-    return QStringLiteral("\"%1\" dosyası %2").arg(QDir::toNativeSeparators(path), what);
+    return QStringLiteral("%1 dosyası %2").arg(quotedPath(path), what);
 }
 
 } // namespace
@@ -202,11 +209,11 @@ Result<std::vector<PreparedPage>> load(const QString &path)
     if (!info.exists())
         return fail(fileProblem(path, QStringLiteral("bulunamadı.")));
     if (info.isDir())
-        return fail(QStringLiteral("\"%1\" bir klasör, dosya değil.").arg(QDir::toNativeSeparators(path)));
+        return fail(QStringLiteral("%1 bir klasör, dosya değil.").arg(quotedPath(path)));
     if (!info.isFile())
-        return fail(QStringLiteral("\"%1\" sıradan bir dosya değil (ör. bir aygıt ya da adlandırılmış boru); "
+        return fail(QStringLiteral("%1 sıradan bir dosya değil (ör. bir aygıt ya da adlandırılmış boru); "
                                    "açılamaz.")
-                        .arg(QDir::toNativeSeparators(path)));
+                        .arg(quotedPath(path)));
     if (info.size() > kMaxFileBytes)
         return fail(fileProblem(path, QStringLiteral("çok büyük (%1 MB); en çok %2 MB okunabilir.")
                                           .arg(sizeInMb(info.size()), sizeInMb(kMaxFileBytes))));
@@ -226,7 +233,7 @@ Result<std::vector<PreparedPage>> load(const QString &path)
     Result<std::vector<PreparedPage>> pages = fromJson(data);
     if (!pages) {
         // The file is named where the detail starts, after the plain first line.
-        const QString failed = QStringLiteral("\"%1\" açılamadı.").arg(QDir::toNativeSeparators(path));
+        const QString failed = QStringLiteral("%1 açılamadı.").arg(quotedPath(path));
         const QString detail = detailOf(pages.error());
         if (detail.isEmpty())
             return fail(failed + QLatin1Char(' ') + pages.error());
@@ -251,7 +258,7 @@ Status save(const QString &path, const std::vector<PreparedPage> &pages)
 {
     const Result<QByteArray> data = encode(pages);
     if (!data)
-        return fail(QStringLiteral("\"%1\" kaydedilemedi: %2").arg(QDir::toNativeSeparators(path), data.error()));
+        return fail(QStringLiteral("%1 kaydedilemedi: %2").arg(quotedPath(path), data.error()));
     return atomicfile::writeFile(path, data.value());
 }
 

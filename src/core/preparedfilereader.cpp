@@ -2,7 +2,9 @@
 
 #include "drawcost.h"
 #include "grid.h"
+#include "gridagreement.h"
 #include "preparedfile.h"
+#include "safetext.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -37,11 +39,15 @@ QString number(double value)
     return turkish.toString(value, 'g', QLocale::FloatingPointShortest);
 }
 
-// Untrusted strings go into messages cut short, so a huge name cannot flood a dialog.
+// Untrusted strings go into messages cut short, so a huge name cannot flood a dialog, and
+// escaped, so their control characters cannot act on the terminal that shows the message.
 QString shortened(const QString &text)
 {
     constexpr qsizetype kShown = 40;
-    return text.size() <= kShown ? text : text.left(kShown) + QStringLiteral("…");
+    if (text.size() <= kShown)
+        return safetext::escaped(text);
+    const qsizetype cut = text.at(kShown - 1).isHighSurrogate() ? kShown - 1 : kShown;
+    return safetext::escaped(text.left(cut)) + QStringLiteral("…");
 }
 
 QString quoted(const QString &text)
@@ -78,12 +84,17 @@ private:
     bool readPage(const QJsonValue &value, int pageNumber, PreparedPage &page);
     bool readObject(const QJsonValue &value, int pageNumber, int objectNumber, PageObject &out);
     bool readView(const QJsonObject &object, ViewBase &view, double minHeight = 0.0);
-    bool readGrid(const QJsonObject &page, std::optional<grid::Description> &out);
+    bool readGrid(const QJsonObject &json, PreparedPage &page);
     bool readFrame(const QJsonObject &object, TfrxFrame &frame);
 
     QString m_error;
-    std::vector<grid::Description> m_checkedGrids;   // grid descriptions already checked in this file
-    qint64 m_gridObjects = 0;                 // objects built to check them
+    struct CheckedGrid
+    {
+        grid::Description description;
+        gridagreement::Lattice lattice;   // of the page it builds
+    };
+    std::vector<CheckedGrid> m_checkedGrids;   // grid descriptions already checked in this file
+    qint64 m_gridObjects = 0;                  // objects built to check them
     QString m_where;    // "2. sayfa" or "2. sayfa, 15. nesne (Shape15)"; empty at the top level
     QString m_prefix;   // "Frame." while reading the frame
 };
@@ -375,24 +386,26 @@ bool Reader::readPage(const QJsonValue &value, int pageNumber, PreparedPage &pag
     m_where = QStringLiteral("%1. sayfa").arg(pageNumber);
     if (const Status cost = drawcost::checkPage(page); !cost)
         return fail(cost.error());
-    return readGrid(json, page.Grid);
+    return readGrid(json, page);
 }
 
 // The optional description of a generated grid page: every field in its range, then the whole
-// checked as the generator checks it, so a page keeps only a description it could be made from.
-bool Reader::readGrid(const QJsonObject &page, std::optional<grid::Description> &out)
+// checked as the generator checks it, so a page keeps only a description it could be made from,
+// and against the page itself (gridagreement), so that rebuilding the page from it (page setup,
+// the grid settings) gives the page that was shown.
+bool Reader::readGrid(const QJsonObject &json, PreparedPage &page)
 {
-    const auto it = page.constFind(QStringLiteral("Grid"));
-    if (it == page.constEnd())
+    const auto it = json.constFind(QStringLiteral("Grid"));
+    if (it == json.constEnd())
         return true;
     if (!it.value().isObject())
         return fail(QStringLiteral("\"Grid\" alanı bir JSON nesnesi olmalı."));
-    const QJsonObject json = it.value().toObject();
+    const QJsonObject gridJson = it.value().toObject();
     m_prefix = QStringLiteral("Grid.");
     grid::Description description;
 
     QString kind;
-    if (!readString(json, QStringLiteral("Kind"), kind))
+    if (!readString(gridJson, QStringLiteral("Kind"), kind))
         return false;
     const std::optional<grid::Kind> k = grid::kindFromId(kind);
     if (!k || kind != grid::kindId(*k))
@@ -405,45 +418,49 @@ bool Reader::readGrid(const QJsonObject &page, std::optional<grid::Description> 
     // A setting the kind does not use is kept as it is, as the generator keeps it.
     constexpr double kAny = std::numeric_limits<double>::max();
     const bool dots = grid::isDots(description.kind);
-    if (!readNumber(json, QStringLiteral("PitchMm"), grid::kMinPitchMm, grid::kMaxPitchMm, description.pitchMm)
-        || !readNumber(json, QStringLiteral("DotMm"), dots ? grid::kMinDotMm : -kAny, dots ? grid::kMaxDotMm : kAny,
+    if (!readNumber(gridJson, QStringLiteral("PitchMm"), grid::kMinPitchMm, grid::kMaxPitchMm, description.pitchMm)
+        || !readNumber(gridJson, QStringLiteral("DotMm"), dots ? grid::kMinDotMm : -kAny, dots ? grid::kMaxDotMm : kAny,
                        description.dotMm)
-        || !readNumber(json, QStringLiteral("LineMm"), dots ? -kAny : grid::kMinLineMm, dots ? kAny : grid::kMaxLineMm,
+        || !readNumber(gridJson, QStringLiteral("LineMm"), dots ? -kAny : grid::kMinLineMm, dots ? kAny : grid::kMaxLineMm,
                        description.lineMm)
-        || !readInteger(json, QStringLiteral("MajorEvery"), majorEvery))
+        || !readInteger(gridJson, QStringLiteral("MajorEvery"), majorEvery))
         return false;
     if (majorEvery < 0 || majorEvery > grid::kMaxMajorEvery)
         return fail(QStringLiteral("%1 alanı 0 ile %2 arasında olmalı (değer: %3).")
                         .arg(label(QStringLiteral("MajorEvery")), number(grid::kMaxMajorEvery), number(majorEvery)));
     description.majorEvery = int(majorEvery);
-    if (!readColor(json, QStringLiteral("Color"), color))
+    if (!readColor(gridJson, QStringLiteral("Color"), color))
         return false;
     if (color.kind() != PageColor::Kind::Rgb)
         return fail(QStringLiteral("%1 alanı #RRGGBB biçiminde bir renk olmalı (değer: %2).")
                         .arg(label(QStringLiteral("Color")), quoted(color.name())));
     description.color = color.rgbValue();
-    if (!readInteger(json, QStringLiteral("PaperSize"), paperSize))
+    if (!readInteger(gridJson, QStringLiteral("PaperSize"), paperSize))
         return false;
     if (std::find(kPaperCodes.begin(), kPaperCodes.end(), paperSize) == kPaperCodes.end())
         return fail(QStringLiteral("%1 alanında bilinmeyen kâğıt kodu %2 (1, 5, 8, 9, 11 ya da 256 olmalı).")
                         .arg(label(QStringLiteral("PaperSize")), number(paperSize)));
     description.paperSize = int(paperSize);
     const bool custom = description.paperSize == paper::kCustom;
-    if (!readNumber(json, QStringLiteral("CustomWidthMm"), custom ? kMinPaperMm : -kAny, custom ? kMaxPaperMm : kAny,
+    if (!readNumber(gridJson, QStringLiteral("CustomWidthMm"), custom ? kMinPaperMm : -kAny, custom ? kMaxPaperMm : kAny,
                     customWidth)
-        || !readNumber(json, QStringLiteral("CustomHeightMm"), custom ? kMinPaperMm : -kAny,
+        || !readNumber(gridJson, QStringLiteral("CustomHeightMm"), custom ? kMinPaperMm : -kAny,
                        custom ? kMaxPaperMm : kAny, customHeight)
-        || !readBool(json, QStringLiteral("Landscape"), description.landscape)
-        || !readNumber(json, QStringLiteral("MarginMm"), 0.0, grid::kMaxMarginMm, description.marginMm)
-        || !readBool(json, QStringLiteral("Axes"), description.axes)
-        || !readBool(json, QStringLiteral("Numbers"), description.numbers)
-        || !readBool(json, QStringLiteral("Ruler"), description.ruler))
+        || !readBool(gridJson, QStringLiteral("Landscape"), description.landscape)
+        || !readNumber(gridJson, QStringLiteral("MarginMm"), 0.0, grid::kMaxMarginMm, description.marginMm)
+        || !readBool(gridJson, QStringLiteral("Axes"), description.axes)
+        || !readBool(gridJson, QStringLiteral("Numbers"), description.numbers)
+        || !readBool(gridJson, QStringLiteral("Ruler"), description.ruler))
         return false;
     description.customSizeMm = QSizeF(customWidth, customHeight);
     m_prefix.clear();
+    if (const Status paper = gridagreement::paperAgrees(page, description); !paper)
+        return fail(paper.error());
     // Checking a description builds its page; the pages built for one file are held to the
     // file's own object limit, so a file of small pages cannot make the reader build huge ones.
-    if (std::find(m_checkedGrids.begin(), m_checkedGrids.end(), description) == m_checkedGrids.end()) {
+    auto checked = std::find_if(m_checkedGrids.begin(), m_checkedGrids.end(),
+                                [&](const CheckedGrid &c) { return c.description == description; });
+    if (checked == m_checkedGrids.end()) {
         if (m_gridObjects > kMaxObjects)
             return fail(QStringLiteral("dosyadaki ızgara açıklamaları toplam %1 nesneden fazlasını tarif ediyor; "
                                        "bir dosyada en çok %1 nesne olabilir.")
@@ -452,9 +469,12 @@ bool Reader::readGrid(const QJsonObject &page, std::optional<grid::Description> 
         if (!built)
             return fail(QStringLiteral("\"Grid\" alanındaki ızgara ayarları geçersiz: %1").arg(built.error()));
         m_gridObjects += qint64(built->Objects.size());
-        m_checkedGrids.push_back(description);
+        m_checkedGrids.push_back({description, gridagreement::Lattice(*built, description)});
+        checked = std::prev(m_checkedGrids.end());
     }
-    out = description;
+    if (const Status objects = gridagreement::objectsAgree(page, description, checked->lattice); !objects)
+        return fail(objects.error());
+    page.Grid = description;
     return true;
 }
 

@@ -1,6 +1,7 @@
 #include "exportdialog.h"
 
 #include "filedialogicons.h"
+#include "safetext.h"
 #include "screenfit.h"
 
 #include <QComboBox>
@@ -121,7 +122,7 @@ void ExportDialog::accept()
     if (QFileInfo(text).suffix().isEmpty())
         text += QLatin1Char('.') + suffix(kind());
     if (QFileInfo(text).isDir()) {
-        QMessageBox::warning(this, windowTitle(), QStringLiteral("\"%1\" bir klasör; bir dosya adı yazın.").arg(text));
+        QMessageBox::warning(this, windowTitle(), QStringLiteral("%1 bir klasör; bir dosya adı yazın.").arg(safetext::quoted(text)));
         return;
     }
     m_path->setText(text);

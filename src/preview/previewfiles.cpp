@@ -6,6 +6,7 @@
 #include "exporters.h"
 #include "filedialogicons.h"
 #include "preparedfile.h"
+#include "safetext.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -90,7 +91,7 @@ void TfrxPreviewForm::openFile()
         return;
     }
     if (result->empty()) {
-        warn(QStringLiteral("\"%1\" açılamadı: dosyada hiç sayfa yok.").arg(QDir::toNativeSeparators(path)));
+        warn(QStringLiteral("%1 açılamadı: dosyada hiç sayfa yok.").arg(safetext::quoted(QDir::toNativeSeparators(path))));
         return;
     }
     pages() = std::move(result).value();
@@ -123,7 +124,7 @@ bool TfrxPreviewForm::saveFile()
     }
     m_shown.keptIn(path);
     shownPagesRenamed();
-    statusBar()->showMessage(QStringLiteral("Kaydedildi: \"%1\"").arg(QDir::toNativeSeparators(path)), 5000);
+    statusBar()->showMessage(QStringLiteral("Kaydedildi: %1").arg(safetext::quoted(QDir::toNativeSeparators(path))), 5000);
     return true;
 }
 
@@ -147,9 +148,9 @@ void TfrxPreviewForm::exportFile()
     options.dpi = dialog.dpi();
     options.title = proposedBaseName();
     if (const Status exported = exporters::exportPages(pages(), format, path, options); !exported) {
-        warn(QStringLiteral("\"%1\" yazılamadı.\n\n%2").arg(QDir::toNativeSeparators(path), exported.error()));
+        warn(QStringLiteral("%1 yazılamadı.\n\n%2").arg(safetext::quoted(QDir::toNativeSeparators(path)), exported.error()));
         return;
     }
     m_shown.exported();
-    statusBar()->showMessage(QStringLiteral("Dışa aktarıldı: \"%1\"").arg(QDir::toNativeSeparators(path)), 5000);
+    statusBar()->showMessage(QStringLiteral("Dışa aktarıldı: %1").arg(safetext::quoted(QDir::toNativeSeparators(path))), 5000);
 }

@@ -5,6 +5,7 @@
 #include "pageview.h"
 #include "previewlayout.h"
 #include "printing.h"
+#include "safetext.h"
 
 #include <QApplication>
 #include <QEventLoop>
@@ -71,7 +72,7 @@ void TfrxPreviewForm::print()
     QPrinter printer(QPrinter::HighResolution);
     printer.setPrinterName(name);
     if (!printer.isValid() || printer.outputFormat() != QPrinter::NativeFormat) {
-        warn(QStringLiteral("Yazıcı \"%1\" kullanılamıyor.").arg(name));
+        warn(QStringLiteral("Yazıcı %1 kullanılamıyor.").arg(safetext::quoted(name)));
         return;
     }
     printer.setDocName(proposedBaseName());
@@ -105,7 +106,7 @@ void TfrxPreviewForm::print()
         if (!written)
             warn(written.error());
         else
-            statusBar()->showMessage(QStringLiteral("Sayfalar dosyaya yazıldı: \"%1\"").arg(printer.outputFileName()), 5000);
+            statusBar()->showMessage(QStringLiteral("Sayfalar dosyaya yazıldı: %1").arg(safetext::quoted(printer.outputFileName())), 5000);
         return;
     }
     const Result<printing::Job> job = printing::makeJob(pages(), first, last, printer.copyCount(),
@@ -116,7 +117,7 @@ void TfrxPreviewForm::print()
     }
     const printing::Job &ticket = job.value();
     const Result<printing::Submitted> submitted = waitForPrintService<Result<printing::Submitted>>(
-        QStringLiteral("Sayfalar yazıcıya gönderiliyor: \"%1\"…").arg(ticket.printer),
+        QStringLiteral("Sayfalar yazıcıya gönderiliyor: %1…").arg(safetext::quoted(ticket.printer)),
         [ticket] { return printing::submit(ticket); });
     if (!self)
         return;
@@ -129,6 +130,6 @@ void TfrxPreviewForm::print()
         warn(printing::pausedMessage(submitted->printer));
         return;
     }
-    statusBar()->showMessage(QStringLiteral("Sayfalar yazıcıya gönderildi: \"%1\"").arg(submitted->printer), 5000);
+    statusBar()->showMessage(QStringLiteral("Sayfalar yazıcıya gönderildi: %1").arg(safetext::quoted(submitted->printer)), 5000);
 }
 

@@ -1,5 +1,7 @@
 #include "shownpages.h"
 
+#include "safetext.h"
+
 #include <QFileInfo>
 
 namespace {
@@ -8,20 +10,6 @@ bool isControl(QChar c)
 {
     return c.category() == QChar::Other_Control || c.category() == QChar::Other_Format
            || c == QChar::LineSeparator || c == QChar::ParagraphSeparator;
-}
-
-QString escaped(const QString &text)
-{
-    QString out;
-    out.reserve(text.size());
-    for (const QChar c : text) {
-        if (isControl(c))
-            out += c.unicode() <= 0xff ? QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'))
-                                       : QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
-        else
-            out += c;
-    }
-    return out;
 }
 
 } // namespace
@@ -61,7 +49,7 @@ void ShownPages::gridChosen(const QString &gridTitle, int pageCount)
 
 QString ShownPages::name() const
 {
-    return escaped(m_name);
+    return safetext::escaped(m_name);
 }
 
 QString ShownPages::title() const

@@ -4,6 +4,7 @@
 #include "exporters.h"
 #include "papersettings.h"
 #include "pdfupdate.h"
+#include "safetext.h"
 
 #include <QDeadlineTimer>
 #include <QPrinter>
@@ -159,8 +160,8 @@ public:
         if (m_timedOut)
             return noAnswerMessage(m_waitMs);
         if (cupsLastError() == IPP_STATUS_ERROR_SERVICE_UNAVAILABLE)
-            return unreachableMessage() + QStringLiteral(" (%1)").arg(QString::fromUtf8(cupsLastErrorString()));
-        return QStringLiteral("%1: %2").arg(what, QString::fromUtf8(cupsLastErrorString()));
+            return unreachableMessage() + QStringLiteral(" (%1)").arg(safetext::escaped(QString::fromUtf8(cupsLastErrorString())));
+        return QStringLiteral("%1: %2").arg(what, safetext::escaped(QString::fromUtf8(cupsLastErrorString())));
     }
 
 private:
@@ -312,8 +313,8 @@ Result<QString> resolvePrinter(const QString &printerName, const ServiceState &s
     }
     if (const QString name = installedName(printerName, names); !name.isEmpty())
         return name;
-    return fail(QStringLiteral("\"%1\" adlı yazıcı bulunamadı (kurulu yazıcılar: %2).")
-                    .arg(printerName, names.join(QStringLiteral(", "))));
+    return fail(QStringLiteral("%1 adlı yazıcı bulunamadı (kurulu yazıcılar: %2).")
+                    .arg(safetext::quoted(printerName), names.join(QStringLiteral(", "))));
 }
 
 QString dialogPrinter(const QString &runPrinter, const QString &defaultName, const QStringList &installed)

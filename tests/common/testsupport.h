@@ -90,9 +90,11 @@ struct Run
 
 /// Runs noktavan-export with the arguments in dir; modifier, if any, runs in the child before exec.
 inline Run runExport(const QStringList &arguments, const QString &dir = QString(),
-                     const std::function<void()> &modifier = {})
+                     const std::function<void()> &modifier = {},
+                     const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment())
 {
     QProcess process;
+    process.setProcessEnvironment(environment);
     process.setProgram(QStringLiteral(NOKTAVAN_EXPORT_EXE));
     process.setArguments(arguments);
     if (!dir.isEmpty())

@@ -1062,29 +1062,26 @@ void TestGrid::fileRefusesBadGrid()
     QVERIFY2(read.error().contains(message), qPrintable(read.error()));
 }
 
-// Checking a page's description builds it; a file of empty pages with dense descriptions
-// cannot make the reader build more than the file's object limit allows.
+// Checking a page's description builds it. Empty pages with dense descriptions are refused at
+// the first (its objects are not its grid's), so small pages cannot make the reader build dense
+// ones; the same description on several pages is built once.
 void TestGrid::fileBoundsTheGridsItBuilds()
 {
     std::vector<PreparedPage> pages;
     for (int i = 0; i < 12; ++i) {
         grid::Description description = makeDescription(grid::Kind::Isometric, 3, paper::kA3, false, 0.01 * i);
         description.dotMm = 0.5;
-        PreparedPage page;
-        page.PaperWidth = 297;
-        page.PaperHeight = 420;
-        page.PaperSize = paper::kA3;
-        page.Grid = description;
+        PreparedPage page = build(description);
+        page.Objects.clear();
         pages.push_back(page);
     }
     const Result<std::vector<PreparedPage>> read = preparedfile::fromJson(preparedfile::toJson(pages));
     QVERIFY(!read.ok());
-    QVERIFY2(read.error().contains(QStringLiteral("sayfa: dosyadaki ızgara açıklamaları toplam 100000 nesneden")),
+    QVERIFY2(preparedfile::detailOf(read.error()).startsWith(QStringLiteral("1. sayfa: sayfadaki nesneler")),
              qPrintable(read.error()));
-    // The same description on every page is checked once.
-    for (PreparedPage &page : pages)
-        page.Grid = pages.front().Grid;
-    QVERIFY(preparedfile::fromJson(preparedfile::toJson(pages)).ok());
+    const std::vector<PreparedPage> same(3, build(*pages.front().Grid));
+    const Result<std::vector<PreparedPage>> again = preparedfile::fromJson(preparedfile::toJson(same));
+    QVERIFY2(again.ok(), qPrintable(again.error()));
 }
 
 void TestGrid::negativeHeights_data()

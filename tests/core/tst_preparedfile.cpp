@@ -1,4 +1,5 @@
 #include "files.h"
+#include "grid.h"
 #include "preparedfile.h"
 #include "templates.h"
 #include "units.h"
@@ -10,10 +11,13 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMap>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <cmath>
+#include <functional>
+#include <utility>
 #include <limits>
 
 #include <sys/stat.h>
@@ -146,6 +150,68 @@ QMap<QString, QByteArray> snapshot(const QString &dir)
 
 bool runningAsRoot() { return ::geteuid() == 0; }
 
+// A generated grid page as the file holds it, after change (on the page's JSON object).
+QByteArray gridFile(const grid::Description &description, const std::function<void(QJsonObject &)> &change = {})
+{
+    const Result<PreparedPage> page = grid::buildPage(description);
+    if (!page)
+        qFatal("buildPage failed: %s", qPrintable(page.error()));
+    QJsonObject root = parsed(preparedfile::toJson({*page}));
+    QJsonArray pages = root.value(QStringLiteral("pages")).toArray();
+    QJsonObject json = pages.at(0).toObject();
+    if (change)
+        change(json);
+    pages.replace(0, json);
+    root.insert(QStringLiteral("pages"), pages);
+    return QJsonDocument(root).toJson(QJsonDocument::Compact);
+}
+
+// Sets one field of the page's Grid.
+std::function<void(QJsonObject &)> gridField(const QString &key, const QJsonValue &value)
+{
+    return [key, value](QJsonObject &page) {
+        QJsonObject g = page.value(QStringLiteral("Grid")).toObject();
+        g.insert(key, value);
+        page.insert(QStringLiteral("Grid"), g);
+    };
+}
+
+// Changes every object of the page for which change returns true (false: removes it).
+std::function<void(QJsonObject &)> eachObject(const std::function<bool(QJsonObject &)> &change)
+{
+    return [change](QJsonObject &page) {
+        QJsonArray kept;
+        for (const QJsonValue &value : page.value(QStringLiteral("objects")).toArray()) {
+            QJsonObject object = value.toObject();
+            if (change(object))
+                kept.append(object);
+        }
+        page.insert(QStringLiteral("objects"), kept);
+    };
+}
+
+// The page a version that fits the lattice a cell narrower and shorter would build for
+// description (as with wider axes): built with a larger margin, moved back to description's
+// margin, under description's paper and Grid.
+QByteArray recentredFile(const grid::Description &description)
+{
+    const double grow = description.pitchMm / 2 + 0.01;
+    grid::Description narrower = description;
+    narrower.marginMm += grow;
+    Result<PreparedPage> page = grid::buildPage(description);
+    const Result<PreparedPage> other = grid::buildPage(narrower);
+    if (!page || !other)
+        qFatal("buildPage failed");
+    page->Objects = other->Objects;
+    for (PageObject &object : page->Objects) {
+        viewOf(object).Left += units::mmToLayout(grow);
+        viewOf(object).Top += units::mmToLayout(grow);
+    }
+    return preparedfile::toJson({*page});
+}
+
+bool isMemo(const QJsonObject &object) { return object.value(QStringLiteral("class")) == QStringLiteral("TfrxMemoView"); }
+
 } // namespace
 
 class TestPreparedFile : public QObject
@@ -173,6 +239,10 @@ private slots:
     void saveLeavesPipesAlone();
     void failedSaveChangesNothing_data();
     void failedSaveChangesNothing();
+    void gridMustBeItsPage_data();
+    void gridMustBeItsPage();
+    void savedGridPagesOpen_data();
+    void savedGridPagesOpen();
 };
 
 void TestPreparedFile::templatePageRoundTrips_data()
@@ -722,6 +792,206 @@ void TestPreparedFile::failedSaveChangesNothing()
     QVERIFY(!error.isEmpty());
     QVERIFY2(error.contains(path) && error.contains(expected), qPrintable(error));
     QCOMPARE(after, before);
+}
+
+void TestPreparedFile::gridMustBeItsPage_data()
+{
+    QTest::addColumn<QByteArray>("data");
+    QTest::addColumn<QString>("expected");   // in the message; empty: the file opens
+    using K = grid::Kind;
+    const auto describe = [](K kind, double pitch, int paperSize, std::function<void(grid::Description &)> more = {}) {
+        grid::Description description;
+        description.kind = kind;
+        description.pitchMm = pitch;
+        description.paperSize = paperSize;
+        if (more)
+            more(description);
+        return description;
+    };
+    const grid::Description dots = describe(K::Square, 10, paper::kA5);
+    const grid::Description plane = describe(K::SquareLines, 5, paper::kA4, [](grid::Description &d) {
+        d.majorEvery = 2;
+        d.lineMm = 0.3;
+        d.axes = d.numbers = d.ruler = true;
+    });
+    const grid::Description triangles = describe(K::TriangleLines, 12, paper::kCustom, [](grid::Description &d) {
+        d.customSizeMm = QSizeF(250, 180);
+        d.landscape = true;
+        d.color = grid::kGrey;
+        d.axes = true;
+    });
+    const QString disagree = QStringLiteral("1. sayfa: sayfadaki nesneler \"Grid\" alanındaki ızgaraya uymuyor");
+
+    // Pages as the generator makes them, and as another version may draw their axes and numbers.
+    QTest::newRow("square dots") << gridFile(dots) << QString();
+    QTest::newRow("graph paper with axes, numbers and ruler") << gridFile(plane) << QString();
+    QTest::newRow("grey triangles on custom paper, landscape") << gridFile(triangles) << QString();
+    QTest::newRow("isometric dots with axes and numbers")
+        << gridFile(describe(K::Isometric, 6, paper::kA3, [](grid::Description &d) { d.axes = d.numbers = true; }))
+        << QString();
+    QTest::newRow("numbers drawn otherwise") << gridFile(plane, eachObject([](QJsonObject &o) {
+        if (isMemo(o))
+            o.insert(QStringLiteral("Left"), o.value(QStringLiteral("Left")).toDouble() + 3);
+        return true;
+    })) << QString();
+    QTest::newRow("no numbers drawn") << gridFile(plane, eachObject([](QJsonObject &o) { return !isMemo(o); }))
+                                      << QString();
+    QTest::newRow("arithmetic noise in the last digits") << gridFile(dots, eachObject([](QJsonObject &o) {
+        o.insert(QStringLiteral("Left"), o.value(QStringLiteral("Left")).toDouble() * (1 + 1e-12));
+        return true;
+    })) << QString();
+
+    // The rules the command enforces.
+    QTest::newRow("numbers without axes") << gridFile(plane, gridField(QStringLiteral("Axes"), false))
+                                          << QStringLiteral("ızgara ayarları geçersiz: Sayılar yalnızca eksenlerle");
+
+    // The grid's paper is not the page's.
+    QTest::newRow("A4 grid on an A5 page") << gridFile(dots, gridField(QStringLiteral("PaperSize"), paper::kA4))
+                                           << QStringLiteral("1. sayfa: \"Grid\" alanındaki ızgara A4 kâğıdı (210 x "
+                                                             "297 mm) için, ama sayfanın kâğıdı A5 (148 x 210 mm).");
+    QTest::newRow("landscape grid on an upright page")
+        << gridFile(dots, gridField(QStringLiteral("Landscape"), true)) << QStringLiteral("(210 x 148 mm) için");
+    QTest::newRow("custom size otherwise") << gridFile(triangles, gridField(QStringLiteral("CustomWidthMm"), 251))
+                                           << QStringLiteral("Özel kâğıdı (180 x 251 mm)");
+    QTest::newRow("square sheet, other orientation")
+        << gridFile(describe(K::Square, 10, paper::kCustom, [](grid::Description &d) { d.customSizeMm = {200, 200}; }),
+                    gridField(QStringLiteral("Landscape"), true))
+        << QStringLiteral("ızgara yatay kâğıt için, ama sayfa dikey.");
+    QTest::newRow("margin otherwise") << gridFile(dots, gridField(QStringLiteral("MarginMm"), 12))
+                                      << QStringLiteral("kenar boşluğu 12 mm, ama sayfanın kenar boşlukları 10, 10, 10, 10");
+    QTest::newRow("one margin otherwise") << gridFile(dots, [](QJsonObject &page) {
+        page.insert(QStringLiteral("TopMargin"), 10.5);
+    }) << QStringLiteral("10, 10, 10,5, 10 mm (sol, sağ, üst, alt)");
+
+    // The grid's objects are not the page's: page setup would turn the page into another.
+    QTest::newRow("12 dots under a graph paper grid")
+        << gridFile(plane, [&dots](QJsonObject &page) {
+               const QJsonArray objects = parsed(gridFile(dots)).value(QStringLiteral("pages")).toArray().at(0)
+                                              .toObject().value(QStringLiteral("objects")).toArray();
+               QJsonArray twelve;
+               for (int i = 0; i < 12; ++i)
+                   twelve.append(objects.at(i));
+               page.insert(QStringLiteral("objects"), twelve);
+           })
+        << disagree + QStringLiteral(": ızgara");
+    QTest::newRow("other pitch") << gridFile(dots, gridField(QStringLiteral("PitchMm"), 5))
+                                 << disagree + QStringLiteral(": ızgara 988 nokta çiziyor, sayfada onun gibi 247 "
+                                                              "nokta var;");
+    QTest::newRow("other dot size") << gridFile(dots, gridField(QStringLiteral("DotMm"), 1.5)) << disagree;
+    QTest::newRow("other line width") << gridFile(plane, gridField(QStringLiteral("LineMm"), 0.25)) << disagree;
+    QTest::newRow("other tone") << gridFile(dots, gridField(QStringLiteral("Color"), QStringLiteral("#808080")))
+                                << disagree;
+    QTest::newRow("other kind") << gridFile(triangles, gridField(QStringLiteral("Kind"), QStringLiteral("kareli")))
+                                << disagree;
+    QTest::newRow("no major lines") << gridFile(plane, gridField(QStringLiteral("MajorEvery"), 0)) << disagree;
+    QTest::newRow("heavier lines every 3, drawn every 2")
+        << gridFile(plane, gridField(QStringLiteral("MajorEvery"), 3))
+        << disagree + QStringLiteral(": ızgara her 3 çizgide bir kalın çizgi çiziyor");
+    bool moved = false;
+    QTest::newRow("one dot moved a quarter millimetre") << gridFile(dots, eachObject([&moved](QJsonObject &o) {
+        if (!std::exchange(moved, true))
+            o.insert(QStringLiteral("Top"), o.value(QStringLiteral("Top")).toDouble() + 1);
+        return true;
+    })) << disagree + QStringLiteral(": ızgara 247 nokta çiziyor, sayfada onun gibi 247 nokta var; ızgaranınkilerden 1 "
+                                     "tanesinin yerinde sayfada onun gibi bir şey yok, sayfadakilerden 1 tanesi ızgarada "
+                                     "yok.");
+
+    // As a version that fits the lattice otherwise (its axes wider) draws it: a cell narrower and
+    // shorter, recentred by half a cell. Only where axes or the ruler take room.
+    QTest::newRow("dots with axes, a cell narrower")
+        << recentredFile(describe(K::Square, 7.3, paper::kA4, [](grid::Description &d) { d.axes = true; }))
+        << QString();
+    QTest::newRow("graph paper with axes, a cell narrower") << recentredFile(plane) << QString();
+    QTest::newRow("triangles with axes, a cell narrower") << recentredFile(triangles) << QString();
+    QTest::newRow("isometric dots with the ruler, a cell narrower")
+        << recentredFile(describe(K::Isometric, 12, paper::kA4, [](grid::Description &d) { d.ruler = true; }))
+        << QString();
+    QTest::newRow("dots without axes or ruler, a cell narrower") << recentredFile(dots)
+                                                                 << disagree + QStringLiteral(": ızgara 247 nokta");
+    // Where a version leaves out the dots a number would cross.
+    const grid::Description numbered = describe(K::Square, 5, paper::kA5, [](grid::Description &d) {
+        d.axes = d.numbers = true;
+    });
+    int leftOut = 0;
+    QTest::newRow("dots under the numbers left out") << gridFile(numbered, eachObject([&leftOut](QJsonObject &o) {
+        return o.value(QStringLiteral("class")) != QStringLiteral("TfrxShapeView") || leftOut++ % 40 != 0;
+    })) << QString();
+    // The axes of this graph paper lie on its heavier lines, as wide as they are: drawn heavier,
+    // as another version may, they are two lines of the lattice's width fewer.
+    QSet<QString> seen;
+    QTest::newRow("axes drawn heavier") << gridFile(plane, eachObject([&seen](QJsonObject &o) {
+        QJsonObject frame = o.value(QStringLiteral("Frame")).toObject();
+        const QString key = QStringList{o.value(QStringLiteral("class")).toString(),
+                                        QString::number(o.value(QStringLiteral("Left")).toDouble()),
+                                        QString::number(o.value(QStringLiteral("Top")).toDouble()),
+                                        QString::number(o.value(QStringLiteral("Width")).toDouble()),
+                                        QString::number(o.value(QStringLiteral("Height")).toDouble()),
+                                        QString::number(frame.value(QStringLiteral("Width")).toDouble())}
+                                .join(' ');
+        if (seen.contains(key)) {
+            frame.insert(QStringLiteral("Width"), units::mmToLayout(0.8));
+            o.insert(QStringLiteral("Frame"), frame);
+        }
+        seen.insert(key);
+        return true;
+    })) << QString();
+    QTest::newRow("a text on a grid without axes") << gridFile(dots, [](QJsonObject &page) {
+        QJsonArray objects = page.value(QStringLiteral("objects")).toArray();
+        QJsonObject memo = objects.at(0).toObject();
+        memo.insert(QStringLiteral("class"), QStringLiteral("TfrxMemoView"));
+        memo.remove(QStringLiteral("Shape"));
+        memo.remove(QStringLiteral("BrushStyle"));
+        memo.insert(QStringLiteral("Memo"), QStringLiteral("Ad Soyad"));
+        objects.append(memo);
+        page.insert(QStringLiteral("objects"), objects);
+    }) << QStringLiteral("1. sayfa: sayfada \"Grid\" alanındaki ızgaranın çizmediği 1 nesne var (ızgarada eksen, "
+                         "sayı ya da cetvel yok).");
+    QTest::newRow("a thousand marks beside the axes") << gridFile(plane, [](QJsonObject &page) {
+        QJsonArray objects = page.value(QStringLiteral("objects")).toArray();
+        QJsonObject memo;
+        for (const QJsonValue &value : objects)
+            if (isMemo(value.toObject()))
+                memo = value.toObject();
+        memo.insert(QStringLiteral("Memo"), QStringLiteral("."));
+        for (int i = 0; i < 1000; ++i)
+            objects.append(memo);
+        page.insert(QStringLiteral("objects"), objects);
+    }) << QStringLiteral("ızgaranın çizmediği");
+}
+
+// A page with a Grid opens only when the Grid makes that page: the command's rules, the same
+// paper, and the same lattice, with room for axes and numbers another version draws otherwise.
+void TestPreparedFile::gridMustBeItsPage()
+{
+    QFETCH(QByteArray, data);
+    QFETCH(QString, expected);
+    const Result<std::vector<PreparedPage>> read = preparedfile::fromJson(data);
+    if (expected.isEmpty()) {
+        QVERIFY2(read.ok(), qPrintable(read.error()));
+        QVERIFY(read->front().Grid);
+        QVERIFY(preparedfile::fromJson(preparedfile::toJson(*read)).ok());
+        return;
+    }
+    QVERIFY(!read.ok());
+    QCOMPARE(preparedfile::summaryOf(read.error()), QString::fromUtf8(preparedfile::kRefusedPage));
+    QVERIFY2(read.error().contains(expected), qPrintable(read.error()));
+}
+
+void TestPreparedFile::savedGridPagesOpen_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::newRow("graph paper, axes, numbers, ruler") << QStringLiteral("kareli-eksen-v1.noktavan");
+    QTest::newRow("square dots, axes, numbers") << QStringLiteral("kare-eksen-v1.noktavan");
+}
+
+// Grid pages saved by earlier versions keep opening, with their Grid, whatever this version
+// draws differently on their axes.
+void TestPreparedFile::savedGridPagesOpen()
+{
+    QFETCH(QString, file);
+    const Result<std::vector<PreparedPage>> loaded = preparedfile::load(QStringLiteral(TESTDATA_DIR "/") + file);
+    QVERIFY2(loaded.ok(), qPrintable(loaded.error()));
+    QVERIFY(loaded->front().Grid && loaded->front().Grid->axes);
 }
 
 QTEST_GUILESS_MAIN(TestPreparedFile)

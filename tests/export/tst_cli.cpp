@@ -3,6 +3,8 @@
 
 #include "exporters.h"
 #include "files.h"
+#include "grid.h"
+#include "pdfmeasure.h"
 #include "preparedfile.h"
 #include "testsupport.h"
 
@@ -10,6 +12,10 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QImageReader>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
@@ -64,6 +70,32 @@ void limitFileSizeTo4K()
     setrlimit(RLIMIT_FSIZE, &limit);
 }
 
+// Runs the command with a changed environment: each entry "NAME=value" sets, "NAME" removes.
+Run runExportWith(const QStringList &arguments, const QStringList &changes, const QString &dir = QString())
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const QString &change : changes) {
+        if (const qsizetype equals = change.indexOf('='); equals > 0)
+            environment.insert(change.left(equals), change.mid(equals + 1));
+        else
+            environment.remove(change);
+    }
+    return runExport(arguments, dir, {}, environment);
+}
+
+// What a terminal would obey in text: C0 controls but the line break, DEL, C1 controls and the
+// bidirectional embeddings, overrides and isolates. Empty when there is none.
+QString firstObeyed(const QString &text)
+{
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if ((u < 0x20 && u != '\n') || (u >= 0x7f && u <= 0x9f) || (u >= 0x202a && u <= 0x202e)
+            || (u >= 0x2066 && u <= 0x2069))
+            return QStringLiteral("U+%1").arg(uint(u), 4, 16, QLatin1Char('0'));
+    }
+    return {};
+}
+
 } // namespace
 
 class TestCli : public QObject
@@ -110,6 +142,10 @@ private slots:
     void unwritableOutput();
     void failedOverwriteKeepsOldFile_data();
     void failedOverwriteKeepsOldFile();
+    void outsideTextShownEscaped_data();
+    void outsideTextShownEscaped();
+    void sessionPlatformIgnored_data();
+    void sessionPlatformIgnored();
 
 private:
     QTemporaryDir m_dir;
@@ -763,6 +799,127 @@ void TestCli::failedOverwriteKeepsOldFile()
     QVERIFY2(QString::fromUtf8(run.err).contains("Eski dosya değişmedi"), run.err.constData());
     QCOMPARE(readAll(existing), QByteArray("old contents"));
     QCOMPARE(entries(dir.path()), QStringList{arguments[2]});
+}
+
+void TestCli::outsideTextShownEscaped_data()
+{
+    // FILE in arguments stands for a page file written with contents; the message must hold shown.
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QByteArray>("contents");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("shown");
+
+    const QString title = QString::fromUtf8("\x1b]0;BAŞLIK\x07\x1b[2J");   // sets the title, clears the screen
+    const QString titleShown = QStringLiteral("\\x1b]0;BAŞLIK\\x07\\x1b[2J");
+    QJsonObject root = QJsonDocument::fromJson(preparedfile::toJson({*grid::buildPage(grid::Description())})).object();
+    const auto fileWith = [&root](const std::function<void(QJsonObject &)> &change) {
+        QJsonArray pages = root.value("pages").toArray();
+        QJsonObject page = pages.at(0).toObject();
+        change(page);
+        pages.replace(0, page);
+        QJsonObject changed = root;
+        changed.insert("pages", pages);
+        return QJsonDocument(changed).toJson(QJsonDocument::Compact);
+    };
+    QTest::newRow("a page file's grid kind")
+        << QStringList{"--from", "FILE", "-o", "x.pdf"} << fileWith([&](QJsonObject &page) {
+               QJsonObject g = page.value("Grid").toObject();
+               g.insert("Kind", "kare" + title);
+               page.insert("Grid", g);
+           }) << 1 << "\"kare" + titleShown + "\"";
+    QTest::newRow("an object's name and colour in a page file")
+        << QStringList{"--from", "FILE", "-o", "x.pdf"} << fileWith([&](QJsonObject &page) {
+               QJsonArray objects = page.value("objects").toArray();
+               QJsonObject dot = objects.at(0).toObject();
+               dot.insert("Name", QString::fromUtf8("Şekil\u202e1"));
+               dot.insert("Color", "kırmızı" + title);
+               objects.replace(0, dot);
+               page.insert("objects", objects);
+           }) << 1 << QString::fromUtf8("(Şekil\\u202e1): \"Color\" alanında bilinmeyen renk \"kırmızı") + titleShown;
+    QTest::newRow("a file name") << QStringList{"--from", "ödev" + title + ".noktavan", "-o", "x.pdf"} << QByteArray()
+                                 << 1 << QString::fromUtf8("ödev") + titleShown + ".noktavan\" dosyası bulunamadı";
+    QTest::newRow("an output folder") << QStringList{"kare", "-o", "klasör" + title + "/x.pdf"} << QByteArray() << 1
+                                      << "klasör" + titleShown + "\" klasörü yok";
+    QTest::newRow("a template name") << QStringList{"kare" + title, "-o", "x.pdf"} << QByteArray() << 2
+                                     << "Bilinmeyen şablon: \"kare" + titleShown + "\"";
+    QTest::newRow("an option's name") << QStringList{"kare", "-o", "x.pdf", "--renk" + title} << QByteArray() << 2
+                                      << "Bilinmeyen seçenek: --renk" + titleShown;
+    QTest::newRow("a format") << QStringList{"kare", "-o", "x.pdf", "--format", "pdf\r\x1b[1A"} << QByteArray() << 2
+                              << "Bilinmeyen biçim: pdf\\x0d\\x1b[1A";
+    QTest::newRow("a grid kind") << QStringList{"--grid", QString::fromUtf8("\u2067kare\u2069"), "-o", "x.pdf"}
+                                 << QByteArray() << 2 << "\"\\u2067kare\\u2069\"";
+    QTest::newRow("a paper, with a C1 control and DEL")
+        << QStringList{"--grid", "kare", "--paper", QString::fromUtf8("A4\u009b2J\x7f"), "-o", "x.pdf"} << QByteArray()
+        << 2 << "\"A4\\x9b2J\\x7f\"";
+}
+
+// Text from outside (a file's contents, file names, option values) reaches the terminal with its
+// control characters written out ("\x1b"), Turkish letters as they are, and nothing written.
+void TestCli::outsideTextShownEscaped()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, contents);
+    QFETCH(int, exitCode);
+    QFETCH(QString, shown);
+    QTemporaryDir dir;
+    for (QString &argument : arguments)
+        if (argument == "FILE") {
+            argument = dir.filePath("sayfa.noktavan");
+            QVERIFY(writeAll(argument, contents));
+        }
+    const QStringList before = entries(dir.path());
+    const Run run = runExport(arguments, dir.path());
+    QCOMPARE(run.exitCode, exitCode);
+    const QString err = QString::fromUtf8(run.err);
+    const QString obeyed = firstObeyed(err);
+    QVERIFY2(obeyed.isEmpty(), qPrintable(obeyed + " in the message, unescaped"));
+    QVERIFY2(err.contains(shown), qPrintable(err));
+    QCOMPARE(entries(dir.path()), before);
+}
+
+void TestCli::sessionPlatformIgnored_data()
+{
+    QTest::addColumn<QStringList>("environment");   // "NAME=value" sets, "NAME" removes
+    QTest::newRow("a platform that does not exist") << QStringList{"QT_QPA_PLATFORM=nonesuch"};
+    QTest::newRow("xcb without a display") << QStringList{"QT_QPA_PLATFORM=xcb", "DISPLAY", "WAYLAND_DISPLAY"};
+    QTest::newRow("no platform named, no display") << QStringList{"QT_QPA_PLATFORM", "DISPLAY"};
+    QTest::newRow("a desktop theme without a display")
+        << QStringList{"QT_QPA_PLATFORM=xcb", "QT_QPA_PLATFORMTHEME=gtk3", "DISPLAY"};
+}
+
+// The command needs no display: whatever platform the session names, --help, --list, an export
+// with numbers (fonts) and, against the test print server, --print all work, and the export is
+// byte for byte the one made in a plain environment.
+void TestCli::sessionPlatformIgnored()
+{
+    QFETCH(QStringList, environment);
+    const Run help = runExportWith({"--help"}, environment);
+    QVERIFY2(help.exitCode == 0 && help.out.startsWith("Kullanım") && help.err.isEmpty(), help.err.constData());
+    const Run list = runExportWith({"--list"}, environment);
+    QVERIFY2(list.exitCode == 0 && list.out.contains("kare-eksen") && list.err.isEmpty(), list.err.constData());
+
+    QTemporaryDir dir;
+    const QStringList grid{"--grid", "kareli", "--pitch", "5mm", "--axes", "--numbers", "--ruler", "--dpi", "150"};
+    const Run plain = runExportWith(grid + QStringList{"-o", dir.filePath("plain.png")}, {"QT_QPA_PLATFORM=offscreen"});
+    QVERIFY2(plain.exitCode == 0, plain.err.constData());
+    const Run changed = runExportWith(grid + QStringList{"-o", dir.filePath("changed.png")}, environment);
+    QVERIFY2(changed.exitCode == 0 && changed.err.isEmpty(), changed.err.constData());
+    QCOMPARE(readAll(dir.filePath("changed.png")), readAll(dir.filePath("plain.png")));
+
+    if (qEnvironmentVariableIsEmpty("NOKTAVAN_CUPS_SERVER"))
+        QSKIP("--print is tried against the test print server (ctest -R export_cli_print).");
+    QString error;
+    const int before = pdfmeasure::lastJobId(&error);
+    QVERIFY2(before >= 0, qPrintable(error));
+    const Run print = runExportWith({"--grid", "kare", "--axes", "--numbers", "--print"}, environment, dir.path());
+    QVERIFY2(print.exitCode == 0 && print.out.contains("yazıcısına gönderildi"), print.err.constData());
+    const QStringList pdfs = pdfmeasure::waitForPdfs(before, 1, &error);
+    QVERIFY2(pdfs.size() == 1, qPrintable(error));
+    QCOMPARE(pdfmeasure::pageCount(pdfs.front()), 1);
+    // The axes' numbers went out as text in an embedded font: the fonts worked without a display.
+    const Run fonts = runTool("pdffonts", {pdfs.front()});
+    QVERIFY2(fonts.exitCode == 0 && fonts.out.split('\n').size() > 3, fonts.out.constData());
+    QFile::remove(pdfs.front());
 }
 
 int main(int argc, char **argv)

@@ -76,7 +76,7 @@ void TestGridCli::refusals_data()
     const QStringList kareli{"--grid", "kareli", "-o", "x.pdf"};
 
     row("unknown kind", {"--grid", "daire", "-o", "x.pdf"}, "--grid \"kare\", \"izometrik\"");
-    row("kind with Turkish letters", {"--grid", "üçgen", "-o", "x.pdf"}, "--grid \"kare\", \"izometrik\"");
+    row("kind with a letter too many", {"--grid", "üçgenn", "-o", "x.pdf"}, "--grid \"kare\", \"izometrik\"");
     row("kind missing", {"-o", "x.pdf", "--grid"}, "--grid seçeneği bir değer ister");
     row("--grid twice", kare + QStringList{"--grid", "kareli"}, "--grid seçeneği birden çok kez");
 
@@ -165,6 +165,31 @@ void TestGridCli::acceptedOptionsGiveTheGeneratedPage_data()
 {
     QTest::addColumn<QStringList>("options");
     QTest::addColumn<grid::Description>("expected");
+
+    // Kinds, tones and paper names in any letter case, with Turkish letters or their plain ones.
+    using K = grid::Kind;
+    for (const auto &[typed, kind] : {std::pair{"üçgen", K::TriangleLines}, std::pair{"ÜÇGEN", K::TriangleLines},
+                                      std::pair{"UCGEN", K::TriangleLines}, std::pair{"Üçgen", K::TriangleLines},
+                                      std::pair{"İzometrik", K::Isometric}, std::pair{"İZOMETRİK", K::Isometric},
+                                      std::pair{"IZOMETRIK", K::Isometric}, std::pair{"KARE", K::Square},
+                                      std::pair{"KARELİ", K::SquareLines}, std::pair{" kareli ", K::SquareLines}})
+        QTest::newRow(qPrintable(QStringLiteral("--grid \"%1\"").arg(QString::fromUtf8(typed))))
+            << QStringList{"--grid", QString::fromUtf8(typed)} << gridDescription(kind);
+    for (const auto &[typed, tone] : {std::pair{"SİYAH", grid::kBlack}, std::pair{"Siyah", grid::kBlack},
+                                      std::pair{"GRİ", grid::kGrey}, std::pair{"GRI", grid::kGrey},
+                                      std::pair{"Gri", grid::kGrey}}) {
+        grid::Description description = gridDescription(K::Square);
+        description.color = tone;
+        QTest::newRow(qPrintable(QStringLiteral("--color \"%1\"").arg(QString::fromUtf8(typed))))
+            << QStringList{"--grid", "kare", "--color", QString::fromUtf8(typed)} << description;
+    }
+    for (const auto &[typed, code] : {std::pair{"a3", paper::kA3}, std::pair{"LETTER", paper::kLetter},
+                                      std::pair{"lEgAl", paper::kLegal}}) {
+        grid::Description description = gridDescription(K::Square);
+        description.paperSize = code;
+        QTest::newRow(qPrintable(QStringLiteral("--paper \"%1\"").arg(QString::fromUtf8(typed))))
+            << QStringList{"--grid", "kare", "--paper", QString::fromUtf8(typed)} << description;
+    }
 
     QTest::newRow("defaults") << QStringList{"--grid", "kare"} << gridDescription(grid::Kind::Square);
     {

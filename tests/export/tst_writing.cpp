@@ -14,10 +14,13 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
+#include <QImageReader>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QtTest>
 
 #include <csignal>
@@ -146,11 +149,14 @@ private slots:
     void noPermission();
     void manyPagesFewDescriptors();
     void failedRenameRemovesNewFiles();
+    void interruptedExportLeavesNoTemporaryFile_data();
+    void interruptedExportLeavesNoTemporaryFile();
 
 private:
     QTemporaryDir m_sources;
     QString m_twoPages;      // bos, then kare: the second page is the larger
     QString m_hundredPages;  // bos pages with kare as page 50
+    QString m_longExport;    // 40 izometrik pages: seconds of PNG at 1200 dpi
 };
 
 void TestWriting::initTestCase()
@@ -162,6 +168,8 @@ void TestWriting::initTestCase()
     hundred[49] = templatePage("kare");
     m_hundredPages = m_sources.filePath("yuz.noktavan");
     QCOMPARE(preparedfile::save(m_hundredPages, hundred).error(), QString());
+    m_longExport = m_sources.filePath("uzun.noktavan");
+    QCOMPARE(preparedfile::save(m_longExport, pagesOf(QStringList(40, "izometrik"))).error(), QString());
 }
 
 void TestWriting::fullDisk_data()
@@ -369,6 +377,71 @@ void TestWriting::failedRenameRemovesNewFiles()
     QVERIFY2(!committed && committed.error().contains(dir.filePath("iki.txt")), qPrintable(committed.error()));
     QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
              QStringList{"iki.txt"});
+}
+
+void TestWriting::interruptedExportLeavesNoTemporaryFile_data()
+{
+    QTest::addColumn<int>("signalNumber");
+    QTest::addColumn<bool>("oldFiles");
+    QTest::addColumn<bool>("ignored");   // the signal ignored from the start, as in a script's background job
+    QTest::newRow("SIGTERM over old files") << int(SIGTERM) << true << false;
+    QTest::newRow("SIGINT (Ctrl+C), new files") << int(SIGINT) << false << false;
+    QTest::newRow("SIGHUP (terminal closed) over old files") << int(SIGHUP) << true << false;
+    QTest::newRow("SIGINT ignored: the export goes on") << int(SIGINT) << true << true;
+}
+
+// A long multi-page PNG export is signalled while its pages lie in temporary files: the temporary
+// files go, the old files stay byte for byte, and the command ends by that signal. A signal the
+// command was started ignoring stays ignored.
+void TestWriting::interruptedExportLeavesNoTemporaryFile()
+{
+    QFETCH(int, signalNumber);
+    QFETCH(bool, oldFiles);
+    QFETCH(bool, ignored);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    constexpr int kPages = 40;
+    if (oldFiles)
+        for (int i = 1; i <= kPages; ++i)
+            QVERIFY(writeAll(dir.filePath(QStringLiteral("sayfa-%1.png").arg(i)), kOld));
+    const QMap<QString, QByteArray> before = snapshot(dir.path());
+    const auto temporaries = [&dir] {
+        return QDir(dir.path()).entryList({".noktavan-*.tmp"}, QDir::Files | QDir::Hidden).size();
+    };
+
+    const QByteArrayList arguments{NOKTAVAN_EXPORT_EXE, "--from", QFile::encodeName(m_longExport), "-o",
+                                   QFile::encodeName(dir.filePath("sayfa.png")), "--dpi", "1200"};
+    std::vector<char *> argv;
+    for (const QByteArray &argument : arguments)
+        argv.push_back(const_cast<char *>(argument.constData()));
+    argv.push_back(nullptr);
+    const pid_t pid = ::fork();
+    QVERIFY(pid >= 0);
+    if (pid == 0) {
+        std::signal(signalNumber, ignored ? SIG_IGN : SIG_DFL);
+        ::execv(argv[0], argv.data());
+        ::_exit(127);
+    }
+    // Signalled once several pages wait in their temporary files.
+    int status = 0;
+    bool ended = false;
+    QElapsedTimer waited;
+    waited.start();
+    while (temporaries() < 3 && !(ended = ::waitpid(pid, &status, WNOHANG) == pid) && waited.elapsed() < 60000)
+        QThread::msleep(2);
+    QVERIFY2(!ended, "the export ended before it was signalled");
+    QVERIFY(::kill(pid, signalNumber) == 0);
+    QCOMPARE(::waitpid(pid, &status, 0), pid);
+
+    QCOMPARE(temporaries(), 0);
+    if (ignored) {
+        QVERIFY2(WIFEXITED(status) && WEXITSTATUS(status) == 0, qPrintable(QString::number(status)));
+        QCOMPARE(QDir(dir.path()).entryList({"sayfa-*.png"}, QDir::Files).size(), kPages);
+        QCOMPARE(QImageReader(dir.filePath("sayfa-1.png")).size(), exporters::sheetPixelSize(templatePage("izometrik"), 1200));
+        return;
+    }
+    QVERIFY2(WIFSIGNALED(status) && WTERMSIG(status) == signalNumber, qPrintable(QString::number(status)));
+    QCOMPARE(snapshot(dir.path()), before);
 }
 
 int main(int argc, char **argv)

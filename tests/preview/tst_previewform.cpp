@@ -1609,15 +1609,17 @@ void TestPreviewForm::dialogsStartInTheFolderLastUsed()
 // It is refused with a message, before the pages are built, and nothing changes.
 void TestPreviewForm::pageSetupOnManyDensePagesRefused()
 {
+    // A page opens only with the objects its grid draws: a thousand small pages of the densest
+    // grid, which page setup would spread over A3 sheets.
     grid::Description dense;
     dense.pitchMm = 3.0;
     dense.dotMm = 0.2;
-    dense.marginMm = 5.0;
-    PreparedPage page = gridPage(dense);
-    page.Objects.clear();
+    dense.marginMm = 0.0;
+    dense.paperSize = paper::kCustom;
+    dense.customSizeMm = QSizeF(10, 10);
+    const PreparedPage page = gridPage(dense);
     const QString path = m_dir.filePath(QStringLiteral("yoğun.noktavan"));
     QVERIFY(testfiles::writeAll(path, preparedfile::toJson(std::vector<PreparedPage>(preparedfile::kMaxPages, page))));
-    QVERIFY(QFileInfo(path).size() < 512 * 1024);
 
     OpenForm f;
     chooseFile(path);

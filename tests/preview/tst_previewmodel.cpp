@@ -489,7 +489,8 @@ void TestPreviewModel::gridTitle()
 }
 
 namespace {
-// A page as a file may hold it: the description of a dense grid, and none of its objects.
+// The description of a dense grid and none of its objects: the file reader refuses such a page,
+// and page setup holds to the reader's limits all the same.
 PreparedPage gridOnlyPage(const grid::Description &description)
 {
     Result<PreparedPage> page = grid::buildPage(description);
