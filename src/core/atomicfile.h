@@ -66,7 +66,8 @@ Status writeFile(const QString &path, const QByteArray &bytes);
 /// Makes SIGINT, SIGTERM and SIGHUP remove the temporary files of every write not yet committed
 /// before the process ends, and then end it by the same signal with its default action (the exit
 /// status still says "killed by signal"); the target files stay as they were. A signal the process
-/// ignores stays ignored. For a program those signals end (the command); call it once, early.
+/// ignores stays ignored. For a program those signals end (the command; the program once the
+/// preview module is loaded); call it once, early.
 void removeTemporariesOnSignals();
 
 /// Several files that take their places together: each is written and closed in turn, and only
