@@ -264,7 +264,13 @@ GridSettingsDialog::GridSettingsDialog(const grid::Description &initial, QWidget
     buildSample();
 }
 
-GridSettingsDialog::~GridSettingsDialog() = default;
+GridSettingsDialog::~GridSettingsDialog()
+{
+    // QDialog's destructor hides the dialog, and a length field losing the focus then shows its
+    // value anew: its signal must not reach the part of this dialog already destroyed.
+    for (LengthField *field : findChildren<LengthField *>())
+        field->disconnect(this);
+}
 
 grid::Description GridSettingsDialog::description() const
 {

@@ -239,3 +239,11 @@ void PageSetupDialog::accept()
     }
     QDialog::accept();
 }
+
+PageSetupDialog::~PageSetupDialog()
+{
+    // QDialog's destructor hides the dialog, and a length field losing the focus then shows its
+    // value anew: its signal must not reach the part of this dialog already destroyed.
+    for (LengthField *field : findChildren<LengthField *>())
+        field->disconnect(this);
+}

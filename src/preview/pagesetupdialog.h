@@ -21,6 +21,7 @@ class PageSetupDialog : public QDialog
     Q_OBJECT
 public:
     explicit PageSetupDialog(const papersettings::PaperChoice &initial, QWidget *parent = nullptr);
+    ~PageSetupDialog() override;
 
     papersettings::PaperChoice choice() const;
     /// Why the choice is refused now; empty when OK takes it.
