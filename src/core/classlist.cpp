@@ -9,6 +9,8 @@
 #include <QSet>
 #include <QStringDecoder>
 
+#include <algorithm>
+
 namespace classlist {
 
 namespace {
@@ -32,17 +34,6 @@ void skipLineBreak(const QString &text, qsizetype &i, int &line)
         ++i;
     ++i;
     ++line;
-}
-
-bool isForbidden(char32_t c)
-{
-    return c < 0x20 || (c >= 0x7f && c <= 0x9f) || (c >= 0x2028 && c <= 0x202e) || (c >= 0x2066 && c <= 0x2069);
-}
-
-QString escapedCodePoint(char32_t c)
-{
-    return c < 0x100 ? QStringLiteral("\\x%1").arg(uint(c), 2, 16, QLatin1Char('0'))
-                     : QStringLiteral("\\u%1").arg(uint(c), 4, 16, QLatin1Char('0'));
 }
 
 // Turkish spreadsheet programs save "CSV" and "Metin" in Windows-1254 or UTF-16 unless asked
@@ -96,9 +87,16 @@ public:
             m_skippedTitle = true;
             return {};
         }
-        qsizetype length = 0;
-        for (char32_t c : QStringView(name).toUcs4()) {
-            ++length;
+        const qsizetype length = name.size() - std::count_if(name.begin(), name.end(), [](QChar c) {
+            return c.isLowSurrogate();
+        });
+        if (length > kMaxNameLength)
+            return fail(QStringLiteral("%1. satırdaki ad çok uzun (%2 karakter); bir ad en çok %3 karakter "
+                                       "olabilir.")
+                            .arg(line)
+                            .arg(length)
+                            .arg(kMaxNameLength));
+        for (QChar c : name) {
             if (c == u'\n')
                 return fail(QStringLiteral("%1. satırdaki ad tırnak içinde birden çok satıra bölünmüş; bir ad "
                                            "tek satır olmalı.")
@@ -107,18 +105,14 @@ public:
                 return fail(QStringLiteral("%1. satırdaki adda bir sekme karakteri var. Sekmeyle ayrılmış bir "
                                            "tabloysa CSV olarak kaydedin (adlar ilk sütunda).")
                                 .arg(line));
-            if (isForbidden(c))
+            // What a message would have to escape is what a printed name must not hold: control
+            // characters, and the separators and direction marks that break or turn a line.
+            if (const QString shown = safetext::escaped(QString(c)); shown != c)
                 return fail(QStringLiteral("%1. satırdaki adda bir denetim karakteri var (%2); adlar yalnız "
                                            "yazılabilir karakterlerden oluşabilir.")
                                 .arg(line)
-                                .arg(escapedCodePoint(c)));
+                                .arg(shown));
         }
-        if (length > kMaxNameLength)
-            return fail(QStringLiteral("%1. satırdaki ad çok uzun (%2 karakter); bir ad en çok %3 karakter "
-                                       "olabilir.")
-                            .arg(line)
-                            .arg(length)
-                            .arg(kMaxNameLength));
         if (m_names.size() == kMaxNames)
             return fail(QStringLiteral("Ad listesinde %1 addan fazlası var (%2. satırda %3. ad); her ad bir "
                                        "sayfa olduğundan en çok %1 ad okunabilir.")

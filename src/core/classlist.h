@@ -17,7 +17,9 @@
 /// put in Unicode normal form C (a letter and its combining mark become the one letter), in file
 /// order. A first line that is a column title ("Ad Soyad", "Adı Soyadı", "Öğrenci", "İsim", ...,
 /// see isColumnTitle) is skipped: no pupil is called that.
-/// Files are untrusted: every limit below is checked, and a refusal names the line in Turkish.
+/// Files are untrusted: every limit below is checked, and a name holding a control character, a
+/// line or paragraph separator or a direction mark (what safetext escapes), invalid UTF-8, a
+/// UTF-16 file or a workbook are refused, in Turkish, naming the line where there is one.
 namespace classlist {
 
 inline constexpr qint64 kMaxFileBytes = 4 * 1024 * 1024;
