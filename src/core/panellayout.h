@@ -72,7 +72,8 @@ struct PanelParts
 Result<PanelParts> panelParts(const QRectF &panel, const Decorations &decorations);
 
 /// The size (mm) of a panel whose inner room is at least `inner` (mm): exactly `inner` unless
-/// the number and the answer line need more width. panelParts of a panel of this size succeeds.
+/// the number and the answer line need more width. For a positive `inner`, panelParts of a panel
+/// of this size succeeds.
 QSizeF panelSizeFor(QSizeF inner, const Decorations &decorations);
 
 /// The number written on the panel at 0-based `index`: "1)", "2)", ...
