@@ -4,9 +4,12 @@
 #include "report.h"
 #include "result.h"
 
+#include <QPointF>
+#include <QRectF>
 #include <QString>
 #include <QStringList>
 #include <optional>
+#include <vector>
 
 /// Dot and line grids of any pitch, dot, tone and paper, fitted with whole cells inside the
 /// margins and centred on the sheet; turned into a prepared page like a template's. Lengths in
@@ -96,6 +99,12 @@ double verticalGapMm(const Description &description);
 /// cell, the lattice is fitted without it and numbers that would cross the margins are left out.
 /// Ranges are not checked (see validate).
 Lattice fit(const Description &description);
+/// The lattice fitted with whole cells inside regionMm (sheet mm) less the description's marginMm,
+/// the ink's reach and the axes' numbers' room, centred in the region; origin point nearest the
+/// region's centre. Where the axes' ticks or arrowheads would reach past the lattice (its origin on
+/// an edge) the lattice keeps room for them too, so nothing is drawn outside the region. The ruler
+/// is ignored. The description's paper fields still give the sheet. Ranges are not checked.
+Lattice fit(const Description &description, const QRectF &regionMm);
 
 /// The sheet as it lies (landscape swapped), in mm; invalid for an unknown paper code.
 QSizeF sheetSize(const Description &description);
@@ -126,6 +135,15 @@ Status validate(const Description &description, Field *field = nullptr);
 /// The ruler's ticks and bar lie in the bottom margin, 10.5 mm above the sheet's edge, with its
 /// label below the bar; the lattice keeps kRulerRoomMm clear at top and bottom for it.
 Result<PreparedPage> buildPage(const Description &description);
+
+/// The grid's objects fitted into regionMm (sheet mm, see fit(description, regionMm)): lattice,
+/// axes, ticks and numbers as on a whole page, laid out in layout units from pageOriginMm (the
+/// page's top-left margin corner, sheet mm). No ink outside regionMm: numbers that would cross the
+/// region less the margin are left out. The ruler is never drawn in a region: it is ignored, not
+/// refused. Fails like validate (ranges, too dense, no cell fits), and with Field::Size for a
+/// region that is empty or not inside the sheet.
+Result<std::vector<PageObject>> buildObjects(const Description &description, const QRectF &regionMm,
+                                             QPointF pageOriginMm, Field *field = nullptr);
 
 /// The description a page was generated from; for any other page the nearest description (square or
 /// isometric dots at the page's dot pitch, A4, the largest of its margins).

@@ -22,6 +22,7 @@
 
 Q_DECLARE_METATYPE(grid::Description)
 Q_DECLARE_METATYPE(grid::Field)
+Q_DECLARE_METATYPE(QRectF)
 
 namespace {
 
@@ -136,6 +137,12 @@ private slots:
     void negativeHeights_data();
     void negativeHeights();
     void describeAndRefit();
+    void regions_data();
+    void regions();
+    void regionRefusals_data();
+    void regionRefusals();
+    void wholeSheetRegionIsThePage_data();
+    void wholeSheetRegionIsThePage();
 };
 
 void TestGrid::geometry_data()
@@ -1173,4 +1180,199 @@ void TestGrid::describeAndRefit()
 }
 
 QTEST_MAIN(TestGrid)
+void TestGrid::regions_data()
+{
+    QTest::addColumn<grid::Description>("description");
+    QTest::addColumn<QRectF>("region");   // sheet mm
+    using K = grid::Kind;
+    const auto with = [](grid::Description d, bool axes, bool numbers, double margin) {
+        d.axes = axes;
+        d.numbers = numbers;
+        d.marginMm = margin;
+        return d;
+    };
+    const grid::Description a4dots = makeDescription(K::Square, 5, paper::kA4);
+    const grid::Description a5iso = makeDescription(K::Isometric, 6, paper::kA5, true);
+    const grid::Description a4lines = makeDescription(K::SquareLines, 5, paper::kA4);
+    const grid::Description a5tri = makeDescription(K::TriangleLines, 7.5, paper::kA5, true);
+    QTest::newRow("kare small, no margin") << with(a4dots, false, false, 0) << QRectF(20, 30, 17.3, 12.1);
+    QTest::newRow("kare wide panel") << with(a4dots, false, false, 2) << QRectF(10, 40, 190, 50);
+    QTest::newRow("kare off-centre, axes and numbers") << with(a4dots, true, true, 1) << QRectF(110, 160, 90, 127);
+    QTest::newRow("izometrik A5 landscape left half") << with(a5iso, false, false, 3) << QRectF(0, 0, 105, 148);
+    QTest::newRow("izometrik A5 landscape axes numbers") << with(a5iso, true, true, 2) << QRectF(107.5, 12, 92.5, 130);
+    QTest::newRow("kareli small axes numbers, no margin") << with(a4lines, true, true, 0) << QRectF(33.3, 51.7, 60, 45);
+    QTest::newRow("kareli wide, ruler ignored") << [&] {
+        grid::Description d = with(a4lines, true, false, 4);
+        d.ruler = true;
+        return d;
+    }() << QRectF(5, 250, 200, 40);
+    QTest::newRow("ucgen A5 landscape quarter") << with(a5tri, true, true, 2.5) << QRectF(105, 74, 105, 74);
+    QTest::newRow("ucgen thin strip") << with(a5tri, false, false, 0) << QRectF(0, 100, 210, 14);
+    // Two cells each way: the origin on an edge, its ticks and arrowheads past the lattice.
+    QTest::newRow("kare three points, axes, no margin") << with(a4dots, true, false, 0) << QRectF(50, 50, 12, 12);
+    // Two points each way: the origin on the lattice's corner, its arrowheads 2.25 mm past it.
+    QTest::newRow("kare two points, arrowheads just inside") << with(a4dots, true, false, 0) << QRectF(50, 50, 10.5, 10.5);
+    QTest::newRow("kareli heavy axes, tight") << [&] {
+        grid::Description d = with(a4lines, true, true, 0);
+        d.lineMm = 1.0;
+        d.majorEvery = 2;
+        return d;
+    }() << QRectF(120, 20, 31, 23);
+}
+
+// A grid fitted into a region: whole cells at the exact pitch, centred in the region, its origin
+// the point nearest the region's centre, and no ink outside the region when drawn.
+void TestGrid::regions()
+{
+    QFETCH(grid::Description, description);
+    QFETCH(QRectF, region);
+    const QPointF origin(7, 9);   // the page's margin corner, apart from the grid's margin
+    grid::Field field = grid::Field::Kind;
+    const Result<std::vector<PageObject>> objects = grid::buildObjects(description, region, origin, &field);
+    QVERIFY2(objects.ok(), qPrintable(objects.ok() ? QString() : objects.error()));
+    const grid::Lattice l = grid::fit(description, region);
+    QVERIFY(l.valid());
+    QCOMPARE(l.pitchMm, description.pitchMm);
+    QCOMPARE(l.rowStepMm, grid::rowStepMm(description));
+
+    // Centred in the region, inside it less the margin and the ink's reach, with no room for
+    // another cell when nothing else takes room.
+    const double ink = grid::inkReachMm(description), m = description.marginMm;
+    const double gapLeft = l.left - region.left(), gapRight = region.right() - l.x(l.lastU());
+    const double gapTop = l.top - region.top(), gapBottom = region.bottom() - l.y(l.rows - 1);
+    QVERIFY(near(gapLeft, gapRight));
+    QVERIFY(near(gapTop, gapBottom));
+    QVERIFY(gapLeft >= m + ink - kTol);
+    QVERIFY(gapTop >= m + ink - kTol);
+    if (!description.axes) {
+        QVERIFY(gapLeft < m + ink + description.pitchMm / 2 + kTol);
+        QVERIFY(gapTop < m + ink + l.rowStepMm / 2 + kTol);
+    }
+
+    // The origin: no lattice point nearer the region's centre.
+    const QPointF centre = region.center();
+    const auto distance = [&](int u, int r) { return std::hypot(l.x(u) - centre.x(), l.y(r) - centre.y()); };
+    const double originDistance = distance(l.originU, l.originRow);
+    QVERIFY(l.holds(l.originU, l.originRow));
+    for (int r = 0; r < l.rows; ++r)
+        for (int u = l.firstU(r); u <= l.lastU(); u += 2)
+            QVERIFY(distance(u, r) >= originDistance - kTol);
+
+    // The objects on a page whose origin is `origin`: every dot and lattice line on the lattice.
+    PreparedPage page;
+    const QSizeF sheet = grid::sheetSize(description);
+    page.PaperSize = description.paperSize;
+    page.PaperWidth = sheet.width();
+    page.PaperHeight = sheet.height();
+    page.LeftMargin = page.RightMargin = origin.x();
+    page.TopMargin = page.BottomMargin = origin.y();
+    page.Objects = objects.value();
+    std::vector<QPointF> dots;
+    std::vector<Segment> lines;
+    collect(page, &dots, &lines);
+    if (grid::isDots(description.kind)) {
+        QVERIFY(!dots.empty());
+        for (QPointF d : dots)
+            QVERIFY2(onLattice(l, d), qPrintable(QStringLiteral("%1, %2").arg(d.x()).arg(d.y())));
+        if (!description.numbers)
+            QCOMPARE(qint64(dots.size()), qint64(l.rows) * l.columns - (l.triangular ? l.rows / 2 : 0));
+    }
+    QVERIFY(!description.axes || std::any_of(lines.begin(), lines.end(), [&](const Segment &s) {
+        return near(s.a.x(), l.x(0)) && near(s.b.x(), l.x(l.lastU())) && near(s.a.y(), l.y(l.originRow))
+               && near(s.b.y(), s.a.y());
+    }));
+
+    // Drawn at 300 dpi: ink only inside the region (to the pixel the renderer rounds to).
+    constexpr double dpi = 300;
+    const QImage image = drawnSheet(page, dpi);
+    const double pxPerMm = units::kLayoutUnitsPerMm * units::scaleForDpi(dpi);
+    const QRect allowed(QPoint(int(std::floor(region.left() * pxPerMm)) - 1, int(std::floor(region.top() * pxPerMm)) - 1),
+                        QPoint(int(std::ceil(region.right() * pxPerMm)), int(std::ceil(region.bottom() * pxPerMm))));
+    qint64 inked = 0, outside = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        const uchar *row = image.constScanLine(y);
+        for (int x = 0; x < image.width(); ++x)
+            if (row[x] != 255) {
+                ++inked;
+                outside += !allowed.contains(x, y);
+            }
+    }
+    QVERIFY(inked > 0);
+    QCOMPARE(outside, 0);
+}
+
+void TestGrid::regionRefusals_data()
+{
+    QTest::addColumn<grid::Description>("description");
+    QTest::addColumn<QRectF>("region");
+    QTest::addColumn<grid::Field>("field");
+    const grid::Description a4 = makeDescription(grid::Kind::Square, 10, paper::kA4, false, 2);
+    grid::Description badPitch = a4;
+    badPitch.pitchMm = 2;
+    grid::Description dense = makeDescription(grid::Kind::Square, 3, paper::kCustom, false, 0);
+    dense.customSizeMm = QSizeF(2000, 2000);
+    dense.dotMm = 0.5;
+    QTest::newRow("less than a cell") << a4 << QRectF(10, 10, 13.9, 30) << grid::Field::Margin;
+    grid::Description wideMargin = a4;
+    wideMargin.marginMm = 15;   // 40 mm less 2 x 15 mm and the dot: under a cell
+    QTest::newRow("margin eats the region") << wideMargin << QRectF(10, 10, 40, 40) << grid::Field::Margin;
+    QTest::newRow("past the sheet's right edge") << a4 << QRectF(150, 10, 61, 40) << grid::Field::Size;
+    QTest::newRow("above the sheet") << a4 << QRectF(10, -1, 50, 40) << grid::Field::Size;
+    QTest::newRow("empty") << a4 << QRectF(10, 10, 0, 40) << grid::Field::Size;
+    QTest::newRow("not finite") << a4 << QRectF(10, 10, std::numeric_limits<double>::quiet_NaN(), 40) << grid::Field::Size;
+    // Two points each way fit, but the axes' arrowheads at the origin's corner would cross the region.
+    grid::Description axes = a4;
+    axes.pitchMm = 5;
+    axes.marginMm = 0;
+    axes.axes = true;
+    QTest::newRow("arrowheads past the region") << axes << QRectF(50, 50, 8, 8) << grid::Field::Margin;
+    QTest::newRow("pitch out of range") << badPitch << QRectF(10, 10, 100, 100) << grid::Field::Pitch;
+    QTest::newRow("too dense") << dense << QRectF(0, 0, 2000, 2000) << grid::Field::Pitch;
+}
+
+void TestGrid::regionRefusals()
+{
+    QFETCH(grid::Description, description);
+    QFETCH(QRectF, region);
+    QFETCH(grid::Field, field);
+    grid::Field got = grid::Field::Kind;
+    const Result<std::vector<PageObject>> objects = grid::buildObjects(description, region, QPointF(10, 10), &got);
+    QVERIFY(!objects.ok());
+    QVERIFY(!objects.error().isEmpty());
+    QCOMPARE(got, field);
+}
+
+void TestGrid::wholeSheetRegionIsThePage_data()
+{
+    QTest::addColumn<grid::Description>("description");
+    using K = grid::Kind;
+    for (K kind : {K::Square, K::Isometric, K::SquareLines, K::TriangleLines})
+        for (bool axes : {false, true}) {
+            grid::Description d = makeDescription(kind, kind == K::Isometric ? 6.5 : 5, axes ? paper::kA5 : paper::kA4,
+                                                  axes, axes ? 12 : 10);
+            d.axes = d.numbers = axes;
+            d.majorEvery = axes ? 5 : 0;
+            QTest::addRow("%s%s", qPrintable(grid::kindId(kind)), axes ? " axes numbers A5 landscape" : "") << d;
+        }
+}
+
+// The whole sheet as the region, laid out from the margin corner, is the page buildPage makes.
+void TestGrid::wholeSheetRegionIsThePage()
+{
+    QFETCH(grid::Description, description);
+    const PreparedPage page = build(description);
+    const QRectF sheet(QPointF(0, 0), grid::sheetSize(description));
+    const Result<std::vector<PageObject>> objects =
+        grid::buildObjects(description, sheet, QPointF(description.marginMm, description.marginMm));
+    QVERIFY(objects.ok());
+    QVERIFY(objects.value() == page.Objects);
+    const grid::Lattice whole = grid::fit(description), region = grid::fit(description, sheet);
+    QCOMPARE(region.columns, whole.columns);
+    QCOMPARE(region.rows, whole.rows);
+    QCOMPARE(region.left, whole.left);
+    QCOMPARE(region.top, whole.top);
+    QCOMPARE(region.originU, whole.originU);
+    QCOMPARE(region.originRow, whole.originRow);
+}
+
 #include "tst_grid.moc"
