@@ -90,6 +90,39 @@ double inkReachMm(const Description &description)
     return widest / 2;
 }
 
+std::optional<LatticePoint> Lattice::nearest(QPointF mm) const
+{
+    if (!valid() || !(pitchMm > 0) || !(rowStepMm > 0))
+        return std::nullopt;
+    const double half = pitchMm / 2;
+    const double fu = (mm.x() - left) / half, fr = (mm.y() - top) / rowStepMm;
+    // Both tests fail for NaN.
+    if (!(fu >= -1 && fu <= lastU() + 1 && fr >= -0.5 && fr <= rows - 0.5))
+        return std::nullopt;
+    // Halves round down, so ties go up and left.
+    const auto roundDown = [](double v) { return int(std::ceil(v - 0.5)); };
+    if (!triangular) {
+        const int column = std::clamp(roundDown(fu / 2), 0, columns - 1);
+        return LatticePoint{2 * column, std::clamp(roundDown(fr), 0, rows - 1)};
+    }
+    // The nearest point lies in one of the two rows around the position (a row further off is
+    // at least a row step away, more than the half pitch along a row).
+    std::optional<LatticePoint> best;
+    double bestDistance = 0;
+    const int above = int(std::floor(fr));
+    for (int row = std::max(0, above); row <= std::min(rows - 1, above + 1); ++row) {
+        const int parity = row % 2;
+        const int u = std::clamp(2 * roundDown((fu - parity) / 2) + parity, parity, lastU() - parity);
+        const double dx = (fu - u) * half, dy = (fr - row) * rowStepMm;
+        const double distance = dx * dx + dy * dy;
+        if (!best || distance < bestDistance) {
+            best = LatticePoint{u, row};
+            bestDistance = distance;
+        }
+    }
+    return best;
+}
+
 namespace {
 
 // The lattice fitted inside the region less the margins (and the ruler's room) less reachX at the

@@ -56,6 +56,14 @@ bool isDots(Kind kind);
 /// Whether the kind lies on the equilateral triangular lattice (izometrik, ucgen).
 bool isTriangular(Kind kind);
 
+/// A point of a lattice: u in half pitches from its left edge, row from the top.
+struct LatticePoint
+{
+    int u = 0;
+    int row = 0;
+    friend bool operator==(const LatticePoint &, const LatticePoint &) = default;
+};
+
 /// The fitted lattice, in sheet millimetres from the sheet's top-left corner. Points are (u, r):
 /// row r from the top, u in half pitches from the lattice's left edge. Square lattices have even
 /// u only; triangular ones have u of r's parity, so odd rows are shifted by half a pitch and hold
@@ -81,6 +89,11 @@ struct Lattice
     }
     double x(int u) const { return left + u * pitchMm / 2; }
     double y(int row) const { return top + row * rowStepMm; }
+    /// The lattice point nearest a position in sheet mm, exact on both lattices, in constant time;
+    /// none when the position lies more than half a pitch beside or half a row step above or
+    /// below the lattice's extent, or the lattice is not valid(). Of points equally near, the
+    /// upper one, then the left one.
+    std::optional<LatticePoint> nearest(QPointF mm) const;
 };
 
 /// Distance between rows: the pitch, or pitch x sqrt(3) / 2 on the triangular lattice.

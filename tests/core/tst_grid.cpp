@@ -23,6 +23,8 @@
 Q_DECLARE_METATYPE(grid::Description)
 Q_DECLARE_METATYPE(grid::Field)
 Q_DECLARE_METATYPE(QRectF)
+Q_DECLARE_METATYPE(grid::Lattice)
+Q_DECLARE_METATYPE(std::optional<grid::LatticePoint>)
 
 namespace {
 
@@ -143,6 +145,10 @@ private slots:
     void regionRefusals();
     void wholeSheetRegionIsThePage_data();
     void wholeSheetRegionIsThePage();
+    void nearestPoint_data();
+    void nearestPoint();
+    void nearestPointAgreesWithSearch_data();
+    void nearestPointAgreesWithSearch();
 };
 
 void TestGrid::geometry_data()
@@ -1373,6 +1379,108 @@ void TestGrid::wholeSheetRegionIsThePage()
     QCOMPARE(region.top, whole.top);
     QCOMPARE(region.originU, whole.originU);
     QCOMPARE(region.originRow, whole.originRow);
+}
+
+namespace {
+
+// Lattices of exact binary sizes, so that ties are ties: square 5 mm, 4 x 3 points from (10, 20);
+// triangular 8 mm with rows 7 mm apart, 4 rows, odd rows shifted by 4 mm and a point shorter.
+grid::Lattice exactLattice(bool triangular)
+{
+    grid::Lattice l;
+    l.triangular = triangular;
+    l.pitchMm = triangular ? 8 : 5;
+    l.rowStepMm = triangular ? 7 : 5;
+    l.columns = 4;
+    l.rows = triangular ? 4 : 3;
+    l.left = 10;
+    l.top = 20;
+    return l;
+}
+
+} // namespace
+
+void TestGrid::nearestPoint_data()
+{
+    QTest::addColumn<grid::Lattice>("lattice");
+    QTest::addColumn<QPointF>("position");   // sheet mm
+    QTest::addColumn<std::optional<grid::LatticePoint>>("expected");
+    using P = grid::LatticePoint;
+    const std::optional<P> none;
+    const grid::Lattice sq = exactLattice(false), tri = exactLattice(true);
+    // Square: x 10, 15, 20, 25; y 20, 25, 30.
+    QTest::newRow("square on a point") << sq << QPointF(15, 25) << std::optional(P{2, 1});
+    QTest::newRow("square near a point") << sq << QPointF(21.9, 27.4) << std::optional(P{4, 1});
+    QTest::newRow("square tie along x goes left") << sq << QPointF(17.5, 30) << std::optional(P{2, 2});
+    QTest::newRow("square tie along y goes up") << sq << QPointF(25, 22.5) << std::optional(P{6, 0});
+    QTest::newRow("square four-way tie") << sq << QPointF(12.5, 27.5) << std::optional(P{0, 1});
+    QTest::newRow("square half a pitch left") << sq << QPointF(7.5, 20) << std::optional(P{0, 0});
+    QTest::newRow("square past half a pitch left") << sq << QPointF(7.49, 20) << none;
+    QTest::newRow("square half a step below") << sq << QPointF(25, 32.5) << std::optional(P{6, 2});
+    QTest::newRow("square past half a step below") << sq << QPointF(25, 32.51) << none;
+    QTest::newRow("square right, beside the corner") << sq << QPointF(27.4, 17.6) << std::optional(P{6, 0});
+    QTest::newRow("square not a number") << sq << QPointF(qQNaN(), 20) << none;
+    // Triangular: even rows x 10, 18, 26, 34; odd rows x 14, 22, 30; y 20, 27, 34, 41.
+    QTest::newRow("triangular on a shifted point") << tri << QPointF(22, 27) << std::optional(P{3, 1});
+    QTest::newRow("triangular above a shifted point") << tri << QPointF(22, 24) << std::optional(P{3, 1});
+    QTest::newRow("triangular between rows, nearer the upper") << tri << QPointF(18, 23) << std::optional(P{2, 0});
+    QTest::newRow("triangular between rows, nearer the lower") << tri << QPointF(20, 25) << std::optional(P{3, 1});
+    QTest::newRow("triangular tie across rows goes up") << tri << QPointF(12, 23.5) << std::optional(P{0, 0});
+    QTest::newRow("triangular tie in a shifted row goes left") << tri << QPointF(26, 27) << std::optional(P{3, 1});
+    QTest::newRow("triangular shifted row's left end") << tri << QPointF(10.5, 27) << std::optional(P{1, 1});
+    QTest::newRow("triangular even row's right end") << tri << QPointF(34, 23) << std::optional(P{6, 0});
+    QTest::newRow("triangular right of a shifted row") << tri << QPointF(33, 29) << std::optional(P{5, 1});
+    QTest::newRow("triangular last row") << tri << QPointF(29, 44) << std::optional(P{5, 3});
+    QTest::newRow("triangular past the bottom") << tri << QPointF(29, 44.6) << none;
+    QTest::newRow("triangular past the right") << tri << QPointF(38.1, 20) << none;
+    QTest::newRow("not valid") << grid::Lattice{} << QPointF(0, 0) << none;
+}
+
+void TestGrid::nearestPoint()
+{
+    QFETCH(grid::Lattice, lattice);
+    QFETCH(QPointF, position);
+    QFETCH(std::optional<grid::LatticePoint>, expected);
+    const std::optional<grid::LatticePoint> got = lattice.nearest(position);
+    QVERIFY2(got == expected, qPrintable(got ? QStringLiteral("%1, %2").arg(got->u).arg(got->row) : QStringLiteral("none")));
+    if (got)
+        QVERIFY(lattice.holds(got->u, got->row));
+}
+
+void TestGrid::nearestPointAgreesWithSearch_data()
+{
+    QTest::addColumn<grid::Description>("description");
+    QTest::newRow("kare 7.3 A5") << makeDescription(grid::Kind::Square, 7.3, paper::kA5);
+    QTest::newRow("izometrik 10 A4") << makeDescription(grid::Kind::Isometric, 10, paper::kA4);
+    QTest::newRow("ucgen 13 A5 landscape") << makeDescription(grid::Kind::TriangleLines, 13, paper::kA5, true);
+}
+
+// Over a fitted lattice and a band around it: the point found is as near as any point of the
+// lattice, and found exactly where the position is inside half a step of the lattice's extent.
+void TestGrid::nearestPointAgreesWithSearch()
+{
+    QFETCH(grid::Description, description);
+    const grid::Lattice l = grid::fit(description);
+    QVERIFY(l.valid());
+    const double right = l.x(l.lastU()), bottom = l.y(l.rows - 1);
+    for (int r = 0; r < l.rows; ++r)
+        for (int u = l.firstU(r); u <= l.lastU(); u += 2)
+            QVERIFY(l.nearest(QPointF(l.x(u), l.y(r))) == std::optional(grid::LatticePoint{u, r}));
+    for (double y = l.top - l.rowStepMm; y <= bottom + l.rowStepMm; y += 1.07)
+        for (double x = l.left - l.pitchMm; x <= right + l.pitchMm; x += 1.13) {
+            const std::optional<grid::LatticePoint> found = l.nearest(QPointF(x, y));
+            const bool within = x >= l.left - l.pitchMm / 2 && x <= right + l.pitchMm / 2
+                                && y >= l.top - l.rowStepMm / 2 && y <= bottom + l.rowStepMm / 2;
+            QCOMPARE(found.has_value(), within);
+            if (!found)
+                continue;
+            double best = std::numeric_limits<double>::infinity();
+            for (int r = 0; r < l.rows; ++r)
+                for (int u = l.firstU(r); u <= l.lastU(); u += 2)
+                    best = std::min(best, std::hypot(l.x(u) - x, l.y(r) - y));
+            QVERIFY(l.holds(found->u, found->row));
+            QVERIFY(std::hypot(l.x(found->u) - x, l.y(found->row) - y) <= best + 1e-9);
+        }
 }
 
 #include "tst_grid.moc"
