@@ -4,6 +4,7 @@
 #include "papersettings.h"
 #include "safetext.h"
 #include "templates.h"
+#include "turkishnumber.h"
 
 #include <QRegularExpression>
 
@@ -26,7 +27,7 @@ QString dashed(const QCommandLineOption &option)
 
 QString mm(double value)
 {
-    return QString::number(value);
+    return turkish::number(value);
 }
 
 QString quoted(const QString &value)
@@ -46,15 +47,13 @@ Result<double> readLength(const QCommandLineParser &parser, const QCommandLineOp
     return *value;
 }
 
-const int kPapers[] = {paper::kA3, paper::kA4, paper::kA5, paper::kLetter, paper::kLegal};
-
 // "A4", "letter", ... or a custom "200x250" in mm.
 bool readPaper(const QString &text, grid::Description &description)
 {
     const QString key = templates::nameKey(text);
-    for (int code : kPapers) {
-        if (key == templates::nameKey(papersettings::paperName(code))) {
-            description.paperSize = code;
+    for (const paper::Info &info : paper::papers()) {
+        if (info.code != paper::kCustom && key == templates::nameKey(QString::fromUtf8(info.name))) {
+            description.paperSize = info.code;
             return true;
         }
     }
@@ -70,6 +69,22 @@ bool readPaper(const QString &text, grid::Description &description)
     description.paperSize = paper::kCustom;
     description.customSizeMm = QSizeF(*width, *height);
     return true;
+}
+
+// "A4, A3, A5, Letter, Legal".
+QString namedPapers()
+{
+    QStringList names;
+    for (const paper::Info &info : paper::papers())
+        if (info.code != paper::kCustom)
+            names << QString::fromUtf8(info.name);
+    return names.join(QStringLiteral(", "));
+}
+
+// The dot kinds' or the line kinds' ids, quoted: "kare", "izometrik".
+QString kindIds(bool dots)
+{
+    return grid::kindList(dots, QStringLiteral("\""), QStringLiteral("\""), QStringLiteral(", "));
 }
 
 std::optional<QRgb> readTone(const QString &text)
@@ -117,21 +132,22 @@ Result<grid::Description> GridOptions::read(const QCommandLineParser &parser) co
     // any letter case, with Turkish letters or their plain ones ("üçgen", "İZOMETRİK", "GRİ").
     const std::optional<grid::Kind> kind = grid::kindFromId(templates::nameKey(parser.value(grid)));
     if (!kind)
-        return fail(QStringLiteral("--grid \"kare\", \"izometrik\" (noktalar), \"kareli\" ya da \"ucgen\" (çizgiler) "
-                                   "olmalı: %1")
-                        .arg(quoted(parser.value(grid))));
+        return fail(QStringLiteral("--grid %1 olmalı: %2")
+                        .arg(grid::kindList(std::nullopt, QStringLiteral("\""), QStringLiteral("\""),
+                                            QStringLiteral(" ya da "), true),
+                             quoted(parser.value(grid))));
     description.kind = *kind;
     const QString kindName = quoted(grid::kindId(description.kind));
     if (grid::isDots(description.kind)) {
         for (const QCommandLineOption *option : {&line, &major})
             if (parser.isSet(*option))
-                return fail(QStringLiteral("%1 yalnızca çizgi ızgaralarında (\"kareli\", \"ucgen\") geçerli; %2 "
+                return fail(QStringLiteral("%1 yalnızca çizgi ızgaralarında (%2) geçerli; %3 "
                                            "noktalarla çizilir, noktaların çapı --dot ile verilir.")
-                                .arg(dashed(*option), kindName));
+                                .arg(dashed(*option), kindIds(false), kindName));
     } else if (parser.isSet(dot)) {
-        return fail(QStringLiteral("--dot yalnızca nokta ızgaralarında (\"kare\", \"izometrik\") geçerli; %1 "
+        return fail(QStringLiteral("--dot yalnızca nokta ızgaralarında (%1) geçerli; %2 "
                                    "çizgilerle çizilir, çizgilerin kalınlığı --line ile verilir.")
-                        .arg(kindName));
+                        .arg(kindIds(true), kindName));
     }
     if (parser.isSet(numbers) && !parser.isSet(axes))
         return fail(QStringLiteral("--numbers yalnızca --axes ile geçerli: sayılar eksenlerin çentiklerine yazılır."));
@@ -217,14 +233,14 @@ QString gridUsageText()
                "  noktavan-export --grid TÜR [IZGARA SEÇENEKLERİ] -o ÇIKTI [--format BİÇİM] [--dpi N]\n"
                "  noktavan-export --grid TÜR [IZGARA SEÇENEKLERİ] --print [--printer YAZICI] [--copies N]\n"
                "\n"
-               "  --grid TÜR          kare, izometrik (noktalar), kareli ya da ucgen (çizgiler)\n"
+               "  --grid TÜR          %13\n"
                "  --pitch UZUNLUK     komşu iki nokta ya da çizgi arası, %1-%2 mm (varsayılan %3 mm)\n"
-               "  --dot UZUNLUK       kare, izometrik: nokta çapı, %4-%5 mm ve aralığın yarısından az\n"
+               "  --dot UZUNLUK       %14: nokta çapı, %4-%5 mm ve aralığın yarısından az\n"
                "                      (varsayılan %6 mm)\n"
-               "  --line UZUNLUK      kareli, ucgen: çizgi kalınlığı, %7-%8 mm (varsayılan %9 mm)\n"
-               "  --major N           kareli, ucgen: her N aralıkta bir kalın çizgi, 0-%10 (varsayılan 0: yok)\n"
+               "  --line UZUNLUK      %15: çizgi kalınlığı, %7-%8 mm (varsayılan %9 mm)\n"
+               "  --major N           %15: her N aralıkta bir kalın çizgi, 0-%10 (varsayılan 0: yok)\n"
                "  --color TON         siyah, gri ya da #RRGGBB (varsayılan siyah)\n"
-               "  --paper KÂĞIT       A3, A4, A5, Letter, Legal ya da mm olarak GENİŞLİKxYÜKSEKLİK, ör. 200x250\n"
+               "  --paper KÂĞIT       %16 ya da mm olarak GENİŞLİKxYÜKSEKLİK, ör. 200x250\n"
                "                      (varsayılan A4, dikey)\n"
                "  --landscape         kâğıdı yatay koyar\n"
                "  --margin UZUNLUK    her kenarda en az bu kadar boşluk, 0-%11 mm (varsayılan %12 mm)\n"
@@ -243,5 +259,9 @@ QString gridUsageText()
         .arg(mm(grid::kMinPitchMm), mm(grid::kMaxPitchMm), mm(defaults.pitchMm), mm(grid::kMinDotMm),
              mm(grid::kMaxDotMm), mm(defaults.dotMm), mm(grid::kMinLineMm), mm(grid::kMaxLineMm), mm(defaults.lineMm))
         .arg(grid::kMaxMajorEvery)
-        .arg(mm(grid::kMaxMarginMm), mm(defaults.marginMm));
+        .arg(mm(grid::kMaxMarginMm), mm(defaults.marginMm))
+        .arg(grid::kindList(std::nullopt, QString(), QString(), QStringLiteral(" ya da "), true),
+             grid::kindList(true, QString(), QString(), QStringLiteral(", ")),
+             grid::kindList(false, QString(), QString(), QStringLiteral(", ")))
+        .arg(namedPapers());
 }

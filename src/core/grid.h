@@ -1,6 +1,7 @@
 #pragma once
 
 #include "griddescription.h"
+#include "gridkinds.h"
 #include "report.h"
 #include "result.h"
 

@@ -1,5 +1,7 @@
 #include "length.h"
 
+#include "turkishnumber.h"
+
 #include "units.h"
 
 #include <QLocale>
@@ -93,17 +95,7 @@ Result<double> parseMm(const QString &text, double minMm, double maxMm)
 
 QString number(double value)
 {
-    if (std::abs(value) >= 1e9)
-        return turkish().toString(value, 'g', 6);
-    QString text = turkish().toString(value, 'f', 6);
-    const QChar comma = turkish().decimalPoint().front();
-    if (text.contains(comma)) {
-        while (text.endsWith(QLatin1Char('0')))
-            text.chop(1);
-        if (text.endsWith(comma))
-            text.chop(1);
-    }
-    return text == QLatin1String("-0") ? QStringLiteral("0") : text;
+    return ::turkish::number(value);
 }
 
 QString fieldText(double mm)

@@ -1,5 +1,7 @@
 #include "papersettings.h"
 
+#include "turkishnumber.h"
+
 #include <QLocale>
 
 #include <cmath>
@@ -8,22 +10,19 @@ namespace papersettings {
 
 const std::vector<int> &offeredPapers()
 {
-    static const std::vector<int> papers{paper::kA4, paper::kA3, paper::kA5, paper::kLetter, paper::kLegal,
-                                         paper::kCustom};
-    return papers;
+    static const std::vector<int> codes = [] {
+        std::vector<int> all;
+        for (const paper::Info &info : paper::papers())
+            all.push_back(info.code);
+        return all;
+    }();
+    return codes;
 }
 
 QString paperName(int paperSize)
 {
-    switch (paperSize) {
-    case paper::kA4: return QStringLiteral("A4");
-    case paper::kA3: return QStringLiteral("A3");
-    case paper::kA5: return QStringLiteral("A5");
-    case paper::kLetter: return QStringLiteral("Letter");
-    case paper::kLegal: return QStringLiteral("Legal");
-    case paper::kCustom: return QStringLiteral("Özel");
-    default: return QString::number(paperSize);
-    }
+    const paper::Info *info = paper::find(paperSize);
+    return info ? QString::fromUtf8(info->name) : QString::number(paperSize);
 }
 
 QSizeF portraitSize(int paperSize)
@@ -53,7 +52,7 @@ QSizeF sizeAsLaid(const PaperChoice &choice)
     return choice.orientation == PrinterOrientation::poLandscape ? portrait.transposed() : portrait;
 }
 
-QString mm(double value) { return QLocale(QLocale::Turkish, QLocale::Turkey).toString(value, 'g', 6) + QStringLiteral(" mm"); }
+QString mm(double value) { return turkish::number(value) + QStringLiteral(" mm"); }
 } // namespace
 
 Status validate(const PaperChoice &choice)
@@ -103,16 +102,8 @@ QPageLayout sheetLayout(const PaperSettings &page)
     QPageSize size;
     const QSizeF named = portraitSize(page.PaperSize);
     const auto close = [](double a, double b) { return std::abs(a - b) < 0.05; };
-    if (named.isValid() && close(named.width(), portrait.width()) && close(named.height(), portrait.height())) {
-        switch (page.PaperSize) {
-        case paper::kA4: size = QPageSize(QPageSize::A4); break;
-        case paper::kA3: size = QPageSize(QPageSize::A3); break;
-        case paper::kA5: size = QPageSize(QPageSize::A5); break;
-        case paper::kLetter: size = QPageSize(QPageSize::Letter); break;
-        case paper::kLegal: size = QPageSize(QPageSize::Legal); break;
-        default: break;
-        }
-    }
+    if (named.isValid() && close(named.width(), portrait.width()) && close(named.height(), portrait.height()))
+        size = QPageSize(paper::find(page.PaperSize)->qt);
     if (!size.isValid())
         size = QPageSize(portrait, QPageSize::Millimeter, QString(), QPageSize::ExactMatch);
     return QPageLayout(size, landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF(0, 0, 0, 0),

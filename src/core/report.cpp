@@ -2,18 +2,6 @@
 
 #include <stdexcept>
 
-QSizeF paper::portraitSize(int code)
-{
-    switch (code) {
-    case kA4: return {210.0, 297.0};
-    case kA3: return {297.0, 420.0};
-    case kA5: return {148.0, 210.0};
-    case kLetter: return {215.9, 279.4};
-    case kLegal: return {215.9, 355.6};
-    default: return {};
-    }
-}
-
 PreparedPage preparePage(const TfrxReportPage &page)
 {
     PreparedPage prepared;

@@ -64,7 +64,7 @@ QLabel *buddyLabel(const QString &text, QWidget *buddy)
 // triangle paper (counted along a side, as the lines are).
 QString majorSuffix(grid::Kind kind)
 {
-    return kind == grid::Kind::TriangleLines ? QStringLiteral(" üçgende bir") : QStringLiteral(" karede bir");
+    return !grid::isDots(kind) && grid::isTriangular(kind) ? QStringLiteral(" üçgende bir") : QStringLiteral(" karede bir");
 }
 
 QSizeF laidSize(const grid::Description &description)
@@ -85,9 +85,8 @@ GridSettingsDialog::GridSettingsDialog(const grid::Description &initial, QWidget
     auto *gridGroup = new QGroupBox(QStringLiteral("Izgara"), settingsBody);
     m_kind = new QComboBox(gridGroup);
     m_kind->setObjectName(QStringLiteral("kindBox"));
-    for (grid::Kind kind : {grid::Kind::Square, grid::Kind::Isometric, grid::Kind::SquareLines,
-                            grid::Kind::TriangleLines})
-        m_kind->addItem(grid::kindTitle(kind), static_cast<int>(kind));
+    for (const grid::KindInfo &kind : grid::kinds())
+        m_kind->addItem(QString::fromUtf8(kind.title), static_cast<int>(kind.kind));
     m_pitch = lengthField("pitchBox", QStringLiteral("Aralık"), grid::kMinPitchMm, grid::kMaxPitchMm, initial.pitchMm,
                           0.5, gridGroup);
     m_dot = lengthField("dotBox", QStringLiteral("Nokta çapı"), grid::kMinDotMm, grid::kMaxDotMm, initial.dotMm, 0.1,

@@ -1,6 +1,7 @@
 // The one parser of typed lengths (the dialogs' fields and the command's options): typed text to
 // millimetres, or a refusal that says why.
 #include "length.h"
+#include "turkishnumber.h"
 
 #include <QTest>
 
@@ -17,6 +18,8 @@ private slots:
     void withinRange();
     void shownText_data();
     void shownText();
+    void turkishNumber_data();
+    void turkishNumber();
 };
 
 namespace {
@@ -155,5 +158,31 @@ void TestLength::shownText()
 }
 
 QTEST_APPLESS_MAIN(TestLength)
+
+void TestLength::turkishNumber_data()
+{
+    QTest::addColumn<double>("value");
+    QTest::addColumn<int>("decimals");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("whole") << 210.0 << 6 << "210";
+    QTest::newRow("no grouping") << 2000.0 << 6 << "2000";
+    QTest::newRow("decimal comma") << 7.5 << 6 << "7,5";
+    QTest::newRow("trailing zeros dropped") << 0.050 << 6 << "0,05";
+    QTest::newRow("rounded to the decimals") << 1.0 / 3 << 2 << "0,33";
+    QTest::newRow("rounded up to whole") << 2.96 << 1 << "3";
+    QTest::newRow("one decimal") << 12.24 << 1 << "12,2";
+    QTest::newRow("no decimals") << 7.5 << 0 << "8";
+    QTest::newRow("minus") << -1.25 << 6 << "-1,25";
+    QTest::newRow("minus zero") << -0.0000001 << 6 << "0";
+    QTest::newRow("huge") << 1.5e12 << 6 << "1,5E+12";
+}
+
+void TestLength::turkishNumber()
+{
+    QFETCH(double, value);
+    QFETCH(int, decimals);
+    QFETCH(QString, text);
+    QCOMPARE(turkish::number(value, decimals), text);
+}
 
 #include "tst_length.moc"

@@ -3,7 +3,9 @@
 
 #include <QTest>
 
+#include <cmath>
 #include <limits>
+#include <set>
 
 class TestPaperSettings : public QObject
 {
@@ -13,6 +15,7 @@ private slots:
     void sheetLayout();
     void invalidSheet_data();
     void invalidSheet();
+    void paperTable();
 };
 
 void TestPaperSettings::sheetLayout_data()
@@ -111,4 +114,29 @@ void TestPaperSettings::invalidSheet()
 }
 
 QTEST_GUILESS_MAIN(TestPaperSettings)
+// Codes kept in files, each once; a named paper's size is Qt's for its page size id; page setup
+// offers the table's papers in its order, custom last.
+void TestPaperSettings::paperTable()
+{
+    std::set<int> codes;
+    for (const paper::Info &info : paper::papers()) {
+        QVERIFY(codes.insert(info.code).second);
+        QCOMPARE(paper::find(info.code), &info);
+        QCOMPARE(papersettings::paperName(info.code), QString::fromUtf8(info.name));
+        if (info.code == paper::kCustom) {
+            QVERIFY(!paper::portraitSize(info.code).isValid());
+            continue;
+        }
+        const QSizeF qt = QPageSize(info.qt).size(QPageSize::Millimeter);
+        QVERIFY2(std::abs(qt.width() - info.portraitMm.width()) < 0.05 && std::abs(qt.height() - info.portraitMm.height()) < 0.05,
+                 info.name);
+        QCOMPARE(paper::portraitSize(info.code), info.portraitMm);
+    }
+    QCOMPARE(codes, (std::set<int>{paper::kLetter, paper::kLegal, paper::kA3, paper::kA4, paper::kA5, paper::kCustom}));
+    QCOMPARE(papersettings::offeredPapers().back(), paper::kCustom);
+    QCOMPARE(papersettings::offeredPapers().size(), paper::papers().size());
+    QVERIFY(paper::find(3) == nullptr);
+    QCOMPARE(papersettings::paperName(3), QStringLiteral("3"));
+}
+
 #include "tst_papersettings.moc"

@@ -56,6 +56,7 @@ private slots:
     void pdfPaperSize_data();
     void pdfPaperSize();
     void helpShowsGridOptionsAndExamples();
+    void kindsListedAsTheTableHasThem();
 };
 
 void TestGridCli::initTestCase()
@@ -92,14 +93,14 @@ void TestGridCli::refusals_data()
 
     for (const char *value : {"40mm", "0.1", "4mm", "0.5cm", "-1", "x"})
         QTest::newRow(qPrintable(QStringLiteral("--dot \"%1\"").arg(value)))
-            << kare + QStringList{"--dot", value} << 2 << QStringLiteral("--dot 0.2 ile 3 mm arasında");
+            << kare + QStringList{"--dot", value} << 2 << QStringLiteral("--dot 0,2 ile 3 mm arasında");
     row("dot not under half the pitch", kare + QStringList{"--pitch", "4mm", "--dot", "2mm"}, "--dot: ");
     row("dot with kareli", kareli + QStringList{"--dot", "1mm"}, "--dot yalnızca nokta ızgaralarında");
     row("dot with ucgen", {"--grid", "ucgen", "--dot", "1", "-o", "x.pdf"}, "--dot yalnızca nokta ızgaralarında");
 
     for (const char *value : {"2mm", "0.01", "0", "ince"})
         QTest::newRow(qPrintable(QStringLiteral("--line \"%1\"").arg(value)))
-            << kareli + QStringList{"--line", value} << 2 << QStringLiteral("--line 0.05 ile 1 mm arasında");
+            << kareli + QStringList{"--line", value} << 2 << QStringLiteral("--line 0,05 ile 1 mm arasında");
     row("line with kare", kare + QStringList{"--line", "0.2mm"}, "--line yalnızca çizgi ızgaralarında");
     row("line with izometrik", {"--grid", "izometrik", "--line", "0.2", "-o", "x.pdf"},
         "--line yalnızca çizgi ızgaralarında");
@@ -402,6 +403,55 @@ void TestGridCli::helpShowsGridOptionsAndExamples()
         QCOMPARE(entries(dir.path()), QStringList{arguments.last()});
     }
     QCOMPARE(examples, 3);
+}
+
+// --help, the messages, the manual page and the completion name exactly the kinds of the table.
+void TestGridCli::kindsListedAsTheTableHasThem()
+{
+    std::set<QString> ids, words;
+    for (const grid::KindInfo &kind : grid::kinds()) {
+        ids.insert(QString::fromLatin1(kind.id));
+        words.insert(QString::fromLatin1(kind.id));
+        words.insert(QString::fromUtf8(kind.spelled));
+        QCOMPARE(grid::kindFromId(QString::fromLatin1(kind.id).toUpper()), std::optional(kind.kind));
+        QCOMPARE(grid::findKind(kind.kind), &kind);
+    }
+    QCOMPARE(ids.size(), grid::kinds().size());
+    const auto namedIn = [](const QString &text, const QString &pattern) {
+        std::set<QString> found;
+        QRegularExpressionMatchIterator it = QRegularExpression(pattern).globalMatch(text);
+        while (it.hasNext())
+            found.insert(it.next().captured(1));
+        return found;
+    };
+
+    const Run help = runExport({"--help"});
+    QCOMPARE(help.exitCode, 0);
+    const QString helpText = QString::fromUtf8(help.out);
+    const QRegularExpressionMatch gridLine = QRegularExpression("  --grid TÜR {2,}([^\n]*)").match(helpText);
+    QVERIFY(gridLine.hasMatch());
+    QCOMPARE(namedIn(gridLine.captured(1), "(\\w+)(?:,| ya da| \\()"), ids);
+
+    const Run refused = runExport({"--grid", "altıgen", "-o", "x.pdf"});
+    QCOMPARE(refused.exitCode, 2);
+    QCOMPARE(namedIn(QString::fromUtf8(refused.err).section(QStringLiteral("olmalı"), 0, 0), "\"(\\w+)\""), ids);
+
+    QFile completion(NOKTAVAN_COMPLETION);
+    QVERIFY(completion.open(QIODevice::ReadOnly));
+    const QRegularExpressionMatch completed =
+        QRegularExpression("--grid\\) words='([^']*)'").match(QString::fromUtf8(completion.readAll()));
+    QVERIFY(completed.hasMatch());
+    const QStringList offered = completed.captured(1).split(' ');
+    QCOMPARE(std::set<QString>(offered.begin(), offered.end()), words);
+
+#ifdef NOKTAVAN_MAN_SOURCE
+    QFile man(NOKTAVAN_MAN_SOURCE);
+    QVERIFY(man.open(QIODevice::ReadOnly));
+    const QString manText = QString::fromUtf8(man.readAll());
+    const QRegularExpressionMatch paragraph = QRegularExpression("\\*--grid\\* _TÜR_\\n\\t([^\\n]*)").match(manText);
+    QVERIFY(paragraph.hasMatch());
+    QCOMPARE(namedIn(paragraph.captured(1), "\\*(\\w+)\\*"), ids);
+#endif
 }
 
 int main(int argc, char **argv)

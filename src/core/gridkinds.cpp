@@ -1,0 +1,97 @@
+#include "gridkinds.h"
+
+#include "grid.h"
+
+#include <array>
+
+namespace grid {
+
+// Build and count functions, one source file per way of drawing.
+void buildDots(Builder &builder);
+qint64 dotCount(const Lattice &lattice);
+void buildSquareLines(Builder &builder);
+qint64 squareLineCount(const Lattice &lattice);
+void buildTriangleLines(Builder &builder);
+qint64 triangleLineCount(const Lattice &lattice);
+
+namespace {
+
+constexpr std::array kKinds{
+    KindInfo{Kind::Square, "kare", "kare", "Kare noktalar", true, LatticeShape::Square, buildDots, dotCount},
+    KindInfo{Kind::Isometric, "izometrik", "izometrik", "İzometrik noktalar", true, LatticeShape::Triangular, buildDots,
+             dotCount},
+    KindInfo{Kind::SquareLines, "kareli", "kareli", "Kareli", false, LatticeShape::Square, buildSquareLines,
+             squareLineCount},
+    KindInfo{Kind::TriangleLines, "ucgen", "üçgen", "Üçgen çizgiler", false, LatticeShape::Triangular,
+             buildTriangleLines, triangleLineCount},
+};
+
+} // namespace
+
+std::span<const KindInfo> kinds()
+{
+    return kKinds;
+}
+
+const KindInfo *findKind(Kind kind)
+{
+    for (const KindInfo &info : kKinds)
+        if (info.kind == kind)
+            return &info;
+    return nullptr;
+}
+
+QString kindList(std::optional<bool> dots, const QString &open, const QString &close, const QString &lastJoin,
+                 bool groupNames)
+{
+    std::vector<const KindInfo *> chosen;
+    // Grouped, the dot kinds come first whatever the table's order.
+    for (bool dotPass : {true, false})
+        for (const KindInfo &info : kKinds)
+            if (info.dots == dotPass && (!dots || *dots == info.dots))
+                chosen.push_back(&info);
+    QString text;
+    for (std::size_t i = 0; i < chosen.size(); ++i) {
+        if (i > 0)
+            text += i + 1 == chosen.size() ? lastJoin : QStringLiteral(", ");
+        text += open + QLatin1String(chosen[i]->id) + close;
+        const bool lastOfGroup = i + 1 == chosen.size() || chosen[i + 1]->dots != chosen[i]->dots;
+        if (groupNames && !dots && lastOfGroup)
+            text += chosen[i]->dots ? QStringLiteral(" (noktalar)") : QStringLiteral(" (çizgiler)");
+    }
+    return text;
+}
+
+QString kindId(Kind kind)
+{
+    const KindInfo *info = findKind(kind);
+    return info ? QLatin1String(info->id) : QString();
+}
+
+std::optional<Kind> kindFromId(const QString &id)
+{
+    for (const KindInfo &info : kKinds)
+        if (id.compare(QLatin1String(info.id), Qt::CaseInsensitive) == 0)
+            return info.kind;
+    return std::nullopt;
+}
+
+QString kindTitle(Kind kind)
+{
+    const KindInfo *info = findKind(kind);
+    return info ? QString::fromUtf8(info->title) : QString();
+}
+
+bool isDots(Kind kind)
+{
+    const KindInfo *info = findKind(kind);
+    return info && info->dots;
+}
+
+bool isTriangular(Kind kind)
+{
+    const KindInfo *info = findKind(kind);
+    return info && info->lattice == LatticeShape::Triangular;
+}
+
+} // namespace grid

@@ -1,0 +1,208 @@
+#include "gridparts.h"
+
+#include "drawcost.h"
+#include "gridkinds.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace grid {
+
+using namespace detail;
+
+QSizeF sheetSize(const Description &description)
+{
+    QSizeF size = description.paperSize == paper::kCustom ? description.customSizeMm : paper::portraitSize(description.paperSize);
+    return description.landscape ? size.transposed() : size;
+}
+
+double rowStepMm(const Description &description)
+{
+    return isTriangular(description.kind) ? description.pitchMm * std::sqrt(3.0) / 2.0 : description.pitchMm;
+}
+
+double verticalGapMm(const Description &description)
+{
+    return description.ruler ? std::max(description.marginMm, kRulerRoomMm) : description.marginMm;
+}
+
+double detail::widestLineMm(const Description &description)
+{
+    return isDots(description.kind) ? 0.0
+                                    : description.lineMm * (description.majorEvery > 0 ? kMajorLineFactor : 1.0);
+}
+
+double axisWidthMm(const Description &description)
+{
+    const double widest = widestLineMm(description);
+    return std::max({kMinAxisWidthMm, kAxisOverLineFactor * widest, widest + kAxisOverLineMm});
+}
+
+double inkReachMm(const Description &description)
+{
+    double widest = isDots(description.kind) ? description.dotMm : widestLineMm(description);
+    if (description.axes)
+        widest = std::max(widest, axisWidthMm(description));
+    return widest / 2;
+}
+
+std::optional<LatticePoint> Lattice::nearest(QPointF mm) const
+{
+    if (!valid() || !(pitchMm > 0) || !(rowStepMm > 0))
+        return std::nullopt;
+    const double half = pitchMm / 2;
+    const double fu = (mm.x() - left) / half, fr = (mm.y() - top) / rowStepMm;
+    // Both tests fail for NaN.
+    if (!(fu >= -1 && fu <= lastU() + 1 && fr >= -0.5 && fr <= rows - 0.5))
+        return std::nullopt;
+    // Halves round down, so ties go up and left.
+    const auto roundDown = [](double v) { return int(std::ceil(v - 0.5)); };
+    if (!triangular) {
+        const int column = std::clamp(roundDown(fu / 2), 0, columns - 1);
+        return LatticePoint{2 * column, std::clamp(roundDown(fr), 0, rows - 1)};
+    }
+    // The nearest point lies in one of the two rows around the position (a row further off is
+    // at least a row step away, more than the half pitch along a row).
+    std::optional<LatticePoint> best;
+    double bestDistance = 0;
+    const int above = int(std::floor(fr));
+    for (int row = std::max(0, above); row <= std::min(rows - 1, above + 1); ++row) {
+        const int parity = row % 2;
+        const int u = std::clamp(2 * roundDown((fu - parity) / 2) + parity, parity, lastU() - parity);
+        const double dx = (fu - u) * half, dy = (fr - row) * rowStepMm;
+        const double distance = dx * dx + dy * dy;
+        if (!best || distance < bestDistance) {
+            best = LatticePoint{u, row};
+            bestDistance = distance;
+        }
+    }
+    return best;
+}
+
+Lattice fit(const Description &description)
+{
+    return fitWithNumbers(description, sheetRect(description)).lattice;
+}
+
+Lattice fit(const Description &description, const QRectF &regionMm)
+{
+    return fitRegion(withoutRuler(description), regionMm).lattice;
+}
+
+} // namespace grid
+
+namespace grid::detail {
+
+// The lattice fitted inside the region less the margins (and the ruler's room) less reachX at the
+// sides and reachY at the top and bottom, centred in the region.
+Lattice fitInside(const Description &description, const QRectF &region, double reachX, double reachY)
+{
+    Lattice lattice;
+    lattice.pitchMm = description.pitchMm;
+    lattice.rowStepMm = rowStepMm(description);
+    lattice.triangular = isTriangular(description.kind);
+    if (!(region.width() >= 0 && region.height() >= 0) || !(description.pitchMm > 0))
+        return lattice;
+    const double width = region.width() - 2 * (description.marginMm + reachX);
+    const double height = region.height() - 2 * (verticalGapMm(description) + reachY);
+    // A hair of slack, so that a margin that fits a whole number of cells keeps its last one.
+    constexpr double kSlack = 1e-9;
+    if (width >= 0 && height >= 0) {
+        lattice.columns = int(std::min(1e6, std::floor(width / lattice.pitchMm + kSlack))) + 1;
+        lattice.rows = int(std::min(1e6, std::floor(height / lattice.rowStepMm + kSlack))) + 1;
+    }
+    lattice.left = region.left() + (region.width() - (lattice.columns - 1) * lattice.pitchMm) / 2;
+    lattice.top = region.top() + (region.height() - (lattice.rows - 1) * lattice.rowStepMm) / 2;
+    if (!lattice.valid())
+        return lattice;
+
+    // The point nearest the region's centre (the lattice's own); ties go to the upper, then the left one.
+    const double cu = lattice.lastU() / 2.0, cr = (lattice.rows - 1) / 2.0;
+    double best = -1;
+    for (int r = 0; r < lattice.rows; ++r) {
+        int u = int(std::floor(cu));
+        if (!lattice.holds(u, r))
+            --u;
+        if (u < 0)
+            u += 2;
+        const double dx = (u - cu) * lattice.pitchMm / 2, dy = (r - cr) * lattice.rowStepMm;
+        const double d = dx * dx + dy * dy;
+        if (best < 0 || d < best - 1e-12) {
+            best = d;
+            lattice.originU = u;
+            lattice.originRow = r;
+        }
+    }
+    return lattice;
+}
+
+// The lattice with room at its edges for the numbers there: the x axis' at the left end, the y
+// axis' at the bottom. The style is chosen on the lattice without that room; the roomier one
+// holds no more steps, so it still fits. Where that room leaves less than a cell, numbers that
+// would cross the margins are left out instead. extraX and extraY widen the ink's reach.
+Fitted fitWithNumbers(const Description &description, const QRectF &region, double extraX, double extraY)
+{
+    const double ink = inkReachMm(description);
+    Fitted fitted{fitInside(description, region, ink + extraX, ink + extraY), {}};
+    // Axes with more ticks than a page may hold objects make a page refused anyway: not numbered.
+    if (!fitted.lattice.valid() || !description.axes || !description.numbers
+        || qint64(fitted.lattice.columns) + fitted.lattice.rows > drawcost::kMaxObjectsPerPage)
+        return fitted;
+    fitted.style = chooseStyle(description, fitted.lattice);
+    const AxesPlan plan = planAxes(description, fitted.lattice, fitted.style);
+    double reachX = ink + extraX, reachY = ink + extraY;
+    for (const AxisNumber &n : plan.numbers) {
+        const QRectF box = plan.box(n);
+        if (n.axis == AxisNumber::Axis::X)
+            reachX = std::max(reachX, box.width() / 2);
+        else if (n.axis == AxisNumber::Axis::Y)
+            reachY = std::max(reachY, box.bottom() - n.ink.center().y());
+    }
+    if (const Lattice roomy = fitInside(description, region, reachX, reachY); roomy.valid())
+        fitted.lattice = roomy;
+    return fitted;
+}
+
+QRectF sheetRect(const Description &description) { return QRectF(QPointF(0, 0), sheetSize(description)); }
+
+// The region less the margins on every side: where a region's ink stays.
+QRectF innerRect(const Description &description, const QRectF &region)
+{
+    const double m = description.marginMm;
+    return QRectF(QPointF(region.left() + m, region.top() + m), QPointF(region.right() - m, region.bottom() - m));
+}
+
+// In a region whose margin may be nothing, the axes' ticks and arrowheads (which reach past the
+// lattice when the origin lies on its edge) get room too: the lattice is refitted with their
+// overhang added to the ink's reach. The ruler is never drawn in a region.
+Fitted fitRegion(const Description &description, const QRectF &region)
+{
+    Fitted fitted = fitWithNumbers(description, region);
+    if (!description.axes)
+        return fitted;
+    const QRectF inner = innerRect(description, region);
+    double extraX = 0, extraY = 0;
+    constexpr int kPasses = 4;
+    for (int pass = 0; fitted.lattice.valid(); ++pass) {
+        const QRectF ink = axesInk(planAxes(description, fitted.lattice, fitted.style), fitted.lattice);
+        const double overX = std::max({0.0, inner.left() - ink.left(), ink.right() - inner.right()});
+        const double overY = std::max({0.0, inner.top() - ink.top(), ink.bottom() - inner.bottom()});
+        if (overX <= 1e-9 && overY <= 1e-9)
+            return fitted;
+        if (pass == kPasses)
+            break;
+        extraX += overX;
+        extraY += overY;
+        fitted = fitWithNumbers(description, region, extraX, extraY);
+    }
+    fitted.lattice.columns = fitted.lattice.rows = 0;
+    return fitted;
+}
+
+Description withoutRuler(Description description)
+{
+    description.ruler = false;
+    return description;
+}
+
+} // namespace grid::detail

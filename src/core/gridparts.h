@@ -1,0 +1,101 @@
+#pragma once
+
+#include "grid.h"
+#include "units.h"
+
+#include <QRectF>
+#include <QString>
+
+#include <array>
+#include <vector>
+
+/// The grid code's own parts, shared by its files: the axes' plan and the fitting. Not for callers
+/// outside the grid code. Sheet millimetres unless said otherwise.
+namespace grid::detail {
+
+// The renderer's insets of a text inside its box, in layout units.
+inline constexpr double kTextInsetLu = 2.0;   // left and right
+inline constexpr double kTextTopLu = 1.0;
+
+// Axis numbers. Their ink is estimated for the wider of the renderer's faces (Arial or its twin
+// Liberation Sans, else DejaVu Sans), in ems: a digit or "-" advances at most kDigitEm or
+// kMinusEm, and digits' ink lies from kInkTopEm below the text's top for kInkHeightEm.
+inline constexpr double kDigitEm = 0.64;
+inline constexpr double kMinusEm = 0.37;
+inline constexpr double kInkTopEm = 0.18;
+inline constexpr double kInkHeightEm = 0.77;
+inline constexpr double kNumberGapMm = 0.4;   // between two numbers' ink
+inline constexpr double kAxisGapMm = 0.35;    // between a number's ink and the axes, their ticks and dots on them
+inline constexpr double kKnockOutMm = 0.25;   // the white around a number's ink; under kAxisGapMm
+inline constexpr double kFaceStepPt = 0.5;
+inline constexpr std::array<int, 10> kNumberSteps{1, 2, 5, 10, 20, 50, 100, 200, 500, 1000};
+
+double emMm(double facePt);
+double textWidthMm(const QString &text, double em);
+
+// Numbers every `every` steps in a face of facePt; none when every is 0.
+struct NumberStyle
+{
+    int every = 0;
+    double facePt = 0;
+};
+
+struct AxisNumber
+{
+    enum class Axis { X, Y, Origin };
+    Axis axis;
+    QString text;
+    QRectF ink;   // sheet mm
+};
+
+bool apartBy(const QRectF &a, const QRectF &b, double gap);
+
+// The axes of a fitted lattice, in sheet mm (y down): strokes, ticks and numbers.
+struct AxesPlan
+{
+    double width = 0;    // the axes' and the ticks' stroke
+    double tick = 0;     // half a tick's length
+    double arrow = 0;    // an arrowhead's length
+    double clear = 0;    // from an axis' centre line to the nearest number's ink
+    double clearZero = 0;   // the same for "0", in the corner clear of the axes and the dot there
+    double ox = 0, oy = 0;
+    std::vector<int> xs, ys;           // ticks in steps from the origin, right and up positive
+    NumberStyle style;
+    std::vector<AxisNumber> numbers;   // along x left to right, along y top to bottom, then "0"
+
+    double em() const { return emMm(style.facePt); }
+    // The text box that draws a number: its ink inside the renderer's insets.
+    QRectF box(const AxisNumber &number) const
+    {
+        const double inset = units::layoutToMm(kTextInsetLu), top = units::layoutToMm(kTextTopLu);
+        return number.ink.adjusted(-inset, -top - kInkTopEm * em(), inset, top);
+    }
+};
+
+AxesPlan planAxes(const Description &description, const Lattice &lattice, NumberStyle style);
+/// Every step at the largest face that fits, a coarser step only where even the smallest cannot.
+NumberStyle chooseStyle(const Description &description, const Lattice &lattice);
+/// The ink of the axes, their arrowheads and ticks (numbers aside).
+QRectF axesInk(const AxesPlan &a, const Lattice &l);
+
+struct Fitted
+{
+    Lattice lattice;
+    NumberStyle style;
+};
+
+/// The lattice fitted inside the region less the margins (and the ruler's room) less reachX at the
+/// sides and reachY at the top and bottom, centred in the region.
+Lattice fitInside(const Description &description, const QRectF &region, double reachX, double reachY);
+/// With room for the axes' numbers (see gridlattice.cpp); extraX and extraY widen the ink's reach.
+Fitted fitWithNumbers(const Description &description, const QRectF &region, double extraX = 0, double extraY = 0);
+/// Fitted into a region: with room for the axes' arrowheads and ticks too; the ruler ignored.
+Fitted fitRegion(const Description &description, const QRectF &region);
+QRectF sheetRect(const Description &description);
+/// The region less the margins on every side: where a region's ink stays.
+QRectF innerRect(const Description &description, const QRectF &region);
+Description withoutRuler(Description description);
+/// The thickest line of a line grid (heavier ones included); 0 for dots.
+double widestLineMm(const Description &description);
+
+} // namespace grid::detail
