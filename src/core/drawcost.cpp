@@ -194,8 +194,9 @@ double estimate(const PreparedPage &page)
     const Page p{QRectF(-units::mmToLayout(page.LeftMargin), -units::mmToLayout(page.TopMargin),
                         units::mmToLayout(page.PaperWidth), units::mmToLayout(page.PaperHeight))};
     double sum = 0;
-    for (const PageObject &object : page.Objects)
-        sum += kPerObject + p.object(object);
+    for (const auto run : drawingRuns(page))
+        for (const PageObject &object : run)
+            sum += kPerObject + p.object(object);
     return sum;
 }
 
@@ -250,10 +251,11 @@ double bound(const PageObject &object)
 
 Status checkPage(const PreparedPage &page)
 {
-    if (page.Objects.size() > std::size_t(kMaxObjectsPerPage))
+    const std::size_t objects = objectCount(page);
+    if (objects > std::size_t(kMaxObjectsPerPage))
         return fail(QStringLiteral("çizimi çok pahalı: sayfada çok fazla nesne var (%1); bir sayfada en çok %2 "
                                    "nesne olabilir.")
-                        .arg(page.Objects.size())
+                        .arg(objects)
                         .arg(kMaxObjectsPerPage));
     const double cost = estimate(page);
     if (cost > kBudget) {

@@ -353,24 +353,31 @@ bool coversArea(const PageObject &object, const QRectF &box, const QRectF &area,
 }
 
 // Where drawing starts: the last object that hides the whole area, or the first object.
-std::size_t firstVisible(const PreparedPage &page, const Context &ctx)
+struct Start
+{
+    std::size_t run = 0;
+    std::size_t index = 0;
+};
+Start firstVisible(const std::vector<std::span<const PageObject>> &runs, const Context &ctx)
 {
     if (ctx.painter.compositionMode() != QPainter::CompositionMode_SourceOver || ctx.painter.opacity() != 1.0
         || ctx.area.isEmpty())
-        return 0;
-    for (std::size_t i = page.Objects.size(); i-- > 0;) {
-        const ViewBase &view = viewOf(page.Objects[i]);
-        if (!view.Visible || (ctx.params.printing && !view.Printable))
-            continue;
-        // A box narrower or lower than the area cannot cover it: its pixels span at most one
-        // more than its size on the device. Most objects (dots, lines) go no further.
-        if (std::abs(view.Width * ctx.params.scaleX) + 2 < ctx.area.width()
-            || std::abs(view.Height * ctx.params.scaleY) + 2 < ctx.area.height())
-            continue;
-        if (coversArea(page.Objects[i], QRectF(pixelRect(deviceBox(view, ctx.params))), ctx.area, ctx.windowText))
-            return i;
+        return {};
+    for (std::size_t r = runs.size(); r-- > 0;) {
+        for (std::size_t i = runs[r].size(); i-- > 0;) {
+            const ViewBase &view = viewOf(runs[r][i]);
+            if (!view.Visible || (ctx.params.printing && !view.Printable))
+                continue;
+            // A box narrower or lower than the area cannot cover it: its pixels span at most one
+            // more than its size on the device. Most objects (dots, lines) go no further.
+            if (std::abs(view.Width * ctx.params.scaleX) + 2 < ctx.area.width()
+                || std::abs(view.Height * ctx.params.scaleY) + 2 < ctx.area.height())
+                continue;
+            if (coversArea(runs[r][i], QRectF(pixelRect(deviceBox(view, ctx.params))), ctx.area, ctx.windowText))
+                return {r, i};
+        }
     }
-    return 0;
+    return {};
 }
 
 } // namespace
@@ -401,86 +408,90 @@ void drawPreparedPage(QPainter &painter, const PreparedPage &page, const RenderP
     painter.setPen(Qt::NoPen);
     painter.setBrush(Qt::NoBrush);
 
-    for (std::size_t i = firstVisible(page, ctx); i < page.Objects.size(); ++i) {
-        const PageObject &object = page.Objects[i];
-        const ViewBase &view = viewOf(object);
-        if (!view.Visible || (params.printing && !view.Printable))
-            continue;
-        const DeviceBox b = deviceBox(view, params);
-        if (view.Frame.Width != lastFrameWidth) {
-            lastFrameWidth = view.Frame.Width;
-            lastPen = penWidth(lastFrameWidth, params.scaleX);
-        }
-        const int w = lastPen;
-        const QRect box = pixelRect(b);
-        // A diagonal line rising to the right has its end above its start (a negative height):
-        // its reach is the box of its two ends. Every other object lies in its box.
-        if (!meets(QRectF(QRect(QPoint(std::min(b.X, b.X1) - w, std::min(b.Y, b.Y1) - w),
-                                QPoint(std::max(b.X, b.X1) + w, std::max(b.Y, b.Y1) + w))),
-                   ctx.area))
-            continue;
+    const auto runs = drawingRuns(page);
+    const Start start = firstVisible(runs, ctx);
+    for (std::size_t r = start.run; r < runs.size(); ++r) {
+        for (std::size_t i = r == start.run ? start.index : 0; i < runs[r].size(); ++i) {
+            const PageObject &object = runs[r][i];
+            const ViewBase &view = viewOf(object);
+            if (!view.Visible || (params.printing && !view.Printable))
+                continue;
+            const DeviceBox b = deviceBox(view, params);
+            if (view.Frame.Width != lastFrameWidth) {
+                lastFrameWidth = view.Frame.Width;
+                lastPen = penWidth(lastFrameWidth, params.scaleX);
+            }
+            const int w = lastPen;
+            const QRect box = pixelRect(b);
+            // A diagonal line rising to the right has its end above its start (a negative height):
+            // its reach is the box of its two ends. Every other object lies in its box.
+            if (!meets(QRectF(QRect(QPoint(std::min(b.X, b.X1) - w, std::min(b.Y, b.Y1) - w),
+                                    QPoint(std::max(b.X, b.X1) + w, std::max(b.Y, b.Y1) + w))),
+                       ctx.area))
+                continue;
 
-        if (const auto *shape = std::get_if<TfrxShapeView>(&object)) {
-            const PageColor fillColor = shape->Color.isNone() ? shape->Frame.Color : shape->Color;
-            if (!last.resolved || last.penColor != shape->Frame.Color || last.fillColor != fillColor) {
-                last.penColor = shape->Frame.Color;
-                last.fillColor = fillColor;
-                last.pen = last.penColor.resolve(ctx.windowText);
-                last.fill = fillColor.resolve(ctx.windowText);
-                last.opaque = (!last.pen.isValid() || last.pen.alpha() == 255)
-                              && (!last.fill.isValid() || last.fill.alpha() == 255);
-                last.resolved = true;
-                last.stamp = nullptr;
-            }
-            const QColor &pen = last.pen;
-            const QColor &fill = last.fill;
-            const QImage *stamp = nullptr;
-            if (stamping && last.opaque && shape->Shape == ShapeKind::skEllipse
-                && shape->Frame.Style == FrameStyle::fsSolid) {
-                if (!last.stamp || last.size != box.size() || last.w != w) {
-                    last.stamp = stamps.stamp(*shape, box.size(), w, fill, pen);
-                    if (last.stamp && last.stamp->isNull())
-                        last.stamp = nullptr;
-                    last.size = box.size();
-                    last.w = w;
+            if (const auto *shape = std::get_if<TfrxShapeView>(&object)) {
+                const PageColor fillColor = shape->Color.isNone() ? shape->Frame.Color : shape->Color;
+                if (!last.resolved || last.penColor != shape->Frame.Color || last.fillColor != fillColor) {
+                    last.penColor = shape->Frame.Color;
+                    last.fillColor = fillColor;
+                    last.pen = last.penColor.resolve(ctx.windowText);
+                    last.fill = fillColor.resolve(ctx.windowText);
+                    last.opaque = (!last.pen.isValid() || last.pen.alpha() == 255)
+                                  && (!last.fill.isValid() || last.fill.alpha() == 255);
+                    last.resolved = true;
+                    last.stamp = nullptr;
                 }
-                stamp = last.stamp;
-            }
-            if (stamp)
-                painter.drawImage(box.topLeft(), *stamp);
-            else
-                paintShape(painter, *shape, QRectF(box), w, fill, pen, ctx.area);
-        } else if (const auto *line = std::get_if<TfrxLineView>(&object)) {
-            if (line->Diagonal) {
-                const QColor color = line->Frame.Color.resolve(ctx.windowText);
-                if (color.isValid()) {
-                    const QPointF from(b.X + 0.5, b.Y + 0.5), to(b.X1 + 0.5, b.Y1 + 0.5);
-                    if (line->Frame.Style == FrameStyle::fsSolid) {
-                        strokeSolid(painter, ctx, from, to, w, color);
-                    } else {
-                        strokePattern(painter, ctx.area, {outline::straight(from, to)}, color, w, line->Frame.Style);
+                const QColor &pen = last.pen;
+                const QColor &fill = last.fill;
+                const QImage *stamp = nullptr;
+                if (stamping && last.opaque && shape->Shape == ShapeKind::skEllipse
+                    && shape->Frame.Style == FrameStyle::fsSolid) {
+                    if (!last.stamp || last.size != box.size() || last.w != w) {
+                        last.stamp = stamps.stamp(*shape, box.size(), w, fill, pen);
+                        if (last.stamp && last.stamp->isNull())
+                            last.stamp = nullptr;
+                        last.size = box.size();
+                        last.w = w;
                     }
+                    stamp = last.stamp;
                 }
-            } else {
-                strokeEdges(ctx, line->Frame, b, w);
-            }
-        } else if (const auto *memo = std::get_if<TfrxMemoView>(&object)) {
-            const QColor fill = memo->Color.resolve(ctx.windowText);
-            if (fill.isValid())
-                painter.fillRect(box, fill);
-            strokeEdges(ctx, memo->Frame, b, w);
-            if (!memo->Memo.isEmpty()) {
-                painter.save();
-                painter.setClipRect(box, Qt::IntersectClip);
-                const QFont font = memoFont(memo->FontSize, params.scaleY);
-                painter.setFont(font);
-                painter.setPen(QColor(Qt::black));
-                const QRectF textBox = QRectF(box).adjusted(2 * params.scaleX, params.scaleY, -2 * params.scaleX, 0);
-                // Lines below the reachable area cannot show either.
-                const QSizeF reach(textBox.width(), std::min(textBox.bottom(), ctx.area.bottom()) - textBox.top());
-                painter.drawText(textBox, horizontal(memo->HAlign) | Qt::AlignTop | Qt::TextWordWrap,
-                                 visibleTextPart(memo->Memo, font, reach));
-                painter.restore();
+                if (stamp)
+                    painter.drawImage(box.topLeft(), *stamp);
+                else
+                    paintShape(painter, *shape, QRectF(box), w, fill, pen, ctx.area);
+            } else if (const auto *line = std::get_if<TfrxLineView>(&object)) {
+                if (line->Diagonal) {
+                    const QColor color = line->Frame.Color.resolve(ctx.windowText);
+                    if (color.isValid()) {
+                        const QPointF from(b.X + 0.5, b.Y + 0.5), to(b.X1 + 0.5, b.Y1 + 0.5);
+                        if (line->Frame.Style == FrameStyle::fsSolid) {
+                            strokeSolid(painter, ctx, from, to, w, color);
+                        } else {
+                            strokePattern(painter, ctx.area, {outline::straight(from, to)}, color, w, line->Frame.Style);
+                        }
+                    }
+                } else {
+                    strokeEdges(ctx, line->Frame, b, w);
+                }
+            } else if (const auto *memo = std::get_if<TfrxMemoView>(&object)) {
+                const QColor fill = memo->Color.resolve(ctx.windowText);
+                if (fill.isValid())
+                    painter.fillRect(box, fill);
+                strokeEdges(ctx, memo->Frame, b, w);
+                if (!memo->Memo.isEmpty()) {
+                    painter.save();
+                    painter.setClipRect(box, Qt::IntersectClip);
+                    const QFont font = memoFont(memo->FontSize, params.scaleY);
+                    painter.setFont(font);
+                    painter.setPen(QColor(Qt::black));
+                    const QRectF textBox = QRectF(box).adjusted(2 * params.scaleX, params.scaleY, -2 * params.scaleX, 0);
+                    // Lines below the reachable area cannot show either.
+                    const QSizeF reach(textBox.width(), std::min(textBox.bottom(), ctx.area.bottom()) - textBox.top());
+                    painter.drawText(textBox, horizontal(memo->HAlign) | Qt::AlignTop | Qt::TextWordWrap,
+                                     visibleTextPart(memo->Memo, font, reach));
+                    painter.restore();
+                }
             }
         }
     }

@@ -52,8 +52,8 @@ QSizeF sheetSize(const PaperSettings &page, double scaleX, double scaleY);
 /// The clWindowText colour now: the application palette's window text, black without one.
 QColor currentWindowTextColor();
 
-/// Draws the page's objects in stored order, each over the earlier ones. Nothing is clipped at
-/// the margins and the sheet itself is not painted.
+/// Draws the page's layers' objects, layer by layer, then its other objects, each in stored order
+/// and over the earlier ones. Nothing is clipped at the margins and the sheet itself is not painted.
 void drawPreparedPage(QPainter &painter, const PreparedPage &page, const RenderParams &params);
 
 /// The start of a text that can show when it is drawn left-aligned and word-wrapped in a box of

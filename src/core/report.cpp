@@ -25,6 +25,24 @@ PreparedPage preparePage(const TfrxReportPage &page)
     return prepared;
 }
 
+std::vector<std::span<const PageObject>> drawingRuns(const PreparedPage &page)
+{
+    std::vector<std::span<const PageObject>> runs;
+    runs.reserve(page.Layers.size() + 1);
+    for (const GridLayer &layer : page.Layers)
+        runs.emplace_back(layer.Objects);
+    runs.emplace_back(page.Objects);
+    return runs;
+}
+
+std::size_t objectCount(const PreparedPage &page)
+{
+    std::size_t count = page.Objects.size();
+    for (const GridLayer &layer : page.Layers)
+        count += layer.Objects.size();
+    return count;
+}
+
 TfrxReport::TfrxReport(TfrxReportPage page, QObject *parent)
     : QObject(parent)
     , m_page(std::move(page))

@@ -1,11 +1,13 @@
 #pragma once
 
 #include "griddescription.h"
+#include "gridlayer.h"
 #include "paper.h"
 #include "views.h"
 
 #include <QObject>
 #include <QSizeF>
+#include <span>
 #include <vector>
 
 /// The paper a page is drawn on. Sizes and margins in millimetres; the width and height are those
@@ -32,15 +34,22 @@ struct TfrxReportPage : PaperSettings
     std::vector<PageObject> Objects;
 };
 
-/// A page ready to be drawn: the paper settings and a copy of every visible object, in order.
+/// A page ready to be drawn: the paper settings, its grid layers and a copy of every other visible
+/// object, in order.
 struct PreparedPage : PaperSettings
 {
-    std::vector<PageObject> Objects;
+    std::vector<GridLayer> Layers;     ///< drawn first, in order
+    std::vector<PageObject> Objects;   ///< everything else (a template's objects, text), drawn over the layers
     /// The grid description the page was generated from; none for template pages.
     std::optional<grid::Description> Grid;
 
     friend bool operator==(const PreparedPage &, const PreparedPage &) = default;
 };
+
+/// The page's objects in drawing order, as runs: each layer's objects, then the page's own.
+std::vector<std::span<const PageObject>> drawingRuns(const PreparedPage &page);
+/// How many objects the page holds, its layers' included.
+std::size_t objectCount(const PreparedPage &page);
 
 /// The commands a preview window offers.
 enum class PreviewButton : unsigned {

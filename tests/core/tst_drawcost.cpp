@@ -98,6 +98,7 @@ private slots:
     void exactlyAtBudget();
     void offSheetCostsOnlyTheObject();
     void clippedToTheSheet();
+    void layersCountWithTheObjects();
     void boundNeverUnderEstimate_data();
     void boundNeverUnderEstimate();
 };
@@ -325,6 +326,37 @@ void TestDrawCost::boundNeverUnderEstimate()
         sum += bound;
     }
     QVERIFY(drawcost::estimate(page) <= sum);
+}
+
+// A layer's objects cost what they cost on the page itself, and count towards the page's object
+// limit: moving objects between the page and its layers changes neither.
+void TestDrawCost::layersCountWithTheObjects()
+{
+    PreparedPage flat = emptyA4();
+    for (int i = 0; i < 30; ++i)
+        flat.Objects.push_back(filledRectangle(i, i, 200, 300));
+    PreparedPage layered = emptyA4();
+    for (int l = 0; l < 3; ++l) {
+        GridLayer layer;
+        layer.Id = quint32(l + 1);
+        layer.Objects.assign(flat.Objects.begin() + 10 * l, flat.Objects.begin() + 10 * l + 9);
+        layered.Layers.push_back(layer);
+        layered.Objects.push_back(flat.Objects[std::size_t(10 * l + 9)]);
+    }
+    QCOMPARE(objectCount(layered), std::size_t(30));
+    QCOMPARE(drawcost::estimate(layered), drawcost::estimate(flat));
+
+    PreparedPage many = emptyA4();
+    many.Layers.resize(2);
+    many.Layers[0].Objects.assign(drawcost::kMaxObjectsPerPage / 2, makeDot(QString(), 0, 0));
+    many.Layers[1].Objects.assign(drawcost::kMaxObjectsPerPage / 2, makeDot(QString(), 0, 0));
+    many.Objects.push_back(makeDot(QString(), 0, 0));
+    const Status refused = drawcost::checkPage(many);
+    QVERIFY(!refused.ok());
+    QVERIFY2(refused.error().contains(QStringLiteral("çok fazla nesne var (%1)").arg(drawcost::kMaxObjectsPerPage + 1)),
+             qPrintable(refused.error()));
+    many.Objects.clear();
+    QVERIFY(drawcost::checkPage(many).ok());
 }
 
 QTEST_GUILESS_MAIN(TestDrawCost)

@@ -12,6 +12,8 @@
 
 Q_DECLARE_METATYPE(PageObject)
 Q_DECLARE_METATYPE(HAlignment)
+Q_DECLARE_METATYPE(std::vector<PageObject>)
+Q_DECLARE_METATYPE(std::vector<std::vector<PageObject>>)
 
 namespace {
 
@@ -225,6 +227,8 @@ private slots:
     void longTextIsCutToWhatShows_data();
     void longTextIsCutToWhatShows();
     void laterObjectsDrawOverEarlier();
+    void layersDrawFirstInOrder_data();
+    void layersDrawFirstInOrder();
     void windowTextFollowsThePalette();
     void exposedAreaDrawsTheSamePixels();
     void printingLeavesOutNonPrintable();
@@ -619,6 +623,67 @@ void TestRenderer::laterObjectsDrawOverEarlier()
     const QRect overlap = boxRect(deviceBox(under, params)) & boxRect(deviceBox(over, params));
     QCOMPARE(image.pixel(overlap.center()), kRed);
     QCOMPARE(image.pixel(boxRect(deviceBox(under, params)).topLeft() + QPoint(3, 3)), kBlack);
+}
+
+// A page's layers draw first, layer by layer, then its own objects: the same pixels as one flat
+// list in that order, also where an object covering the whole area starts the drawing late.
+void TestRenderer::layersDrawFirstInOrder_data()
+{
+    QTest::addColumn<std::vector<std::vector<PageObject>>>("layers");
+    QTest::addColumn<std::vector<PageObject>>("objects");
+    QTest::addColumn<QPoint>("probe");
+    QTest::addColumn<QRgb>("expected");
+
+    TfrxShapeView black = makeBar(QStringLiteral("Shape1"), 0, 0, 40, 40);
+    TfrxShapeView red = black;
+    red.Color = PageColor::rgb(0xff0000);
+    TfrxMemoView coverRed;
+    coverRed.Width = 400;
+    coverRed.Height = 400;
+    coverRed.Color = PageColor::rgb(0xff0000);
+    TfrxMemoView coverWhite = coverRed;
+    coverWhite.Color = PageColor::rgb(0xffffff);
+    const PageObject dot = makeDot(QStringLiteral("Shape2"), 20, 20);
+    const QPoint inside(10, 10);
+
+    QTest::newRow("objects over a layer") << std::vector<std::vector<PageObject>>{{red}}
+                                          << std::vector<PageObject>{black} << inside << kBlack;
+    QTest::newRow("layer under the objects") << std::vector<std::vector<PageObject>>{{black}}
+                                             << std::vector<PageObject>{red} << inside << kRed;
+    QTest::newRow("later layer over earlier") << std::vector<std::vector<PageObject>>{{black}, {red}}
+                                              << std::vector<PageObject>{} << inside << kRed;
+    QTest::newRow("covering object hides every layer")
+        << std::vector<std::vector<PageObject>>{{black}, {red}} << std::vector<PageObject>{coverWhite}
+        << inside << kWhite;
+    QTest::newRow("covering layer under a later layer's dot")
+        << std::vector<std::vector<PageObject>>{{black}, {coverRed}, {dot}} << std::vector<PageObject>{}
+        << QPoint(90, 90) << kRed;
+    QTest::newRow("empty layers") << std::vector<std::vector<PageObject>>{{}, {}, {red}, {}}
+                                  << std::vector<PageObject>{} << inside << kRed;
+}
+
+void TestRenderer::layersDrawFirstInOrder()
+{
+    QFETCH(std::vector<std::vector<PageObject>>, layers);
+    QFETCH(std::vector<PageObject>, objects);
+    QFETCH(QPoint, probe);
+    QFETCH(QRgb, expected);
+
+    PreparedPage layered = pageOf(objects);
+    std::vector<PageObject> flat;
+    for (const auto &objectsOfLayer : layers) {
+        GridLayer layer;
+        layer.Id = quint32(layered.Layers.size() + 1);
+        layer.Objects = objectsOfLayer;
+        layered.Layers.push_back(layer);
+        flat.insert(flat.end(), objectsOfLayer.begin(), objectsOfLayer.end());
+    }
+    flat.insert(flat.end(), objects.begin(), objects.end());
+    RenderParams params = paramsAt(layered, 1.0);
+    params.origin = QPointF(0, 0);
+    const QImage image = draw(layered, params, QSize(100, 100));
+    QCOMPARE(image, draw(pageOf(flat), params, QSize(100, 100)));
+    QCOMPARE(image.pixel(probe), expected);
 }
 
 void TestRenderer::windowTextFollowsThePalette()
