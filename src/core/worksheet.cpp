@@ -370,28 +370,28 @@ private:
 
 Result<std::vector<PageObject>> sheetObjects(const Sheet &sheet, const QString &name)
 {
-    Emitter emit(sheet.area.topLeft());
+    Emitter out(sheet.area.topLeft());
     for (const panellayout::HeaderText &text : sheet.header.texts)
-        emit.text(text.box, text.text, text.facePt);
+        out.text(text.box, text.text, text.facePt);
     for (const QLineF &blank : sheet.header.blanks)
-        emit.line(blank, panellayout::kBlankLineWidthMm);
+        out.line(blank, panellayout::kBlankLineWidthMm);
     if (!name.isEmpty()) {
         const Result<panellayout::HeaderText> written =
             panellayout::nameText(sheet.header, name, panellayout::sansTextWidth());
         if (!written)
             return fail(written.error());
-        emit.text(written->box, written->text, written->facePt);
+        out.text(written->box, written->text, written->facePt);
     }
     for (std::size_t i = 0; i < sheet.panels.size(); ++i) {
         const panellayout::PanelParts &parts = sheet.panels[i].parts;
         if (!parts.frame.isNull())
-            emit.frame(parts.frame, panellayout::kFrameWidthMm);
+            out.frame(parts.frame, panellayout::kFrameWidthMm);
         if (!parts.number.isNull())
-            emit.text(parts.number, panellayout::numberLabel(int(i)), panellayout::kNumberFacePt);
+            out.text(parts.number, panellayout::numberLabel(int(i)), panellayout::kNumberFacePt);
         if (!parts.answer.isNull())
-            emit.line(parts.answer, panellayout::kAnswerLineWidthMm);
+            out.line(parts.answer, panellayout::kAnswerLineWidthMm);
     }
-    return emit.take();
+    return out.take();
 }
 
 namespace {
@@ -445,9 +445,7 @@ Result<std::vector<PreparedPage>> make(const Spec &spec, Setting *setting, grid:
                 *setting = Setting::Names;
             return fail(objects.error());
         }
-        PreparedPage page = pages.empty() ? *base : PreparedPage(static_cast<const PaperSettings &>(*base));
-        if (!pages.empty())
-            page.Layers = pages.front().Layers;
+        PreparedPage page = *base;
         page.Objects = std::move(objects).value();
         // A sheet keeps its settings with its own name: the sheets of one worksheet rebuilt
         // together, their names in page order, come back as they were.

@@ -12,6 +12,8 @@
 #include <QTest>
 
 #include <cmath>
+#include <functional>
+#include <set>
 
 Q_DECLARE_METATYPE(worksheet::Spec)
 Q_DECLARE_METATYPE(worksheet::Setting)
