@@ -104,6 +104,7 @@ void TestWorksheetCli::refusals_data()
     row("name too long for its field",
         kare + QStringList{"--names", "liste.txt", "--header", "Ad Soyad,Sınıf,Okul,Tarih", "--title", QString(60, QLatin1Char('W'))},
         "--names: ", "Ali\n" + QByteArray(100, 'W') + "\n");
+    row("worksheet as a page file", kare + QStringList{"--layout", "2x2", "--format", "json"}, "Çalışma kâğıdı JSON");
     row("print with a bad layout", {"--grid", "kare", "--print", "--layout", "9x9"}, "--layout SATIRxSÜTUN");
 }
 
