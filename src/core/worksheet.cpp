@@ -280,7 +280,7 @@ Result<Sheet> layOut(const Spec &spec, Setting *setting, grid::Field *gridField)
                           : spec.layout == Layout::Range ? Setting::Range
                                                          : Setting::Dots,
                           parts.error());
-        Panel panel{std::move(parts).value(), {}};
+        Panel panel{rect, std::move(parts).value(), {}};
         panel.region = gridRoom.isEmpty() ? panel.parts.inner : centred(panel.parts.inner, gridRoom);
         sheet.panels.push_back(panel);
     }

@@ -20,6 +20,7 @@ namespace worksheet {
 /// One panel: its decorations' parts and the region its grid is fitted into, both sheet mm.
 struct Panel
 {
+    QRectF rect;     ///< the panel's edge: all of its parts lie inside
     panellayout::PanelParts parts;
     QRectF region;   ///< inside parts.inner; exactly the room the lattice needs for a range or an array
 };

@@ -62,7 +62,7 @@ worksheet::Spec decorated(worksheet::Spec spec, bool frame, bool number, panella
     return spec;
 }
 
-std::vector<PreparedPage> build(const worksheet::Spec &spec)
+std::vector<PreparedPage> sheets(const worksheet::Spec &spec)
 {
     Result<std::vector<PreparedPage>> pages = worksheet::build(spec);
     if (!pages)
@@ -81,9 +81,12 @@ QRectF inkBox(const PreparedPage &page, const PageObject &object)
     const ViewBase &v = viewOf(object);
     const QPointF a = sheetMm(page, v.Left, v.Top), b = sheetMm(page, v.Left + v.Width, v.Top + v.Height);
     QRectF box = QRectF(a, b).normalized();
-    if (std::holds_alternative<TfrxLineView>(object)) {
+    // A stroke along an edge ends flat; a diagonal's ends reach across.
+    if (const auto *line = std::get_if<TfrxLineView>(&object)) {
         const double half = units::layoutToMm(v.Frame.Width) / 2;
-        box.adjust(-half, -half, half, half);
+        const bool across = line->Diagonal || (line->Frame.Typ & (FrameType::ftLeft | FrameType::ftRight));
+        const bool down = line->Diagonal || (line->Frame.Typ & (FrameType::ftTop | FrameType::ftBottom));
+        box.adjust(across ? -half : 0, down ? -half : 0, across ? half : 0, down ? half : 0);
     }
     return box;
 }
@@ -188,7 +191,7 @@ void TestWorksheet::panelsHoldWholeCells()
 {
     QFETCH(worksheet::Spec, spec);
     QFETCH(int, least);
-    const std::vector<PreparedPage> pages = build(spec);
+    const std::vector<PreparedPage> pages = sheets(spec);
     QCOMPARE(pages.size(), std::size_t(1));
     const PreparedPage &page = pages.front();
     const Result<worksheet::Sheet> sheet = worksheet::layOut(spec);
@@ -210,10 +213,13 @@ void TestWorksheet::panelsHoldWholeCells()
         QVERIFY(inside(panel.parts.inner, layer.RegionMm));
         QVERIFY(inside(content, layer.RegionMm));
         QCOMPARE(layer.RegionMm.size(), page.Layers.front().RegionMm.size());
-        const QRectF edge = panel.parts.frame.isNull() ? panel.parts.inner : panel.parts.frame;
-        block |= edge;
+        QVERIFY(inside(panel.rect, panel.parts.inner));
+        if (!panel.parts.frame.isNull())
+            QCOMPARE(panel.parts.frame, panel.rect);
+        QCOMPARE(panel.rect.size(), sheet->panels.front().rect.size());
+        block |= panel.rect;
         for (std::size_t j = 0; j < i; ++j)
-            QVERIFY(!sheet->panels[j].parts.inner.intersects(panel.parts.inner));
+            QVERIFY(!sheet->panels[j].rect.intersects(panel.rect));
 
         const grid::Lattice lattice = grid::fit(layer.Grid, layer.RegionMm);
         QVERIFY(lattice.valid());
@@ -272,32 +278,39 @@ void TestWorksheet::dotsWithinOnePixelAt300Dpi_data()
 void TestWorksheet::dotsWithinOnePixelAt300Dpi()
 {
     QFETCH(worksheet::Spec, spec);
-    PreparedPage page = build(spec).front();
+    PreparedPage page = sheets(spec).front();
     page.Objects.clear();   // the grids alone
+    // The dots alone for their centres: the axes and numbers are black too.
+    PreparedPage dotsOnly = page;
+    for (GridLayer &layer : dotsOnly.Layers)
+        std::erase_if(layer.Objects, [](const PageObject &object) {
+            const auto *shape = std::get_if<TfrxShapeView>(&object);
+            return !shape || shape->Shape != ShapeKind::skEllipse;
+        });
     constexpr double dpi = 300;
     const double s = units::scaleForDpi(dpi);
-    const QImage image = drawn(page, dpi);
+    const QImage image = drawn(dotsOnly, dpi);
     const int tone = qGray(spec.grid.color);
     double worst = 0;
-    for (const GridLayer &layer : page.Layers) {
-        const grid::Lattice lattice = grid::fit(layer.Grid, layer.RegionMm);
+    for (const GridLayer &layer : dotsOnly.Layers) {
         const double radiusPx = units::mmToLayout(spec.grid.dotMm / 2) * s;
         const int reach = int(std::ceil(radiusPx)) + 1;
-        for (const QPointF &dot : dotsOf(page, layer)) {
+        for (const QPointF &dot : dotsOf(dotsOnly, layer)) {
             const double ex = units::mmToLayout(dot.x()) * s, ey = units::mmToLayout(dot.y()) * s;
             double sx = 0, sy = 0;
             int n = 0;
             for (int y = int(ey) - reach; y <= int(ey) + reach; ++y)
                 for (int x = int(ex) - reach; x <= int(ex) + reach; ++x)
                     if (qGray(image.pixel(x, y)) == tone) {
-                        sx += x + 0.5;
-                        sy += y + 0.5;
+                        sx += x;
+                        sy += y;
                         ++n;
                     }
             QVERIFY(n > 0);
+            // As in the grid tests: a box's pixels run from its rounded left edge to its rounded
+            // right edge inclusive, so the mean pixel index is the device position.
             worst = std::max({worst, std::abs(sx / n - ex), std::abs(sy / n - ey)});
         }
-        Q_UNUSED(lattice);
     }
     qInfo("worst dot centre error %.3f px at 300 dpi", worst);
     QVERIFY2(worst <= 1.0, qPrintable(QString::number(worst)));
@@ -311,10 +324,11 @@ void TestWorksheet::dotsWithinOnePixelAt300Dpi()
                              QPoint(int(std::ceil(units::mmToLayout(r.right()) * s)) + 1,
                                     int(std::ceil(units::mmToLayout(r.bottom()) * s)) + 1));
     }
+    const QImage whole = drawn(page, dpi);
     qint64 outside = 0;
-    for (int y = 0; y < image.height(); ++y) {
-        const uchar *line = image.constScanLine(y);
-        for (int x = 0; x < image.width(); ++x)
+    for (int y = 0; y < whole.height(); ++y) {
+        const uchar *line = whole.constScanLine(y);
+        for (int x = 0; x < whole.width(); ++x)
             if (line[x] != 255 && std::none_of(regions.begin(), regions.end(), [&](const QRect &r) { return r.contains(x, y); }))
                 ++outside;
     }
@@ -330,7 +344,7 @@ void TestWorksheet::headerAndDecorations()
     spec.title = QStringLiteral("Simetri çalışması");
     spec.fields = QStringList{QStringLiteral("Ad Soyad"), QStringLiteral("Sınıf"), QStringLiteral("No"),
                               QStringLiteral("Tarih")};
-    const PreparedPage page = build(spec).front();
+    const PreparedPage page = sheets(spec).front();
     const Result<worksheet::Sheet> sheet = worksheet::layOut(spec);
     QVERIFY(sheet);
     QVERIFY(memoWith(page, QStringLiteral("Simetri çalışması")));
@@ -346,9 +360,18 @@ void TestWorksheet::headerAndDecorations()
     int frames = 0, strokes = 0;
     for (const PageObject &object : page.Objects) {
         const QRectF ink = inkBox(page, object);
-        for (const GridLayer &layer : page.Layers)
-            QVERIFY(!ink.intersects(layer.RegionMm));
-        QVERIFY(inside(sheet->area, ink));
+        const auto *stroke = std::get_if<TfrxLineView>(&object);
+        const FrameTypes all = FrameType::ftLeft | FrameType::ftRight | FrameType::ftTop | FrameType::ftBottom;
+        // A frame's ink is its edge, around its panel's grid: clear of the grid by the padding.
+        const double pen = units::layoutToMm(viewOf(object).Frame.Width);
+        const QRectF clear = stroke && stroke->Frame.Typ == all ? ink.adjusted(pen, pen, -pen, -pen) : QRectF();
+        for (const GridLayer &layer : page.Layers) {
+            if (clear.isNull())
+                QVERIFY2(!ink.intersects(layer.RegionMm), qPrintable(viewOf(object).Name));
+            else
+                QVERIFY(inside(clear, layer.RegionMm) || !ink.intersects(layer.RegionMm));
+        }
+        QVERIFY2(inside(sheet->area, ink), qPrintable(QStringLiteral("%1 %2,%3 %4x%5").arg(viewOf(object).Name).arg(ink.x()).arg(ink.y()).arg(ink.width()).arg(ink.height())));
         if (const auto *line = std::get_if<TfrxLineView>(&object)) {
             QVERIFY(!line->Diagonal);
             QCOMPARE(line->Frame.Color, PageColor(clBlack));
@@ -377,7 +400,7 @@ void TestWorksheet::namesMakeSheetsInOrder()
     spec.fields = QStringList{QStringLiteral("Sınıf"), QStringLiteral("Ad Soyad"), QStringLiteral("Tarih")};
     spec.names = QStringList{QStringLiteral("Zeynep Çelik"), QStringLiteral("Ali Şahin"),
                              QStringLiteral("Ayşegül İnceoğlu-Karamustafapaşa Öztürkmenoğulları"), QStringLiteral("Can")};
-    const std::vector<PreparedPage> pages = build(spec);
+    const std::vector<PreparedPage> pages = sheets(spec);
     QCOMPARE(pages.size(), std::size_t(4));
     const Result<worksheet::Sheet> sheet = worksheet::layOut(spec);
     QVERIFY(sheet);
@@ -402,7 +425,7 @@ void TestWorksheet::namesMakeSheetsInOrder()
     }
     // No names: one sheet, its name field blank.
     spec.names.clear();
-    const std::vector<PreparedPage> one = build(spec);
+    const std::vector<PreparedPage> one = sheets(spec);
     QCOMPARE(one.size(), std::size_t(1));
     QCOMPARE(one.front().Objects.size() + 1, pages.front().Objects.size());
 }
@@ -460,8 +483,8 @@ void TestWorksheet::refusals_data()
         s.names = QStringList{QStringLiteral("Ali"), QStringLiteral("")};
     }) << S::Names << "2. adı";
     QTest::newRow("sığmayan ad") << with(kare, [](worksheet::Spec &s) {
-        s.fields = QStringList{QStringLiteral("Ad Soyad"), QStringLiteral("Sınıf"), QStringLiteral("Okul"), QStringLiteral("Tarih")};
-        s.title = QString(60, QLatin1Char('W'));
+        s.fields = QStringList{QStringLiteral("Ad Soyad")};
+        s.title = QString(40, QLatin1Char('W'));
         s.names = QStringList{QStringLiteral("Ali"), QString(100, QLatin1Char('W'))};
     }) << S::Names << "sığmıyor";
 }

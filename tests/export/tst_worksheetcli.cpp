@@ -200,8 +200,8 @@ void TestWorksheetCli::planeDotsWithinOnePixelInPng()
             for (int y = int(ey) - reach; y <= int(ey) + reach; ++y)
                 for (int x = int(ex) - reach; x <= int(ex) + reach; ++x)
                     if (qGray(image.pixel(x, y)) < 128) {
-                        sx += x + 0.5;
-                        sy += y + 0.5;
+                        sx += x;
+                        sy += y;
                         ++n;
                     }
             QVERIFY(n > 0);
