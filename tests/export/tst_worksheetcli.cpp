@@ -102,7 +102,7 @@ void TestWorksheetCli::refusals_data()
     row("names without a name field", kare + QStringList{"--names", "liste.txt", "--header", "Sınıf,Tarih"},
         "--header adların yazılacağı", "Ali\n");
     row("name too long for its field",
-        kare + QStringList{"--names", "liste.txt", "--header", "Ad Soyad,Sınıf,Okul,Tarih", "--title", QString(60, QLatin1Char('W'))},
+        kare + QStringList{"--names", "liste.txt", "--header", "Ad Soyad", "--title", QString(40, QLatin1Char('W'))},
         "--names: ", "Ali\n" + QByteArray(100, 'W') + "\n");
     row("worksheet as a page file", kare + QStringList{"--layout", "2x2", "--format", "json"}, "Çalışma kâğıdı JSON");
     row("print with a bad layout", {"--grid", "kare", "--print", "--layout", "9x9"}, "--layout SATIRxSÜTUN");
@@ -187,14 +187,34 @@ void TestWorksheetCli::planeDotsWithinOnePixelInPng()
     double worst = 0;
     int dots = 0;
     const PreparedPage &page = pages->front();
+    const QPointF origin(units::mmToLayout(page.LeftMargin) * s, units::mmToLayout(page.TopMargin) * s);
+    // The axes, their ticks and the numbers are black too: dots they come near are not measured.
+    std::vector<QRectF> others;
+    for (const GridLayer &layer : page.Layers)
+        for (const PageObject &object : layer.Objects) {
+            const auto *shape = std::get_if<TfrxShapeView>(&object);
+            if (shape && shape->Shape == ShapeKind::skEllipse)
+                continue;
+            const ViewBase &v = viewOf(object);
+            const double pen = v.Frame.Width * s;
+            others.push_back(QRectF(origin + QPointF(v.Left, v.Top) * s, origin + QPointF(v.Left + v.Width, v.Top + v.Height) * s)
+                                 .normalized()
+                                 .adjusted(-pen, -pen, pen, pen));
+        }
+    int skipped = 0;
     for (const GridLayer &layer : page.Layers)
         for (const PageObject &object : layer.Objects) {
             const auto *shape = std::get_if<TfrxShapeView>(&object);
             if (!shape || shape->Shape != ShapeKind::skEllipse)
                 continue;
-            const double ex = (units::mmToLayout(page.LeftMargin) + shape->Left + shape->Width / 2) * s;
-            const double ey = (units::mmToLayout(page.TopMargin) + shape->Top + shape->Height / 2) * s;
+            const double ex = origin.x() + (shape->Left + shape->Width / 2) * s;
+            const double ey = origin.y() + (shape->Top + shape->Height / 2) * s;
             const int reach = int(std::ceil(shape->Width * s / 2)) + 1;
+            const QRectF window(ex - reach - 1, ey - reach - 1, 2 * reach + 3, 2 * reach + 3);
+            if (std::any_of(others.begin(), others.end(), [&](const QRectF &r) { return r.intersects(window); })) {
+                ++skipped;
+                continue;
+            }
             double sx = 0, sy = 0;
             int n = 0;
             for (int y = int(ey) - reach; y <= int(ey) + reach; ++y)
@@ -208,8 +228,9 @@ void TestWorksheetCli::planeDotsWithinOnePixelInPng()
             worst = std::max({worst, std::abs(sx / n - ex), std::abs(sy / n - ey)});
             ++dots;
         }
-    qInfo("%d dots, worst centre error %.3f px at 300 dpi", dots, worst);
-    QVERIFY(dots > 0);
+    qInfo("%d dots measured (%d beside the axes or numbers not), worst centre error %.3f px at 300 dpi", dots, skipped,
+          worst);
+    QVERIFY(dots > skipped);
     QVERIFY2(worst <= 1.0, qPrintable(QString::number(worst)));
 }
 
