@@ -4,6 +4,7 @@
 #include "preparedfile.h"
 #include "safetext.h"
 #include "templates.h"
+#include "worksheetoptions.h"
 
 #include <QCommandLineParser>
 
@@ -94,7 +95,7 @@ QString usageText()
                .arg(exporters::kDefaultDpi)
                .arg(QLatin1String(preparedfile::kSuffix))
                .arg(CommandLine::kMaxCopies)
-           + validTemplatesText() + gridUsageText();
+           + validTemplatesText() + gridUsageText() + worksheetUsageText();
 }
 
 QString versionText()
@@ -133,6 +134,8 @@ Result<CommandLine> CommandLine::parse(const QStringList &arguments)
                                          formatOption, dpiOption, fromOption, printerOption, copiesOption};
     const GridOptions gridOptions;
     options += gridOptions.all();
+    const WorksheetOptions worksheetOptions;
+    options += worksheetOptions.all();
     QCommandLineParser parser;
     parser.addOptions(options);
     // parse() takes the program name first.
@@ -157,7 +160,7 @@ Result<CommandLine> CommandLine::parse(const QStringList &arguments)
         command.action = Action::Version;
         return command;
     }
-    const QStringList gridSettings = gridOptions.settingsGiven(parser);
+    const QStringList gridSettings = gridOptions.settingsGiven(parser) + worksheetOptions.given(parser);
     if (parser.isSet(list) && (parser.isSet(gridOptions.grid) || !gridSettings.isEmpty()))
         return fail(QStringLiteral("--list başka bir seçenekle birlikte kullanılamaz."));
     if (parser.isSet(list)) {
@@ -174,6 +177,12 @@ Result<CommandLine> CommandLine::parse(const QStringList &arguments)
         if (!description)
             return fail(description.error());
         command.grid = *description;
+        if (!worksheetOptions.given(parser).isEmpty()) {
+            Result<worksheet::Spec> spec = worksheetOptions.read(parser, *description, gridOptions);
+            if (!spec)
+                return fail(spec.error());
+            command.worksheet = std::move(spec).value();
+        }
     } else if (!gridSettings.isEmpty()) {
         return fail(QStringLiteral("%1 yalnızca --grid ile geçerli.").arg(gridSettings.join(QStringLiteral(", "))));
     }
@@ -234,6 +243,11 @@ Result<CommandLine> CommandLine::parse(const QStringList &arguments)
         return fail(QStringLiteral("Çıktının biçimi belirlenemedi: --format verin ya da dosya adına .pdf, .png, "
                                    ".svg veya .json uzantısı koyun."));
     }
+
+    // The page file holds a page's objects but not yet its grid layers, so a worksheet's grids
+    // would be lost on the way.
+    if (command.worksheet && command.format == exporters::Format::Json)
+        return fail(QStringLiteral("Çalışma kâğıdı JSON (sayfa dosyası) olarak yazılamıyor; PDF, PNG ya da SVG seçin."));
 
     if (dpi) {
         if (command.format != exporters::Format::Png)

@@ -206,22 +206,27 @@ Result<grid::Description> GridOptions::read(const QCommandLineParser &parser) co
 
     grid::Field field = grid::Field::Kind;
     if (const Status valid = grid::validate(description, &field); !valid) {
-        QString option;
-        switch (field) {
-        case grid::Field::Kind: option = dashed(grid); break;
-        case grid::Field::Pitch: option = dashed(pitch); break;
-        case grid::Field::Dot: option = dashed(dot); break;
-        case grid::Field::Line: option = dashed(line); break;
-        case grid::Field::Major: option = dashed(major); break;
-        case grid::Field::Color: option = dashed(color); break;
-        case grid::Field::Paper: option = dashed(paper); break;
-        case grid::Field::Margin: option = dashed(margin); break;
-        case grid::Field::Size: option = dashed(paper); break;
-        case grid::Field::Numbers: option = dashed(numbers); break;
-        }
+        const QString option = optionFor(field);
         return fail(QStringLiteral("%1: %2").arg(option, valid.error()));
     }
     return description;
+}
+
+QString GridOptions::optionFor(grid::Field field) const
+{
+    switch (field) {
+    case grid::Field::Kind: return dashed(grid);
+    case grid::Field::Pitch: return dashed(pitch);
+    case grid::Field::Dot: return dashed(dot);
+    case grid::Field::Line: return dashed(line);
+    case grid::Field::Major: return dashed(major);
+    case grid::Field::Color: return dashed(color);
+    case grid::Field::Paper: return dashed(paper);
+    case grid::Field::Margin: return dashed(margin);
+    case grid::Field::Size: return dashed(paper);
+    case grid::Field::Numbers: return dashed(numbers);
+    }
+    return dashed(grid);
 }
 
 QString gridUsageText()

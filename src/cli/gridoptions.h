@@ -27,6 +27,8 @@ struct GridOptions
     /// The grid the options describe, checked by grid::validate; fails with a Turkish message that
     /// starts with the option at fault and says its range.
     Result<grid::Description> read(const QCommandLineParser &parser) const;
+    /// The option that sets a grid setting, as typed: "--pitch" for grid::Field::Pitch.
+    QString optionFor(grid::Field field) const;
 };
 
 /// The grid part of --help: usage, options, examples.

@@ -11,6 +11,7 @@
 #include "printing.h"
 #include "safetext.h"
 #include "templates.h"
+#include "worksheet.h"
 
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -116,8 +117,20 @@ Result<Source> gridPages(const grid::Description &description)
     return Source{std::move(pages), grid::kindTitle(description.kind)};
 }
 
+// The worksheet's sheets, one per pupil in the list's order; the settings were checked when the
+// arguments were read.
+Result<Source> worksheetPages(const worksheet::Spec &spec)
+{
+    Result<std::vector<PreparedPage>> pages = worksheet::build(spec);
+    if (!pages)
+        return fail(pages.error());
+    return Source{std::move(pages).value(), spec.title.isEmpty() ? QStringLiteral("Çalışma kâğıdı") : spec.title};
+}
+
 Result<Source> sourceOf(const CommandLine &command)
 {
+    if (command.worksheet)
+        return worksheetPages(*command.worksheet);
     if (command.grid)
         return gridPages(*command.grid);
     if (!command.fromFile.isEmpty())

@@ -43,6 +43,8 @@ struct Decorations
     bool frame = false;    ///< a rectangle along the panel's edge
     bool number = false;   ///< "1)", "2)", ... at the top-left
     AnswerLine answer = AnswerLine::None;   ///< a blank line to write the answer on
+
+    friend bool operator==(const Decorations &, const Decorations &) = default;
 };
 
 inline constexpr double kFrameWidthMm = 0.3;     ///< the frame's ink, inside the panel's edge

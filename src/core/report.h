@@ -4,6 +4,7 @@
 #include "gridlayer.h"
 #include "paper.h"
 #include "views.h"
+#include "worksheetspec.h"
 
 #include <QObject>
 #include <QSizeF>
@@ -42,6 +43,10 @@ struct PreparedPage : PaperSettings
     std::vector<PageObject> Objects;   ///< everything else (a template's objects, text), drawn over the layers
     /// The grid description the page was generated from; none for template pages.
     std::optional<grid::Description> Grid;
+    /// The worksheet the page is a sheet of, with this sheet's name only; none for other pages.
+    /// The sheets of one worksheet, rebuilt together with their names in page order, come back
+    /// as they were.
+    std::optional<worksheet::Spec> Worksheet;
 
     friend bool operator==(const PreparedPage &, const PreparedPage &) = default;
 };

@@ -391,7 +391,9 @@ void TestGridCli::helpShowsGridOptionsAndExamples()
                                "--numbers", "--ruler"})
         QVERIFY2(text.contains(QString::fromUtf8(option)), option);
     int examples = 0;
-    for (QString line : text.split('\n')) {
+    // The grid section's examples; the worksheet section's (quoted words, class lists, printing)
+    // are run by the worksheet command's test.
+    for (QString line : text.section(QStringLiteral("\nÇalışma kâğıdı"), 0, 0).split('\n')) {
         line = line.trimmed();
         if (!line.startsWith("noktavan-export --grid ") || line.contains("TÜR"))
             continue;

@@ -1,0 +1,500 @@
+#include "worksheet.h"
+
+#include "classlist.h"
+#include "drawcost.h"
+#include "safetext.h"
+#include "units.h"
+
+#include <QLocale>
+
+#include <algorithm>
+#include <cmath>
+
+namespace worksheet {
+
+int nameField(const QStringList &fields)
+{
+    for (int i = 0; i < fields.size(); ++i)
+        if (classlist::isColumnTitle(fields[i]))
+            return i;
+    return -1;
+}
+
+QStringList defaultFields()
+{
+    return {QStringLiteral("Ad Soyad"), QStringLiteral("Sınıf"), QStringLiteral("Tarih")};
+}
+
+namespace {
+
+QString mm(double value)
+{
+    static const QLocale turkish(QLocale::Turkish, QLocale::Turkey);
+    QString text = turkish.toString(value, 'f', 1);
+    if (text.endsWith(QLatin1String(",0")))
+        text.chop(2);
+    return text;
+}
+
+bool safe(const QString &text) { return safetext::escaped(text) == text; }
+
+struct Refusal
+{
+    Setting setting = Setting::Grid;
+    grid::Field field = grid::Field::Kind;
+    QString message;
+};
+
+// The settings alone, before any arithmetic.
+std::optional<Refusal> checkSettings(const Spec &spec)
+{
+    const auto refuse = [](Setting setting, QString message) {
+        return std::optional<Refusal>(Refusal{setting, grid::Field::Kind, std::move(message)});
+    };
+    if (spec.grid.ruler)
+        return refuse(Setting::Grid, QStringLiteral("Çalışma kâğıdına 10 cm'lik cetvel çizilmez; cetveli kapatın."));
+    switch (spec.layout) {
+    case Layout::Panels:
+        if (spec.rows < 1 || spec.rows > panellayout::kMaxPerSide || spec.columns < 1
+            || spec.columns > panellayout::kMaxPerSide)
+            return refuse(Setting::Layout, QStringLiteral("Izgara sayısı her yönde 1 ile %1 arasında olmalı (verilen: "
+                                                          "%2 x %3).")
+                                               .arg(panellayout::kMaxPerSide)
+                                               .arg(spec.rows)
+                                               .arg(spec.columns));
+        break;
+    case Layout::Range: {
+        const Range &r = spec.range;
+        const auto outside = [](int v) { return v < -kMaxRangeSteps || v > kMaxRangeSteps; };
+        if (outside(r.x1) || outside(r.x2) || outside(r.y1) || outside(r.y2))
+            return refuse(Setting::Range, QStringLiteral("Koordinat aralığının uçları %1 ile %2 arasında olmalı (verilen: "
+                                                         "x %3..%4, y %5..%6).")
+                                              .arg(-kMaxRangeSteps)
+                                              .arg(kMaxRangeSteps)
+                                              .arg(r.x1)
+                                              .arg(r.x2)
+                                              .arg(r.y1)
+                                              .arg(r.y2));
+        if (r.x1 >= r.x2 || r.y1 >= r.y2)
+            return refuse(Setting::Range, QStringLiteral("Koordinat aralığında ilk uç ikinciden küçük olmalı (verilen: "
+                                                         "x %1..%2, y %3..%4).")
+                                              .arg(r.x1)
+                                              .arg(r.x2)
+                                              .arg(r.y1)
+                                              .arg(r.y2));
+        if (r.x1 > 0 || r.x2 < 0 || r.y1 > 0 || r.y2 < 0)
+            return refuse(Setting::Range, QStringLiteral("Koordinat aralığı 0'ı içermeli: eksenler 0'dan geçer (verilen: "
+                                                         "x %1..%2, y %3..%4).")
+                                              .arg(r.x1)
+                                              .arg(r.x2)
+                                              .arg(r.y1)
+                                              .arg(r.y2));
+        if (grid::isTriangular(spec.grid.kind))
+            return refuse(Setting::Range, QStringLiteral("Koordinat düzlemi kare ızgarada çizilir: \"kare\" ya da "
+                                                         "\"kareli\" seçin."));
+        break;
+    }
+    case Layout::Geoboard:
+        if (!grid::isDots(spec.grid.kind))
+            return refuse(Setting::Dots, QStringLiteral("Nokta dizileri yalnızca noktalı ızgarada (\"kare\", "
+                                                        "\"izometrik\") çizilir."));
+        if (spec.grid.axes)
+            return refuse(Setting::Dots, QStringLiteral("Nokta dizileri eksensiz çizilir; eksenleri kapatın."));
+        if (spec.dotsAcross < kMinGeoboardDots || spec.dotsAcross > kMaxGeoboardDots || spec.dotsDown < kMinGeoboardDots
+            || spec.dotsDown > kMaxGeoboardDots)
+            return refuse(Setting::Dots, QStringLiteral("Nokta dizisi her yönde %1 ile %2 nokta olmalı (verilen: "
+                                                        "%3 x %4).")
+                                             .arg(kMinGeoboardDots)
+                                             .arg(kMaxGeoboardDots)
+                                             .arg(spec.dotsAcross)
+                                             .arg(spec.dotsDown));
+        break;
+    }
+    if (!std::isfinite(spec.gutterMm) || spec.gutterMm < 0 || spec.gutterMm > kMaxGutterMm)
+        return refuse(Setting::Gutter, QStringLiteral("Izgaralar arasındaki boşluk 0-%1 mm arasında olmalı (verilen: "
+                                                      "%2 mm).")
+                                           .arg(mm(kMaxGutterMm), mm(spec.gutterMm)));
+    if (spec.title.size() > kMaxTitleLength)
+        return refuse(Setting::Title, QStringLiteral("Başlık en çok %1 karakter olabilir (verilen: %2).")
+                                          .arg(kMaxTitleLength)
+                                          .arg(spec.title.size()));
+    if (!safe(spec.title))
+        return refuse(Setting::Title, QStringLiteral("Başlıkta denetim karakteri ya da yön işareti var: %1")
+                                          .arg(safetext::quoted(spec.title)));
+    if (spec.fields.size() > kMaxFields)
+        return refuse(Setting::Header, QStringLiteral("Üst bilgide en çok %1 alan olabilir (verilen: %2).")
+                                           .arg(kMaxFields)
+                                           .arg(spec.fields.size()));
+    for (int f = 0; f < spec.fields.size(); ++f) {
+        const QString &label = spec.fields[f];
+        if (label.trimmed().isEmpty())
+            return refuse(Setting::Header, QStringLiteral("Üst bilgideki %1. alanın adı boş.").arg(f + 1));
+        if (label.size() > kMaxFieldLength)
+            return refuse(Setting::Header, QStringLiteral("Üst bilgideki bir alanın adı en çok %1 karakter olabilir "
+                                                          "(%2. alan %3 karakter).")
+                                               .arg(kMaxFieldLength)
+                                               .arg(f + 1)
+                                               .arg(label.size()));
+        if (!safe(label))
+            return refuse(Setting::Header, QStringLiteral("Üst bilgideki %1. alanda denetim karakteri ya da yön işareti "
+                                                          "var: %2")
+                                               .arg(f + 1)
+                                               .arg(safetext::quoted(label)));
+    }
+    if (spec.names.size() > classlist::kMaxNames)
+        return refuse(Setting::Names, QStringLiteral("Sınıf listesinde en çok %1 ad olabilir (verilen: %2).")
+                                          .arg(classlist::kMaxNames)
+                                          .arg(spec.names.size()));
+    for (int n = 0; n < spec.names.size(); ++n) {
+        const QString &name = spec.names[n];
+        if (name.trimmed().isEmpty() || name.size() > classlist::kMaxNameLength || !safe(name))
+            return refuse(Setting::Names, QStringLiteral("Sınıf listesinin %1. adı boş, %2 karakterden uzun ya da "
+                                                         "denetim karakteri taşıyor.")
+                                              .arg(n + 1)
+                                              .arg(classlist::kMaxNameLength));
+    }
+    if (!spec.names.isEmpty() && nameField(spec.fields) < 0)
+        return refuse(Setting::Names, QStringLiteral("Adların yazılacağı bir üst bilgi alanı yok: alanlara \"Ad Soyad\" "
+                                                     "ekleyin."));
+    return std::nullopt;
+}
+
+// The smallest room (mm) in which the description fits a lattice of `columns` x `rows` points:
+// the lattice's span, the ink's reach and the numbers' room, found by bisection on grid::fit, so
+// that whatever room fit keeps for the numbers is kept here too. `at` places the trial region
+// (fit takes the paper from the description). Empty when no room up to `most` holds it.
+QSizeF roomFor(const grid::Description &description, int columns, int rows, QPointF at, QSizeF most)
+{
+    const auto holds = [&](double w, double h, bool across) {
+        const grid::Lattice lattice = grid::fit(description, QRectF(at, QSizeF(w, h)));
+        return lattice.valid() && (across ? lattice.columns >= columns : lattice.rows >= rows);
+    };
+    const auto least = [&](bool across, double other) -> double {
+        const double span = across ? (columns - 1) * description.pitchMm : (rows - 1) * grid::rowStepMm(description);
+        double lo = span, hi = across ? most.width() : most.height();
+        if (!(hi > lo) || !(across ? holds(hi, other, true) : holds(other, hi, false)))
+            return -1;
+        // To a hundredth of a millimetre: far under a cell, so the lattice holds exactly the points asked.
+        while (hi - lo > 0.01) {
+            const double mid = (lo + hi) / 2;
+            if (across ? holds(mid, other, true) : holds(other, mid, false))
+                hi = mid;
+            else
+                lo = mid;
+        }
+        return hi;
+    };
+    const double w = least(true, most.height());
+    if (w < 0)
+        return {};
+    const double h = least(false, w);
+    if (h < 0)
+        return {};
+    // A hair more than the least, so the same room elsewhere on the sheet holds the same lattice.
+    return QSizeF(w + 0.005, h + 0.005);
+}
+
+QRectF centred(const QRectF &in, QSizeF size)
+{
+    return QRectF(in.center().x() - size.width() / 2, in.center().y() - size.height() / 2, size.width(), size.height());
+}
+
+} // namespace
+
+Result<Sheet> layOut(const Spec &spec, Setting *setting, grid::Field *gridField)
+{
+    const auto refuse = [&](Setting s, const QString &message, grid::Field f = grid::Field::Kind) -> Result<Sheet> {
+        if (setting)
+            *setting = s;
+        if (gridField)
+            *gridField = f;
+        return fail(message);
+    };
+    if (const std::optional<Refusal> refusal = checkSettings(spec))
+        return refuse(refusal->setting, refusal->message, refusal->field);
+
+    Sheet sheet;
+    sheet.grid = spec.grid;
+    if (spec.layout == Layout::Range)
+        sheet.grid.axes = sheet.grid.numbers = true;
+    // The grid's own settings on a whole sheet: their ranges and the room for one cell.
+    grid::Field field = grid::Field::Kind;
+    if (const Status valid = grid::validate(sheet.grid, &field); !valid)
+        return refuse(Setting::Grid, valid.error(), field);
+    const double margin = spec.grid.marginMm;
+    const QSizeF size = grid::sheetSize(spec.grid);
+    sheet.area = QRectF(margin, margin, size.width() - 2 * margin, size.height() - 2 * margin);
+    sheet.grid.marginMm = 0;
+
+    panellayout::HeaderRequest request;
+    request.title = spec.title.trimmed();
+    request.fields = spec.fields;
+    for (QString &label : request.fields)
+        label = label.trimmed();
+    request.nameField = spec.names.isEmpty() ? -1 : nameField(spec.fields);
+    request.names = spec.names;
+    Result<panellayout::HeaderLayout> header = panellayout::layoutHeader(sheet.area, request, panellayout::sansTextWidth());
+    if (!header)
+        return refuse(spec.fields.isEmpty() ? Setting::Title : Setting::Header, header.error());
+    sheet.header = std::move(header).value();
+    const QRectF content = panellayout::belowHeader(sheet.area, sheet.header);
+
+    const panellayout::Decorations &decorations = spec.decorations;
+    std::vector<QRectF> rects;
+    QSizeF gridRoom;   // for a range or an array: the room of exactly its lattice
+    if (spec.layout == Layout::Panels) {
+        const QSizeF cell = roomFor(sheet.grid, 2, 2, content.topLeft(), content.size());
+        if (cell.isEmpty())
+            return refuse(Setting::Layout, QStringLiteral("Izgaraların altında bir göze bile yer yok (%1 x %2 mm yer "
+                                                          "kalıyor).")
+                                               .arg(mm(std::max(0.0, content.width())), mm(std::max(0.0, content.height()))));
+        Result<std::vector<QRectF>> panels = panellayout::gridPanels(content, spec.rows, spec.columns, spec.gutterMm,
+                                                                     panellayout::panelSizeFor(cell, decorations));
+        if (!panels)
+            return refuse(Setting::Layout, panels.error());
+        rects = std::move(panels).value();
+    } else {
+        const bool range = spec.layout == Layout::Range;
+        const int columns = range ? spec.range.x2 - spec.range.x1 + 1 : spec.dotsAcross;
+        const int rows = range ? spec.range.y2 - spec.range.y1 + 1 : spec.dotsDown;
+        const Setting which = range ? Setting::Range : Setting::Dots;
+        gridRoom = roomFor(sheet.grid, columns, rows, content.topLeft(), content.size());
+        if (gridRoom.isEmpty())
+            return refuse(which, QStringLiteral("%1 x %2 noktalık ızgara sayfaya sığmıyor (aralık %3 mm; %4 x %5 mm yer "
+                                                "kalıyor).")
+                                     .arg(columns)
+                                     .arg(rows)
+                                     .arg(mm(spec.grid.pitchMm), mm(std::max(0.0, content.width())),
+                                          mm(std::max(0.0, content.height()))));
+        Result<std::vector<QRectF>> panels =
+            panellayout::fixedPanels(content, panellayout::panelSizeFor(gridRoom, decorations), spec.gutterMm);
+        if (!panels)
+            return refuse(which, panels.error());
+        rects = std::move(panels).value();
+    }
+
+    for (const QRectF &rect : rects) {
+        Result<panellayout::PanelParts> parts = panellayout::panelParts(rect, decorations);
+        if (!parts)
+            return refuse(spec.layout == Layout::Panels ? Setting::Layout
+                          : spec.layout == Layout::Range ? Setting::Range
+                                                         : Setting::Dots,
+                          parts.error());
+        Panel panel{rect, std::move(parts).value(), {}};
+        panel.region = gridRoom.isEmpty() ? panel.parts.inner : centred(panel.parts.inner, gridRoom);
+        sheet.panels.push_back(panel);
+    }
+
+    if (spec.layout == Layout::Range) {
+        // The axes cross at the lattice point nearest the region's centre: 0 lies there only when
+        // the range is as long on either side of it.
+        const grid::Lattice lattice = grid::fit(sheet.grid, sheet.panels.front().region);
+        if (lattice.originU != -2 * spec.range.x1 || lattice.originRow != spec.range.y2)
+            return refuse(Setting::Range, QStringLiteral("Koordinat aralığı 0'a göre simetrik olmalı (ör. -5..5); "
+                                                         "verilen: x %1..%2, y %3..%4.")
+                                              .arg(spec.range.x1)
+                                              .arg(spec.range.x2)
+                                              .arg(spec.range.y1)
+                                              .arg(spec.range.y2));
+    }
+    return sheet;
+}
+
+namespace {
+
+// Objects over sheet-mm boxes, in layout units from the page origin.
+class Emitter
+{
+public:
+    explicit Emitter(QPointF originMm) : m_origin(originMm) {}
+
+    void text(const QRectF &box, const QString &text, double facePt)
+    {
+        TfrxMemoView memo;
+        memo.Name = QStringLiteral("Memo%1").arg(++m_memos);
+        place(memo, box);
+        memo.Memo = text;
+        memo.FontSize = facePt;
+        m_objects.push_back(std::move(memo));
+    }
+
+    // A horizontal stroke centred on the line, ending flat at its ends.
+    void line(const QLineF &at, double widthMm)
+    {
+        TfrxLineView line = stroke(widthMm);
+        line.Left = lu(std::min(at.x1(), at.x2()) - m_origin.x());
+        line.Top = lu(at.y1() - m_origin.y());
+        line.Width = lu(std::max(at.x1(), at.x2()) - m_origin.x()) - line.Left;
+        line.Frame.Typ = FrameType::ftTop;
+        m_objects.push_back(std::move(line));
+    }
+
+    // A frame whose ink lies inside `edge`.
+    void frame(const QRectF &edge, double widthMm)
+    {
+        TfrxLineView line = stroke(widthMm);
+        place(line, edge.adjusted(widthMm / 2, widthMm / 2, -widthMm / 2, -widthMm / 2));
+        line.Frame.Typ = FrameType::ftLeft | FrameType::ftRight | FrameType::ftTop | FrameType::ftBottom;
+        m_objects.push_back(std::move(line));
+    }
+
+    std::vector<PageObject> take() { return std::move(m_objects); }
+
+private:
+    static double lu(double mm) { return units::mmToLayout(mm); }
+
+    TfrxLineView stroke(double widthMm)
+    {
+        TfrxLineView line;
+        line.Name = QStringLiteral("Line%1").arg(++m_lines);
+        line.Frame.Color = clBlack;
+        line.Frame.Width = lu(widthMm);
+        return line;
+    }
+
+    void place(ViewBase &view, const QRectF &box) const
+    {
+        view.Left = lu(box.left() - m_origin.x());
+        view.Top = lu(box.top() - m_origin.y());
+        view.Width = lu(box.right() - m_origin.x()) - view.Left;
+        view.Height = lu(box.bottom() - m_origin.y()) - view.Top;
+    }
+
+    QPointF m_origin;
+    std::vector<PageObject> m_objects;
+    int m_memos = 0;
+    int m_lines = 0;
+};
+
+} // namespace
+
+Result<std::vector<PageObject>> sheetObjects(const Sheet &sheet, const QString &name)
+{
+    Emitter out(sheet.area.topLeft());
+    for (const panellayout::HeaderText &text : sheet.header.texts)
+        out.text(text.box, text.text, text.facePt);
+    for (const QLineF &blank : sheet.header.blanks)
+        out.line(blank, panellayout::kBlankLineWidthMm);
+    if (!name.isEmpty()) {
+        const Result<panellayout::HeaderText> written =
+            panellayout::nameText(sheet.header, name, panellayout::sansTextWidth());
+        if (!written)
+            return fail(written.error());
+        out.text(written->box, written->text, written->facePt);
+    }
+    for (std::size_t i = 0; i < sheet.panels.size(); ++i) {
+        const panellayout::PanelParts &parts = sheet.panels[i].parts;
+        if (!parts.frame.isNull())
+            out.frame(parts.frame, panellayout::kFrameWidthMm);
+        if (!parts.number.isNull())
+            out.text(parts.number, panellayout::numberLabel(int(i)), panellayout::kNumberFacePt);
+        if (!parts.answer.isNull())
+            out.line(parts.answer, panellayout::kAnswerLineWidthMm);
+    }
+    return out.take();
+}
+
+namespace {
+
+// The page every sheet of the worksheet starts from: paper, margins and the panels' grids.
+Result<PreparedPage> basePage(const Spec &spec, const Sheet &sheet, Setting *setting, grid::Field *gridField)
+{
+    PreparedPage page;
+    const QSizeF size = grid::sheetSize(spec.grid);
+    page.PaperSize = spec.grid.paperSize;
+    page.PaperWidth = size.width();
+    page.PaperHeight = size.height();
+    // As for a grid page: the orientation follows the sheet as it lies; a square sheet keeps the choice.
+    const bool landscape = size.width() > size.height() || (size.width() == size.height() && spec.grid.landscape);
+    page.Orientation = landscape ? PrinterOrientation::poLandscape : PrinterOrientation::poPortrait;
+    page.LeftMargin = page.RightMargin = page.TopMargin = page.BottomMargin = spec.grid.marginMm;
+    quint32 id = 0;
+    for (const Panel &panel : sheet.panels) {
+        grid::Field field = grid::Field::Kind;
+        Result<std::vector<PageObject>> objects =
+            grid::buildObjects(sheet.grid, panel.region, sheet.area.topLeft(), &field);
+        if (!objects) {
+            if (setting)
+                *setting = Setting::Grid;
+            if (gridField)
+                *gridField = field;
+            return fail(objects.error());
+        }
+        page.Layers.push_back(GridLayer{++id, sheet.grid, panel.region, std::move(objects).value()});
+    }
+    return page;
+}
+
+Result<std::vector<PreparedPage>> make(const Spec &spec, Setting *setting, grid::Field *gridField, bool firstOnly)
+{
+    Result<Sheet> sheet = layOut(spec, setting, gridField);
+    if (!sheet)
+        return fail(sheet.error());
+    Result<PreparedPage> base = basePage(spec, *sheet, setting, gridField);
+    if (!base)
+        return fail(base.error());
+    // Every sheet holds the same grids and, but for the name, the same objects: the first sheet's
+    // cost stands for all (a name is one short text).
+    std::vector<PreparedPage> pages;
+    const QStringList names = spec.names.isEmpty() ? QStringList{QString()} : spec.names;
+    pages.reserve(std::size_t(firstOnly ? 1 : names.size()));
+    for (const QString &name : names) {
+        Result<std::vector<PageObject>> objects = sheetObjects(*sheet, name);
+        if (!objects) {
+            if (setting)
+                *setting = Setting::Names;
+            return fail(objects.error());
+        }
+        PreparedPage page = *base;
+        page.Objects = std::move(objects).value();
+        // A sheet keeps its settings with its own name: the sheets of one worksheet rebuilt
+        // together, their names in page order, come back as they were.
+        Spec own = spec;
+        own.names = name.isEmpty() ? QStringList() : QStringList{name};
+        page.Worksheet = std::move(own);
+        if (pages.empty()) {
+            if (const Status cost = drawcost::checkPage(page); !cost) {
+                if (setting)
+                    *setting = Setting::Grid;
+                if (gridField)
+                    *gridField = grid::Field::Pitch;
+                return fail(QStringLiteral("Bu ayarlarla sayfa çizilemeyecek kadar kalabalık (%1). Aralığı büyütün ya "
+                                           "da daha az ızgara seçin.")
+                                .arg(cost.error()));
+            }
+        }
+        pages.push_back(std::move(page));
+        if (firstOnly)
+            break;
+    }
+    return pages;
+}
+
+} // namespace
+
+Status validate(const Spec &spec, Setting *setting, grid::Field *gridField)
+{
+    // The names are checked each on its field; the grids are the same on every sheet.
+    Result<Sheet> sheet = layOut(spec, setting, gridField);
+    if (!sheet)
+        return fail(sheet.error());
+    for (const QString &name : spec.names) {
+        if (const Result<panellayout::HeaderText> written = panellayout::nameText(sheet->header, name,
+                                                                                    panellayout::sansTextWidth());
+            !written) {
+            if (setting)
+                *setting = Setting::Names;
+            return fail(written.error());
+        }
+    }
+    if (Result<std::vector<PreparedPage>> first = make(spec, setting, gridField, true); !first)
+        return fail(first.error());
+    return {};
+}
+
+Result<std::vector<PreparedPage>> build(const Spec &spec)
+{
+    return make(spec, nullptr, nullptr, false);
+}
+
+} // namespace worksheet
