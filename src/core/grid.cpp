@@ -786,15 +786,19 @@ Result<PreparedPage> generate(const Description &description, Field *field)
     // row) and the ruler.
     const qint64 expected = count + (description.axes ? 7 + 3 * (qint64(lattice.columns) + lattice.rows) : 0)
                             + (description.ruler ? int(kRulerLengthMm) + 3 : 0);
-    page.Objects = Builder(description, lattice, fitted.style).build(expected);
-    page.Grid = description;
+    GridLayer layer;
+    layer.Id = 1;
+    layer.Grid = description;
+    layer.RegionMm = QRectF(QPointF(0, 0), sheet);
+    layer.Objects = Builder(description, lattice, fitted.style).build(expected);
     // The file reader estimates every page it opens; a page whose cost is bounded under the
     // budget from its sizes alone passes that check for sure and skips the slower estimate.
     double bound = 0;
-    for (const PageObject &object : page.Objects)
+    for (const PageObject &object : layer.Objects)
         bound += drawcost::bound(object);
-    const bool surelyCheap = page.Objects.size() <= std::size_t(drawcost::kMaxObjectsPerPage)
+    const bool surelyCheap = layer.Objects.size() <= std::size_t(drawcost::kMaxObjectsPerPage)
                              && bound * (1 + 1e-9) <= drawcost::kBudget;
+    page.Layers.push_back(std::move(layer));
     if (const Status cost = surelyCheap ? Status{} : drawcost::checkPage(page); !cost) {
         if (field)
             *field = Field::Pitch;
@@ -819,8 +823,8 @@ Result<PreparedPage> buildPage(const Description &description)
 
 Description describe(const PreparedPage &page)
 {
-    if (page.Grid)
-        return *page.Grid;
+    if (!page.Layers.empty())
+        return page.Layers.front().Grid;
     Description description;
     description.paperSize = paper::kA4;
     description.customSizeMm = paper::portraitSize(paper::kA4);

@@ -106,7 +106,8 @@ QSizeF sheetSize(const Description &description);
 /// of the file reader.
 Status validate(const Description &description, Field *field = nullptr);
 
-/// The generated page: paper, margins and objects, with Grid set to the description. Fails as validate.
+/// The generated page: paper and margins, and one grid layer (Id 1) of the description over the whole
+/// sheet holding the grid's objects; the page has no other objects. Fails as validate.
 /// Objects are laid out in layout units from the page origin, dots as filled ellipses, lines as
 /// edge lines, and ucgen's slanted lines as diagonals (negative height when rising); each ucgen
 /// line runs between its first and last lattice point. Heavier lines (majorEvery) are counted
@@ -127,8 +128,8 @@ Status validate(const Description &description, Field *field = nullptr);
 /// label below the bar; the lattice keeps kRulerRoomMm clear at top and bottom for it.
 Result<PreparedPage> buildPage(const Description &description);
 
-/// The description a page was generated from; for any other page the nearest description (square or
-/// isometric dots at the page's dot pitch, A4, the largest of its margins).
+/// The description of the page's first grid layer; for a page without layers the nearest description
+/// (square or isometric dots at the page's dot pitch, A4, the largest of its margins).
 Description describe(const PreparedPage &page);
 
 /// The description refitted to page setup's paper: its size code, custom size, orientation, and the
