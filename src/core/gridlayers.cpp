@@ -12,12 +12,6 @@ constexpr double kSameMm = 1e-3;
 
 bool near(double a, double b) { return std::abs(a - b) <= kSameMm; }
 
-QString regionText(const QRectF &r)
-{
-    return QStringLiteral("%1, %2, %3 x %4 mm")
-        .arg(r.x(), 0, 'g', 6).arg(r.y(), 0, 'g', 6).arg(r.width(), 0, 'g', 6).arg(r.height(), 0, 'g', 6);
-}
-
 } // namespace
 
 QRectF wholeSheet(const grid::Description &description)
@@ -33,14 +27,10 @@ bool isWholeSheet(const grid::Description &description, const QRectF &regionMm)
            && near(regionMm.width(), sheet.width()) && near(regionMm.height(), sheet.height());
 }
 
-bool canBuild(const grid::Description &description, const QRectF &regionMm)
-{
-    return isWholeSheet(description, regionMm);
-}
-
 qint64 latticeObjectCount(const grid::Description &description, const QRectF &regionMm)
 {
-    return canBuild(description, regionMm) ? grid::latticeObjectCount(description) : 0;
+    return isWholeSheet(description, regionMm) ? grid::latticeObjectCount(description)
+                                               : grid::latticeObjectCount(description, regionMm);
 }
 
 PaperSettings paperOf(const grid::Description &description)
@@ -64,15 +54,14 @@ QPointF pageOriginMm(const PaperSettings &page)
 Result<std::vector<PageObject>> buildObjects(const grid::Description &description, const QRectF &regionMm,
                                              QPointF pageOriginMm)
 {
-    if (!canBuild(description, regionMm))
-        return fail(QStringLiteral("ızgara kâğıdın yalnızca bir bölümüne (%1) yerleştirilmiş; bu sürüm ızgarayı "
-                                   "yalnızca bütün kâğıda yerleştirebilir.")
-                        .arg(regionText(regionMm)));
+    // A grid over the whole sheet is the generated page's, the ruler included.
+    if (!isWholeSheet(description, regionMm))
+        return grid::buildObjects(description, regionMm, pageOriginMm);
     Result<PreparedPage> page = grid::buildPage(description);
     if (!page)
         return fail(page.error());
     std::vector<PageObject> objects = std::move(page->Layers.front().Objects);
-    // The whole-sheet page has its origin at the description's margin; another page's origin
+    // The generated page has its origin at the description's margin; another page's origin
     // moves every object by the difference.
     const double dx = units::mmToLayout(description.marginMm - pageOriginMm.x());
     const double dy = units::mmToLayout(description.marginMm - pageOriginMm.y());
@@ -88,7 +77,7 @@ Result<std::vector<PageObject>> buildObjects(const grid::Description &descriptio
 
 Result<GridLayer> rebuilt(GridLayer layer, const PaperSettings &page)
 {
-    Result<std::vector<PageObject>> objects = buildObjects(layer.Grid, layer.RegionMm, pageOriginMm(page));
+    Result<std::vector<PageObject>> objects = gridlayers::buildObjects(layer.Grid, layer.RegionMm, pageOriginMm(page));
     if (!objects)
         return fail(objects.error());
     layer.Objects = std::move(objects).value();

@@ -22,16 +22,13 @@ QRectF wholeSheet(const grid::Description &description);
 /// Whether the region is the description's whole sheet (to a micrometre).
 bool isWholeSheet(const grid::Description &description, const QRectF &regionMm);
 
-/// Whether a grid in this region can be built by this version: the whole sheet only, until grids
-/// are fitted into parts of a sheet.
-bool canBuild(const grid::Description &description, const QRectF &regionMm);
-
 /// The objects of the lattice alone that the grid puts in the region, counted without building
-/// it (as grid::latticeObjectCount); 0 when not even one cell fits or the region cannot be built.
+/// it (as grid::latticeObjectCount); 0 when not even one cell fits.
 qint64 latticeObjectCount(const grid::Description &description, const QRectF &regionMm);
 
 /// The grid's objects fitted into the region, in layout units from pageOriginMm (the page's
-/// top-left margin corner). Fails as grid::validate, or when the region cannot be built.
+/// top-left margin corner): over the whole sheet those of grid::buildPage (the ruler included),
+/// else grid::buildObjects's. Fails as they do.
 Result<std::vector<PageObject>> buildObjects(const grid::Description &description, const QRectF &regionMm,
                                              QPointF pageOriginMm);
 

@@ -600,11 +600,6 @@ bool Reader::readLayers(const QJsonObject &json, int pageNumber, PreparedPage &p
                                  number(sheet.width()), number(sheet.height())));
         // The whole sheet to a micrometre is the whole sheet, exactly as the generator lays it.
         layer.RegionMm = gridlayers::isWholeSheet(layer.Grid, r) ? gridlayers::wholeSheet(layer.Grid) : r;
-        if (!gridlayers::canBuild(layer.Grid, layer.RegionMm)) {
-            const auto cannot = gridlayers::buildObjects(layer.Grid, layer.RegionMm, gridlayers::pageOriginMm(page));
-            return fail(cannot.error());
-        }
-
         const qint64 least = gridlayers::latticeObjectCount(layer.Grid, layer.RegionMm);
         if (!withinLimits(page, least))
             return false;

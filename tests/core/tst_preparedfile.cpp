@@ -1150,6 +1150,24 @@ void TestPreparedFile::layeredPagesRoundTrip_data()
     static_cast<PaperSettings &>(custom) = gridlayers::paperOf(ruled);
     custom.Layers = {wholeSheetLayer(ruled, 1, custom)};
     QTest::newRow("custom landscape sheet with the ruler") << std::vector<PreparedPage>{custom};
+
+    // A worksheet's panels: grids of their own in parts of the sheet, under a heading.
+    PreparedPage panels = layeredPage();
+    panels.Layers.clear();
+    grid::Description panelPlane = gridOf(grid::Kind::SquareLines, 5, paper::kA5, 2);
+    panelPlane.axes = panelPlane.numbers = true;
+    const grid::Description geoboard = gridOf(grid::Kind::Square, 10, paper::kA5, 3);
+    quint32 id = 0;
+    for (const QRectF region : {QRectF(10, 30, 60, 60), QRectF(78, 30, 60, 60), QRectF(10, 100, 128, 90)}) {
+        GridLayer layer;
+        layer.Id = ++id;
+        layer.Grid = id == 3 ? geoboard : panelPlane;
+        layer.RegionMm = region;
+        Result<GridLayer> built = gridlayers::rebuilt(layer, panels);
+        QVERIFY2(built, qPrintable(built.error()));
+        panels.Layers.push_back(std::move(built).value());
+    }
+    QTest::newRow("three panels in parts of the sheet") << std::vector<PreparedPage>{panels};
 }
 
 // Pages with grid layers come back exactly as they were written; the file holds each layer's
@@ -1244,7 +1262,9 @@ void TestPreparedFile::hostileLayersRefused_data()
     QTest::newRow("huge region") << layeredFile(layerField("Region", QJsonArray{0, 0, 1e300, 1e300}))
                                  << QStringLiteral("kâğıdın (148 x 210 mm) içinde");
     QTest::newRow("region a part of the sheet") << layeredFile(layerField("Region", QJsonArray{10, 10, 100, 100}))
-                                                << QStringLiteral("yalnızca bütün kâğıda yerleştirebilir");
+                                                << QString();
+    QTest::newRow("region too small for a cell") << layeredFile(layerField("Region", QJsonArray{10, 10, 15, 15}))
+                                                 << QStringLiteral("bir göze bile yer yok");
 
     // Dense grids: refused from the fitted lattice's count, before they are built.
     const auto dense = [](QJsonObject &g) {
