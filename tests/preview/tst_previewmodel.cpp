@@ -55,6 +55,7 @@ private slots:
     void find_data();
     void find();
     void findWrapsAndRepeatsSingleHit();
+    void findLooksInLayersFirst();
 
     void paperApply_data();
     void paperApply();
@@ -260,6 +261,30 @@ void TestPreviewModel::findWrapsAndRepeatsSingleHit()
     QCOMPARE(*hit, (textsearch::Hit{0, 1}));   // round to the first again
     const auto single = textsearch::findNext(pages, QStringLiteral("tek"));
     QCOMPARE(textsearch::findNext(pages, QStringLiteral("tek"), single), single);
+}
+
+// Text boxes in grid layers (the axes' numbers) are found too, in drawing order: each layer's
+// objects, then the page's own; the hit's index is the object's place in that order.
+void TestPreviewModel::findLooksInLayersFirst()
+{
+    grid::Description plane;
+    plane.kind = grid::Kind::SquareLines;
+    plane.pitchMm = 10;
+    plane.axes = plane.numbers = true;
+    PreparedPage page = grid::buildPage(plane).value();
+    page.Objects = pageWithTexts({"Ad Soyad: 7. sınıf"}).Objects;
+    const std::vector<PreparedPage> pages{page};
+    const std::size_t layerObjects = page.Layers.front().Objects.size();
+
+    const auto number = textsearch::findNext(pages, QStringLiteral("7"));
+    QVERIFY(number);
+    QVERIFY(std::size_t(number->object) < layerObjects);
+    QVERIFY(std::get<TfrxMemoView>(objectAt(page, std::size_t(number->object))).Memo.contains(QLatin1Char('7')));
+
+    const auto heading = textsearch::findNext(pages, QStringLiteral("soyad"));
+    QVERIFY(heading);
+    QCOMPARE(std::size_t(heading->object), layerObjects + std::size_t(page.Objects.size()) - 1);
+    QCOMPARE(&objectAt(page, std::size_t(heading->object)), &page.Objects.back());
 }
 
 void TestPreviewModel::paperApply_data()
