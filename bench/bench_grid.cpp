@@ -41,6 +41,12 @@ PreparedPage built(const grid::Description &description)
     return std::move(page).value();
 }
 
+// The generated page's objects: its one grid layer's.
+const std::vector<PageObject> &gridObjects(const PreparedPage &page)
+{
+    return page.Layers.front().Objects;
+}
+
 // What a bare painter draws for a page at a scale: the dots' pixel boxes, the straight lines'
 // solid strips and the diagonal lines' ends, each with its colour, in device pixels.
 struct Shapes
@@ -74,7 +80,7 @@ Shapes shapesOf(const PreparedPage &page, double dpi)
     const RenderParams params = RenderParams::forSheet(page, QPointF(0, 0), scale, scale);
     Shapes shapes;
     shapes.sheet = exporters::sheetPixelSize(page, dpi);
-    for (const PageObject &object : page.Objects) {
+    for (const PageObject &object : gridObjects(page)) {
         const ViewBase &view = viewOf(object);
         const DeviceBox b = deviceBox(view, params);
         const int w = penWidth(view.Frame.Width, scale);
@@ -143,18 +149,18 @@ void BM_GridBuild(benchmark::State &state)
     for (auto _ : state) {
         double start = cpuSeconds();
         PreparedPage page = built(description);
-        benchmark::DoNotOptimize(page.Objects.data());
+        benchmark::DoNotOptimize(page.Layers.data());
         real += cpuSeconds() - start;
 
         start = cpuSeconds();
         std::vector<PageObject> objects;
-        objects.reserve(reference.Objects.size());
-        for (const PageObject &object : reference.Objects)
+        objects.reserve(gridObjects(reference).size());
+        for (const PageObject &object : gridObjects(reference))
             objects.push_back(object);
         benchmark::DoNotOptimize(objects.data());
         floor += cpuSeconds() - start;
     }
-    state.counters["objects"] = double(reference.Objects.size());
+    state.counters["objects"] = double(gridObjects(reference).size());
     setCounters(state, real, floor);
 }
 
@@ -199,7 +205,7 @@ void BM_GridDraw(benchmark::State &state)
 
         floor += drawFloorSeconds(image, shapes);
     }
-    state.counters["objects"] = double(page.Objects.size());
+    state.counters["objects"] = double(gridObjects(page).size());
     setCounters(state, real, floor);
 }
 
@@ -292,7 +298,7 @@ void BM_GridPdfPitch(benchmark::State &state)
         bytes = pdf.size();
     }
     qsizetype dots = 0;
-    for (const PageObject &object : page.Objects)
+    for (const PageObject &object : gridObjects(page))
         dots += std::holds_alternative<TfrxShapeView>(object);
     state.counters["dots"] = double(dots);
     state.counters["bytes"] = double(bytes);

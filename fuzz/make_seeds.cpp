@@ -1,6 +1,7 @@
 // Writes the five templates as prepared-page files: whole, and cut down to a few objects of each
 // kind, which are the fuzzer's seeds (the whole ones are close to 1 MB, too slow to mutate).
 #include "grid.h"
+#include "gridlayers.h"
 #include "preparedfile.h"
 #include "templates.h"
 
@@ -73,9 +74,42 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "%s\n", qPrintable(gridPage.error()));
         return 1;
     }
-    // Whole in both: a page with a Grid opens only with the objects its Grid builds (40 KB here).
+    // Whole in both: a layer's objects are not stored, only its grid and region.
     const QString name = QStringLiteral("/grid-ucgen.noktavan");
     if (!write(seedDir + name, gridPage.value()) || !write(wholeDir + name, gridPage.value()))
+        return 1;
+    // Several layers over one sheet, Ids out of order, under a text, on the page's own margins.
+    PreparedPage layered = gridPage.value();
+    layered.LeftMargin = 4;
+    layered.TopMargin = 7.5;
+    layered.Bin = 3;
+    grid::Description dots;
+    dots.kind = grid::Kind::Isometric;
+    dots.pitchMm = 20;
+    dots.paperSize = paper::kA5;
+    dots.landscape = true;
+    dots.marginMm = 30;
+    layered.Layers.clear();
+    for (const auto &[id, layerGrid] : {std::pair{9u, description}, std::pair{2u, dots}}) {
+        GridLayer layer;
+        layer.Id = id;
+        layer.Grid = layerGrid;
+        layer.RegionMm = gridlayers::wholeSheet(layerGrid);
+        Result<GridLayer> built = gridlayers::rebuilt(layer, layered);
+        if (!built) {
+            std::fprintf(stderr, "%s\n", qPrintable(built.error()));
+            return 1;
+        }
+        layered.Layers.push_back(std::move(built).value());
+    }
+    TfrxMemoView title;
+    title.Name = QStringLiteral("Memo1");
+    title.Width = 400;
+    title.Height = 20;
+    title.Memo = QStringLiteral("Ad Soyad: ______  Sınıf: ____");
+    layered.Objects = {title};
+    const QString layers = QStringLiteral("/grid-layers.noktavan");
+    if (!write(seedDir + layers, layered) || !write(wholeDir + layers, layered))
         return 1;
     return 0;
 }

@@ -173,11 +173,12 @@ struct Page
         const double w = penAt100(view.Frame.Width);
         if (!meets(box.normalized().adjusted(-w - 1, -w - 1, w + 1, w + 1), sheet))
             return 0.0;
-        if (const auto *s = std::get_if<TfrxShapeView>(&object))
-            return shape(*s, box);
-        if (const auto *l = std::get_if<TfrxLineView>(&object))
-            return line(*l, box);
-        return memo(std::get<TfrxMemoView>(object), box);
+        return std::visit(Overloaded{
+                              [&](const TfrxShapeView &s) { return shape(s, box); },
+                              [&](const TfrxLineView &l) { return line(l, box); },
+                              [&](const TfrxMemoView &m) { return memo(m, box); },
+                          },
+                          object);
     }
 };
 
@@ -226,27 +227,33 @@ double bound(const PageObject &object)
     // An outline clipped or not is never longer than its box's perimeter (the ellipse's is
     // summed by quarters, each as long as its box's width and height); one unit for rounding.
     const double perimeter = 2 * (width + height) + 1;
-    double cost = kPerObject;
-    if (const auto *shape = std::get_if<TfrxShapeView>(&object)) {
-        const bool pen = !shape->Frame.Color.isNone();
-        const bool fill = !(shape->Color.isNone() ? shape->Frame.Color : shape->Color).isNone();
-        const bool ellipse = shape->Shape == ShapeKind::skEllipse;
-        const bool patterned = pen && shape->Frame.Style != FrameStyle::fsSolid;
-        const int fills = patterned ? int(fill) : int(pen) + int(fill);
-        cost += fills * (width * height + (ellipse ? kPerCurveUnit * perimeter : 0.0));
-        if (patterned)
-            cost += stroke(perimeter, shape->Frame.Style) + (ellipse ? kPerCurveUnit * perimeter : 0.0);
-    } else if (const auto *line = std::get_if<TfrxLineView>(&object)) {
-        if (!line->Diagonal)
-            cost += edges(line->Frame);
-        else if (!line->Frame.Color.isNone())
-            cost += stroke(std::hypot(width, height) + 1, line->Frame.Style);
-    } else {
-        const auto &memo = std::get<TfrxMemoView>(object);
-        cost += (memo.Color.isNone() ? 0.0 : width * height) + edges(memo.Frame)
-                + double(memo.Memo.size()) * kPerCharacter;
-    }
-    return cost;
+    return kPerObject
+           + std::visit(Overloaded{
+                            [&](const TfrxShapeView &shape) {
+                                const bool pen = !shape.Frame.Color.isNone();
+                                const bool fill = !(shape.Color.isNone() ? shape.Frame.Color : shape.Color).isNone();
+                                const bool ellipse = shape.Shape == ShapeKind::skEllipse;
+                                const bool patterned = pen && shape.Frame.Style != FrameStyle::fsSolid;
+                                const int fills = patterned ? int(fill) : int(pen) + int(fill);
+                                double cost = fills * (width * height + (ellipse ? kPerCurveUnit * perimeter : 0.0));
+                                if (patterned)
+                                    cost += stroke(perimeter, shape.Frame.Style)
+                                            + (ellipse ? kPerCurveUnit * perimeter : 0.0);
+                                return cost;
+                            },
+                            [&](const TfrxLineView &line) {
+                                if (!line.Diagonal)
+                                    return edges(line.Frame);
+                                if (!line.Frame.Color.isNone())
+                                    return stroke(std::hypot(width, height) + 1, line.Frame.Style);
+                                return 0.0;
+                            },
+                            [&](const TfrxMemoView &memo) {
+                                return (memo.Color.isNone() ? 0.0 : width * height) + edges(memo.Frame)
+                                       + double(memo.Memo.size()) * kPerCharacter;
+                            },
+                        },
+                        object);
 }
 
 Status checkPage(const PreparedPage &page)

@@ -10,8 +10,8 @@ namespace grid {
 
 Description describe(const PreparedPage &page)
 {
-    if (page.Grid)
-        return *page.Grid;
+    if (!page.Layers.empty())
+        return page.Layers.front().Grid;
     Description description;
     description.paperSize = paper::kA4;
     description.customSizeMm = paper::portraitSize(paper::kA4);

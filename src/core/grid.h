@@ -129,7 +129,8 @@ QSizeF sheetSize(const Description &description);
 /// of the file reader.
 Status validate(const Description &description, Field *field = nullptr);
 
-/// The generated page: paper, margins and objects, with Grid set to the description. Fails as validate.
+/// The generated page: paper and margins, and one grid layer (Id 1) of the description over the whole
+/// sheet holding the grid's objects; the page has no other objects. Fails as validate.
 /// Objects are laid out in layout units from the page origin, dots as filled ellipses, lines as
 /// edge lines, and ucgen's slanted lines as diagonals (negative height when rising); each ucgen
 /// line runs between its first and last lattice point. Heavier lines (majorEvery) are counted
@@ -159,8 +160,8 @@ Result<PreparedPage> buildPage(const Description &description);
 Result<std::vector<PageObject>> buildObjects(const Description &description, const QRectF &regionMm,
                                              QPointF pageOriginMm, Field *field = nullptr);
 
-/// The description a page was generated from; for any other page the nearest description (square or
-/// isometric dots at the page's dot pitch, A4, the largest of its margins).
+/// The description of the page's first grid layer; for a page without layers the nearest description
+/// (square or isometric dots at the page's dot pitch, A4, the largest of its margins).
 Description describe(const PreparedPage &page);
 
 /// The description refitted to page setup's paper: its size code, custom size, orientation, and the
@@ -171,5 +172,7 @@ Description refitted(Description description, const PaperSettings &paper);
 /// building it: the least the page holds (its axes, numbers and ruler come on top); 0 when not
 /// even one cell fits. Ranges as validate checks them.
 qint64 latticeObjectCount(const Description &description);
+/// The same for the grid fitted into regionMm (sheet mm, see fit(description, regionMm)).
+qint64 latticeObjectCount(const Description &description, const QRectF &regionMm);
 
 } // namespace grid

@@ -74,11 +74,15 @@ quint64 lookOf(const PageObject &object, bool withStroke)
     const auto hundredths = [](double value) { return qint64(std::llround(value * 100)); };
     size_t look = qHashMulti(0, object.index(), withStroke ? hundredths(v.Frame.Width) : 0, v.Color.name(),
                              v.Frame.Color.name(), v.Frame.Typ.toInt(), int(v.Frame.Style), v.Visible, v.Printable);
-    if (const auto *shape = std::get_if<TfrxShapeView>(&object)) {
-        look = qHashMulti(look, int(shape->Shape), int(shape->BrushStyle), hundredths(v.Width), hundredths(v.Height));
-    } else if (const auto *line = std::get_if<TfrxLineView>(&object)) {
-        look = qHashMulti(look, directionOf(*line));
-    }
+    std::visit(Overloaded{
+                   [&](const TfrxShapeView &shape) {
+                       look = qHashMulti(look, int(shape.Shape), int(shape.BrushStyle), hundredths(v.Width),
+                                         hundredths(v.Height));
+                   },
+                   [&](const TfrxLineView &line) { look = qHashMulti(look, directionOf(line)); },
+                   [](const TfrxMemoView &) {},
+               },
+               object);
     return quint64(look);
 }
 
@@ -88,24 +92,26 @@ Lattice::Lattice(const PreparedPage &page, const grid::Description &description)
 {
     const bool counted = strokesCounted(description);
     const double heavy = units::mmToLayout(description.lineMm * grid::kMajorLineFactor);
-    for (const PageObject &object : page.Objects) {
-        if (!inLattice(object, description))
-            continue;
-        const ViewBase &v = viewOf(object);
-        Point point{lookOf(object, !counted), 0, 0, 0, 0};
-        if (const auto *line = std::get_if<TfrxLineView>(&object)) {
-            const double length = std::hypot(v.Width, v.Height);
-            point.nx = -v.Height / length;
-            point.ny = v.Width / length;
-            point.x = point.nx * v.Left + point.ny * v.Top;
-            if (near(v.Frame.Width, heavy, kSizeToleranceLu))
-                m_heavy[directionOf(*line)].push_back(point.x);
-        } else {
-            point.x = v.Left + v.Width / 2;
-            point.y = v.Top + v.Height / 2;
+    for (const auto run : drawingRuns(page)) {
+        for (const PageObject &object : run) {
+            if (!inLattice(object, description))
+                continue;
+            const ViewBase &v = viewOf(object);
+            Point point{lookOf(object, !counted), 0, 0, 0, 0};
+            if (const auto *line = std::get_if<TfrxLineView>(&object)) {
+                const double length = std::hypot(v.Width, v.Height);
+                point.nx = -v.Height / length;
+                point.ny = v.Width / length;
+                point.x = point.nx * v.Left + point.ny * v.Top;
+                if (near(v.Frame.Width, heavy, kSizeToleranceLu))
+                    m_heavy[directionOf(*line)].push_back(point.x);
+            } else {
+                point.x = v.Left + v.Width / 2;
+                point.y = v.Top + v.Height / 2;
+            }
+            m_cells[qHashMulti(0, point.look, std::llround(point.x), std::llround(point.y))].push_back(m_points.size());
+            m_points.push_back(point);
         }
-        m_cells[qHashMulti(0, point.look, std::llround(point.x), std::llround(point.y))].push_back(m_points.size());
-        m_points.push_back(point);
     }
 }
 
@@ -166,7 +172,7 @@ qint64 Lattice::unmatchedIn(const Lattice &other, double dx, double dy) const
     return unmatched;
 }
 
-Status paperAgrees(const PaperSettings &page, const grid::Description &description)
+Status sheetAgrees(const PaperSettings &page, const grid::Description &description)
 {
     const QSizeF sheet = grid::sheetSize(description);
     if (page.PaperSize != description.paperSize || !near(page.PaperWidth, sheet.width(), kPaperToleranceMm)
@@ -183,6 +189,13 @@ Status paperAgrees(const PaperSettings &page, const grid::Description &descripti
         return fail(QStringLiteral("\"Grid\" alanındaki ızgara %1 kâğıt için, ama sayfa %2.")
                         .arg(landscape ? QStringLiteral("yatay") : QStringLiteral("dikey"),
                              landscape ? QStringLiteral("dikey") : QStringLiteral("yatay")));
+    return {};
+}
+
+Status paperAgrees(const PaperSettings &page, const grid::Description &description)
+{
+    if (const Status sheet = sheetAgrees(page, description); !sheet)
+        return sheet;
     const double margin = description.marginMm;
     for (const double side : {page.LeftMargin, page.RightMargin, page.TopMargin, page.BottomMargin})
         if (!near(side, margin, kPaperToleranceMm))
@@ -252,7 +265,7 @@ Status objectsAgree(const PreparedPage &page, const grid::Description &descripti
                         .arg(missing)
                         .arg(strays));
 
-    const qint64 others = qint64(page.Objects.size()) - drawn;
+    const qint64 others = qint64(objectCount(page)) - drawn;
     // Axes, their ticks and arrowheads, numbers (with a knock-out each) and the ruler: a bound on
     // what they can hold, from the lattice's rows and columns.
     const qint64 room = (description.axes ? 8 + 2 * rowsAndColumns : 0)

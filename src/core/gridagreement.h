@@ -56,6 +56,9 @@ private:
     QHash<quint64, std::vector<std::size_t>> m_cells;   // points by look and layout-unit cell
 };
 
+/// The page's paper code, size and orientation against the description's sheet.
+Status sheetAgrees(const PaperSettings &page, const grid::Description &description);
+
 /// The page's paper code, size, orientation and four margins against the description's.
 Status paperAgrees(const PaperSettings &page, const grid::Description &description);
 

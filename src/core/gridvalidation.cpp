@@ -202,7 +202,13 @@ Result<PreparedPage> generatePage(const Description &description, Field *field)
     const QPointF origin(description.marginMm, description.marginMm);
     if (const Status built = generate(description, nullptr, origin, page, field); !built)
         return fail(built.error());
-    page.Grid = description;
+    GridLayer layer;
+    layer.Id = 1;
+    layer.Grid = description;
+    layer.RegionMm = sheetRect(description);
+    layer.Objects = std::move(page.Objects);
+    page.Objects.clear();
+    page.Layers.push_back(std::move(layer));
     return page;
 }
 
@@ -236,6 +242,12 @@ Result<std::vector<PageObject>> buildObjects(const Description &description, con
 qint64 latticeObjectCount(const Description &description)
 {
     const Lattice lattice = fit(description);
+    return lattice.valid() ? latticeObjectCount(description, lattice) : 0;
+}
+
+qint64 latticeObjectCount(const Description &description, const QRectF &regionMm)
+{
+    const Lattice lattice = fit(description, regionMm);
     return lattice.valid() ? latticeObjectCount(description, lattice) : 0;
 }
 

@@ -59,19 +59,22 @@ QJsonObject objectToJson(const PageObject &object)
         {QStringLiteral("Color"), view.Color.name()},
         {QStringLiteral("Frame"), frameToJson(view.Frame)},
     };
-    if (const auto *shape = std::get_if<TfrxShapeView>(&object)) {
-        json.insert(QStringLiteral("Shape"), toName(shape->Shape));
-        json.insert(QStringLiteral("BrushStyle"), toName(shape->BrushStyle));
-    } else if (const auto *line = std::get_if<TfrxLineView>(&object)) {
-        json.insert(QStringLiteral("Diagonal"), line->Diagonal);
-    } else if (const auto *memo = std::get_if<TfrxMemoView>(&object)) {
-        json.insert(QStringLiteral("Memo"), memo->Memo);
-        // Written only when not the default, so files of pages without them stay as they were.
-        if (memo->FontSize != kMaxFontSize)
-            json.insert(QStringLiteral("FontSize"), memo->FontSize);
-        if (memo->HAlign != HAlignment::haLeft)
-            json.insert(QStringLiteral("HAlign"), toName(memo->HAlign));
-    }
+    std::visit(Overloaded{
+                   [&](const TfrxShapeView &shape) {
+                       json.insert(QStringLiteral("Shape"), toName(shape.Shape));
+                       json.insert(QStringLiteral("BrushStyle"), toName(shape.BrushStyle));
+                   },
+                   [&](const TfrxLineView &line) { json.insert(QStringLiteral("Diagonal"), line.Diagonal); },
+                   [&](const TfrxMemoView &memo) {
+                       json.insert(QStringLiteral("Memo"), memo.Memo);
+                       // Written only when not the default, so files of pages without them stay as they were.
+                       if (memo.FontSize != kMaxFontSize)
+                           json.insert(QStringLiteral("FontSize"), memo.FontSize);
+                       if (memo.HAlign != HAlignment::haLeft)
+                           json.insert(QStringLiteral("HAlign"), toName(memo.HAlign));
+                   },
+               },
+               object);
     return json;
 }
 
@@ -112,8 +115,19 @@ QJsonObject pageToJson(const PreparedPage &page)
         {QStringLiteral("Bin"), page.Bin},
         {QStringLiteral("objects"), objects},
     };
-    if (page.Grid)
-        json.insert(QStringLiteral("Grid"), gridToJson(*page.Grid));
+    if (!page.Layers.empty()) {
+        // A layer's objects are not stored: the reader builds them from its grid and region.
+        QJsonArray layers;
+        for (const GridLayer &layer : page.Layers) {
+            const QRectF &r = layer.RegionMm;
+            layers.append(QJsonObject{
+                {QStringLiteral("Id"), qint64(layer.Id)},
+                {QStringLiteral("Grid"), gridToJson(layer.Grid)},
+                {QStringLiteral("Region"), QJsonArray{r.x(), r.y(), r.width(), r.height()}},
+            });
+        }
+        json.insert(QStringLiteral("Layers"), layers);
+    }
     return json;
 }
 

@@ -9,16 +9,21 @@
 
 /// Prepared-page files: UTF-8 JSON holding the pages a preview shows, saved and opened from the
 /// preview and written by the export command.
-///   {"format": "noktavan-prepared-report", "version": 1, "pages": [ {page}, ... ]}
+///   {"format": "noktavan-prepared-report", "version": 2, "pages": [ {page}, ... ]}
+/// A page holds its paper settings, its own objects ("objects") and, when it has any, its grid
+/// layers ("Layers": [{"Id", "Grid": {settings}, "Region": [x, y, w, h] in sheet mm}, ...]),
+/// whose objects are not stored but built anew from Grid and Region when the file is read.
+/// Version 1 files (one optional "Grid" beside the objects, which the objects must agree with)
+/// still open: their page's objects become its one grid layer's, as they were read.
 /// Files are untrusted input: loading checks everything and reports the first fault in Turkish.
 namespace preparedfile {
 
 inline constexpr char kFormatName[] = "noktavan-prepared-report";
-inline constexpr int kVersion = 1;
+inline constexpr int kVersion = 2;
 inline constexpr char kSuffix[] = "noktavan";            ///< file name extension, without the dot
 inline constexpr qint64 kMaxFileBytes = 16 * 1024 * 1024;
 inline constexpr int kMaxPages = 1000;
-inline constexpr int kMaxObjects = 100000;              ///< over all pages of one file
+inline constexpr int kMaxObjects = 100000;              ///< over all pages of one file, layers' included
 inline constexpr int kMaxTextLength = 65536;            ///< characters in one name or text
 
 /// A refused file's message starts with a plain line anyone understands, and, when there is more

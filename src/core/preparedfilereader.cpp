@@ -3,6 +3,7 @@
 #include "drawcost.h"
 #include "grid.h"
 #include "gridagreement.h"
+#include "gridlayers.h"
 #include "preparedfile.h"
 #include "safetext.h"
 
@@ -83,8 +84,16 @@ private:
 
     bool readPage(const QJsonValue &value, int pageNumber, PreparedPage &page);
     bool readObject(const QJsonValue &value, int pageNumber, int objectNumber, PageObject &out);
+    template<std::size_t I = 0>
+    bool readOfClass(const QJsonObject &json, const QString &cls, PageObject &out);
+    bool readFields(const QJsonObject &json, TfrxShapeView &shape);
+    bool readFields(const QJsonObject &json, TfrxLineView &line);
+    bool readFields(const QJsonObject &json, TfrxMemoView &memo);
     bool readView(const QJsonObject &object, ViewBase &view, double minHeight = 0.0);
     bool readGrid(const QJsonObject &json, PreparedPage &page);
+    bool readDescription(const QJsonValue &value, grid::Description &description);
+    bool readLayers(const QJsonObject &json, int pageNumber, PreparedPage &page);
+    bool withinLimits(const PreparedPage &page, qint64 more);
     bool readFrame(const QJsonObject &object, TfrxFrame &frame);
 
     QString m_error;
@@ -95,6 +104,17 @@ private:
     };
     std::vector<CheckedGrid> m_checkedGrids;   // grid descriptions already checked in this file
     qint64 m_gridObjects = 0;                  // objects built to check them
+    struct BuiltLayer
+    {
+        grid::Description description;
+        QRectF regionMm;
+        QPointF originMm;
+        std::vector<PageObject> objects;
+    };
+    std::vector<BuiltLayer> m_builtLayers;     // layers' objects built for this file, reused by like layers
+    qint64 m_fileObjects = 0;                  // objects the file's pages hold themselves
+    qint64 m_layerObjects = 0;                 // objects built for the layers read so far
+    int m_version = 0;
     QString m_where;    // "2. sayfa" or "2. sayfa, 15. nesne (Shape15)"; empty at the top level
     QString m_prefix;   // "Frame." while reading the frame
 };
@@ -261,39 +281,57 @@ bool Reader::readObject(const QJsonValue &value, int pageNumber, int objectNumbe
     QString cls;
     if (!readString(json, QStringLiteral("class"), cls))
         return false;
-    if (cls == QLatin1String("TfrxShapeView")) {
-        TfrxShapeView shape;
-        if (!readView(json, shape) || !readEnum(json, QStringLiteral("Shape"), shape.Shape)
-            || !readEnum(json, QStringLiteral("BrushStyle"), shape.BrushStyle))
-            return false;
-        out = std::move(shape);
-    } else if (cls == QLatin1String("TfrxLineView")) {
-        TfrxLineView line;
-        if (!readView(json, line, -kMaxSize) || !readBool(json, QStringLiteral("Diagonal"), line.Diagonal))
-            return false;
-        // Only a diagonal may rise: from (Left, Top) up to (Left + Width, Top + Height).
-        if (line.Height < 0 && !line.Diagonal)
-            return fail(QStringLiteral("%1 alanı 0 ile %2 arasında olmalı (değer: %3); eksi yükseklik yalnızca "
-                                       "çapraz çizgilerde (\"Diagonal\": true) olabilir.")
-                            .arg(label(QStringLiteral("Height")), number(kMaxSize), number(line.Height)));
-        out = std::move(line);
-    } else if (cls == QLatin1String("TfrxMemoView")) {
-        TfrxMemoView memo;
-        if (!readView(json, memo) || !readText(json, QStringLiteral("Memo"), memo.Memo))
-            return false;
-        // Optional: files written before text boxes had them take the defaults.
-        if (json.contains(QStringLiteral("FontSize"))
-            && !readNumber(json, QStringLiteral("FontSize"), kMinFontSize, kMaxFontSize, memo.FontSize))
-            return false;
-        if (json.contains(QStringLiteral("HAlign")) && !readEnum(json, QStringLiteral("HAlign"), memo.HAlign))
-            return false;
-        out = std::move(memo);
-    } else {
+    return readOfClass(json, cls, out);
+}
+
+// The object of the class the file names, tried against every class a page object can be: each
+// has its own readFields, so a new class without one does not compile.
+template<std::size_t I>
+bool Reader::readOfClass(const QJsonObject &json, const QString &cls, PageObject &out)
+{
+    if constexpr (I == std::variant_size_v<PageObject>) {
         return fail(QStringLiteral("bilinmeyen nesne sınıfı %1 (TfrxShapeView, TfrxLineView ya da "
                                    "TfrxMemoView olmalı).")
                         .arg(quoted(cls)));
+    } else {
+        using View = std::variant_alternative_t<I, PageObject>;
+        if (cls != className(PageObject(std::in_place_index<I>)))
+            return readOfClass<I + 1>(json, cls, out);
+        View view;
+        if (!readFields(json, view))
+            return false;
+        out = std::move(view);
+        return true;
     }
+}
+
+bool Reader::readFields(const QJsonObject &json, TfrxShapeView &shape)
+{
+    return readView(json, shape) && readEnum(json, QStringLiteral("Shape"), shape.Shape)
+           && readEnum(json, QStringLiteral("BrushStyle"), shape.BrushStyle);
+}
+
+bool Reader::readFields(const QJsonObject &json, TfrxLineView &line)
+{
+    if (!readView(json, line, -kMaxSize) || !readBool(json, QStringLiteral("Diagonal"), line.Diagonal))
+        return false;
+    // Only a diagonal may rise: from (Left, Top) up to (Left + Width, Top + Height).
+    if (line.Height < 0 && !line.Diagonal)
+        return fail(QStringLiteral("%1 alanı 0 ile %2 arasında olmalı (değer: %3); eksi yükseklik yalnızca "
+                                   "çapraz çizgilerde (\"Diagonal\": true) olabilir.")
+                        .arg(label(QStringLiteral("Height")), number(kMaxSize), number(line.Height)));
     return true;
+}
+
+bool Reader::readFields(const QJsonObject &json, TfrxMemoView &memo)
+{
+    if (!readView(json, memo) || !readText(json, QStringLiteral("Memo"), memo.Memo))
+        return false;
+    // Optional: files written before text boxes had them take the defaults.
+    if (json.contains(QStringLiteral("FontSize"))
+        && !readNumber(json, QStringLiteral("FontSize"), kMinFontSize, kMaxFontSize, memo.FontSize))
+        return false;
+    return !json.contains(QStringLiteral("HAlign")) || readEnum(json, QStringLiteral("HAlign"), memo.HAlign);
 }
 
 bool Reader::readPage(const QJsonValue &value, int pageNumber, PreparedPage &page)
@@ -384,9 +422,17 @@ bool Reader::readPage(const QJsonValue &value, int pageNumber, PreparedPage &pag
         page.Objects.push_back(std::move(object));
     }
     m_where = QStringLiteral("%1. sayfa").arg(pageNumber);
+    if (m_version < 2) {
+        if (const Status cost = drawcost::checkPage(page); !cost)
+            return fail(cost.error());
+        return readGrid(json, page);
+    }
+    if (!readLayers(json, pageNumber, page))
+        return false;
+    m_where = QStringLiteral("%1. sayfa").arg(pageNumber);
     if (const Status cost = drawcost::checkPage(page); !cost)
         return fail(cost.error());
-    return readGrid(json, page);
+    return true;
 }
 
 // The optional description of a generated grid page: every field in its range, then the whole
@@ -398,11 +444,47 @@ bool Reader::readGrid(const QJsonObject &json, PreparedPage &page)
     const auto it = json.constFind(QStringLiteral("Grid"));
     if (it == json.constEnd())
         return true;
-    if (!it.value().isObject())
-        return fail(QStringLiteral("\"Grid\" alanı bir JSON nesnesi olmalı."));
-    const QJsonObject gridJson = it.value().toObject();
-    m_prefix = QStringLiteral("Grid.");
     grid::Description description;
+    if (!readDescription(it.value(), description))
+        return false;
+    if (const Status paper = gridagreement::paperAgrees(page, description); !paper)
+        return fail(paper.error());
+    // Checking a description builds its page; the pages built for one file are held to the
+    // file's own object limit, so a file of small pages cannot make the reader build huge ones.
+    auto checked = std::find_if(m_checkedGrids.begin(), m_checkedGrids.end(),
+                                [&](const CheckedGrid &c) { return c.description == description; });
+    if (checked == m_checkedGrids.end()) {
+        if (m_gridObjects > kMaxObjects)
+            return fail(QStringLiteral("dosyadaki ızgara açıklamaları toplam %1 nesneden fazlasını tarif ediyor; "
+                                       "bir dosyada en çok %1 nesne olabilir.")
+                            .arg(kMaxObjects));
+        const Result<PreparedPage> built = grid::buildPage(description);
+        if (!built)
+            return fail(QStringLiteral("\"Grid\" alanındaki ızgara ayarları geçersiz: %1").arg(built.error()));
+        m_gridObjects += qint64(objectCount(*built));
+        m_checkedGrids.push_back({description, gridagreement::Lattice(*built, description)});
+        checked = std::prev(m_checkedGrids.end());
+    }
+    if (const Status objects = gridagreement::objectsAgree(page, description, checked->lattice); !objects)
+        return fail(objects.error());
+    // The page's objects, as they were read, are its one grid layer's.
+    GridLayer layer;
+    layer.Id = 1;
+    layer.Grid = description;
+    layer.RegionMm = gridlayers::wholeSheet(description);
+    layer.Objects = std::move(page.Objects);
+    page.Objects.clear();
+    page.Layers.push_back(std::move(layer));
+    return true;
+}
+
+// A grid description: every field in its range, as the generator takes it.
+bool Reader::readDescription(const QJsonValue &value, grid::Description &description)
+{
+    if (!value.isObject())
+        return fail(QStringLiteral("\"Grid\" alanı bir JSON nesnesi olmalı."));
+    const QJsonObject gridJson = value.toObject();
+    m_prefix = QStringLiteral("Grid.");
 
     QString kind;
     if (!readString(gridJson, QStringLiteral("Kind"), kind))
@@ -454,27 +536,108 @@ bool Reader::readGrid(const QJsonObject &json, PreparedPage &page)
         return false;
     description.customSizeMm = QSizeF(customWidth, customHeight);
     m_prefix.clear();
-    if (const Status paper = gridagreement::paperAgrees(page, description); !paper)
-        return fail(paper.error());
-    // Checking a description builds its page; the pages built for one file are held to the
-    // file's own object limit, so a file of small pages cannot make the reader build huge ones.
-    auto checked = std::find_if(m_checkedGrids.begin(), m_checkedGrids.end(),
-                                [&](const CheckedGrid &c) { return c.description == description; });
-    if (checked == m_checkedGrids.end()) {
-        if (m_gridObjects > kMaxObjects)
-            return fail(QStringLiteral("dosyadaki ızgara açıklamaları toplam %1 nesneden fazlasını tarif ediyor; "
-                                       "bir dosyada en çok %1 nesne olabilir.")
-                            .arg(kMaxObjects));
-        const Result<PreparedPage> built = grid::buildPage(description);
-        if (!built)
-            return fail(QStringLiteral("\"Grid\" alanındaki ızgara ayarları geçersiz: %1").arg(built.error()));
-        m_gridObjects += qint64(built->Objects.size());
-        m_checkedGrids.push_back({description, gridagreement::Lattice(*built, description)});
-        checked = std::prev(m_checkedGrids.end());
+    return true;
+}
+
+// The page's grid layers (files of version 2): each a description and its region, whose objects
+// are built here, never read. Each layer is checked as the one "Grid" of older files, and what
+// it would build is counted from the fitted lattice before it is built, against the page's and
+// the file's object limits, so a hostile file costs no more than it is allowed to hold.
+bool Reader::readLayers(const QJsonObject &json, int pageNumber, PreparedPage &page)
+{
+    const auto it = json.constFind(QStringLiteral("Layers"));
+    if (it == json.constEnd())
+        return true;
+    if (!it.value().isArray())
+        return fail(QStringLiteral("\"Layers\" alanı bir dizi olmalı."));
+    const QJsonArray layers = it.value().toArray();
+    if (layers.size() > gridlayers::kMaxLayersPerPage)
+        return fail(QStringLiteral("sayfada çok fazla ızgara katmanı var (%1); bir sayfada en çok %2 katman olabilir.")
+                        .arg(layers.size())
+                        .arg(gridlayers::kMaxLayersPerPage));
+    const QSizeF sheet(page.PaperWidth, page.PaperHeight);
+    int layerNumber = 0;
+    for (const QJsonValue &layerValue : layers) {
+        m_where = QStringLiteral("%1. sayfa, %2. ızgara katmanı").arg(pageNumber).arg(++layerNumber);
+        if (!layerValue.isObject())
+            return fail(QStringLiteral("bir JSON nesnesi olmalı."));
+        const QJsonObject layerJson = layerValue.toObject();
+        GridLayer layer;
+        double id = 0;
+        if (!readInteger(layerJson, QStringLiteral("Id"), id))
+            return false;
+        if (id < 0 || id > double(std::numeric_limits<quint32>::max()))
+            return fail(QStringLiteral("\"Id\" alanı 0 ile %1 arasında olmalı (değer: %2).")
+                            .arg(std::numeric_limits<quint32>::max())
+                            .arg(number(id)));
+        layer.Id = quint32(id);
+        if (std::any_of(page.Layers.begin(), page.Layers.end(), [&](const GridLayer &l) { return l.Id == layer.Id; }))
+            return fail(QStringLiteral("\"Id\" alanındaki %1 bu sayfada başka bir katmanın da kimliği.").arg(layer.Id));
+
+        QJsonValue gridValue;
+        if (!field(layerJson, QStringLiteral("Grid"), gridValue) || !readDescription(gridValue, layer.Grid))
+            return false;
+        if (const Status paper = gridagreement::sheetAgrees(page, layer.Grid); !paper)
+            return fail(paper.error());
+
+        QJsonValue regionValue;
+        if (!field(layerJson, QStringLiteral("Region"), regionValue))
+            return false;
+        const QJsonArray region = regionValue.toArray();
+        if (!regionValue.isArray() || region.size() != 4
+            || std::any_of(region.begin(), region.end(), [](const QJsonValue &v) {
+                   return !v.isDouble() || !std::isfinite(v.toDouble());
+               }))
+            return fail(QStringLiteral("\"Region\" alanı dört sayılık bir dizi olmalı: [sol, üst, genişlik, "
+                                       "yükseklik] (mm)."));
+        const QRectF r(region[0].toDouble(), region[1].toDouble(), region[2].toDouble(), region[3].toDouble());
+        constexpr double kEdgeMm = 1e-6;
+        if (r.width() <= 0 || r.height() <= 0 || r.left() < -kEdgeMm || r.top() < -kEdgeMm
+            || r.right() > sheet.width() + kEdgeMm || r.bottom() > sheet.height() + kEdgeMm)
+            return fail(QStringLiteral("\"Region\" alanındaki bölge (%1, %2, %3 x %4 mm) kâğıdın (%5 x %6 mm) "
+                                       "içinde, eni ve boyu sıfırdan büyük olmalı.")
+                            .arg(number(r.left()), number(r.top()), number(r.width()), number(r.height()),
+                                 number(sheet.width()), number(sheet.height())));
+        // The whole sheet to a micrometre is the whole sheet, exactly as the generator lays it.
+        layer.RegionMm = gridlayers::isWholeSheet(layer.Grid, r) ? gridlayers::wholeSheet(layer.Grid) : r;
+        const qint64 least = gridlayers::latticeObjectCount(layer.Grid, layer.RegionMm);
+        if (!withinLimits(page, least))
+            return false;
+        const QPointF origin = gridlayers::pageOriginMm(page);
+        auto built = std::find_if(m_builtLayers.begin(), m_builtLayers.end(), [&](const BuiltLayer &b) {
+            return b.description == layer.Grid && b.regionMm == layer.RegionMm && b.originMm == origin;
+        });
+        if (built == m_builtLayers.end()) {
+            Result<std::vector<PageObject>> objects = gridlayers::buildObjects(layer.Grid, layer.RegionMm, origin);
+            if (!objects)
+                return fail(QStringLiteral("\"Grid\" alanındaki ızgara ayarları geçersiz: %1").arg(objects.error()));
+            m_builtLayers.push_back({layer.Grid, layer.RegionMm, origin, std::move(objects).value()});
+            built = std::prev(m_builtLayers.end());
+        }
+        if (!withinLimits(page, qint64(built->objects.size())))
+            return false;
+        layer.Objects = built->objects;
+        m_layerObjects += qint64(layer.Objects.size());
+        page.Layers.push_back(std::move(layer));
     }
-    if (const Status objects = gridagreement::objectsAgree(page, description, checked->lattice); !objects)
-        return fail(objects.error());
-    page.Grid = description;
+    return true;
+}
+
+// Whether `more` objects still fit on the page and in the file.
+bool Reader::withinLimits(const PreparedPage &page, qint64 more)
+{
+    const qint64 onPage = qint64(objectCount(page)) + more;
+    if (onPage > drawcost::kMaxObjectsPerPage)
+        return fail(QStringLiteral("çizimi çok pahalı: sayfada çok fazla nesne olurdu (en az %1); bir sayfada en çok "
+                                   "%2 nesne olabilir.")
+                        .arg(onPage)
+                        .arg(drawcost::kMaxObjectsPerPage));
+    const qint64 inFile = m_fileObjects + m_layerObjects + more;
+    if (inFile > kMaxObjects)
+        return fail(QStringLiteral("dosyadaki ızgara katmanlarıyla dosyada çok fazla nesne olurdu (en az %1); bir "
+                                   "dosyada en çok %2 nesne olabilir.")
+                        .arg(inFile)
+                        .arg(kMaxObjects));
     return true;
 }
 
@@ -499,11 +662,12 @@ Result<std::vector<PreparedPage>> Reader::read(const QJsonDocument &document)
         return refused(m_error);
     if (version > kVersion)
         return ::fail(QStringLiteral("Bu dosya programın daha yeni bir sürümüyle yazılmış (dosya sürümü %1); "
-                                     "bu program yalnızca %2. sürüm dosyaları okuyabilir.")
+                                     "bu program en çok %2. sürüm dosyaları okuyabilir.")
                           .arg(number(version)).arg(kVersion));
     if (version < 1)
-        return refused(QStringLiteral("\"version\" alanı geçersiz (%1); bu program %2. sürüm dosyaları okur.")
+        return refused(QStringLiteral("\"version\" alanı geçersiz (%1); bu program 1. ile %2. sürüm arası dosyaları okur.")
                            .arg(number(version)).arg(kVersion));
+    m_version = int(version);
 
     QJsonValue pagesValue;
     if (!field(root, QStringLiteral("pages"), pagesValue))
@@ -524,6 +688,7 @@ Result<std::vector<PreparedPage>> Reader::read(const QJsonDocument &document)
     if (objectCount > kMaxObjects)
         return ::fail(QStringLiteral("Dosyada çok fazla nesne var (%1); en çok %2 nesne okunabilir.")
                           .arg(objectCount).arg(kMaxObjects));
+    m_fileObjects = objectCount;
 
     std::vector<PreparedPage> result;
     result.reserve(pages.size());

@@ -321,35 +321,46 @@ bool meets(const QRectF &r, const QRectF &area)
 
 bool opaque(const QColor &c) { return c.isValid() && c.alpha() == 255; }
 
+// Whether every corner of the area lies inside the ellipse of the box, by more than a pixel and
+// the curve's drawn deviation.
+bool ellipseCovers(const QRectF &box, const QRectF &area)
+{
+    const double a = box.width() / 2, b = box.height() / 2;
+    const double slack = 1.0 + 1e-3 * std::max(a, b);
+    if (a <= slack || b <= slack)
+        return false;
+    for (QPointF corner : {area.topLeft(), area.topRight(), area.bottomLeft(), area.bottomRight()}) {
+        const double dx = (corner.x() - box.center().x()) / (a - slack);
+        const double dy = (corner.y() - box.center().y()) / (b - slack);
+        if (dx * dx + dy * dy >= 1.0)
+            return false;
+    }
+    return true;
+}
+
 // Whether the object paints every pixel of the area with an opaque colour, hiding all before it.
 bool coversArea(const PageObject &object, const QRectF &box, const QRectF &area, const QColor &windowText)
 {
-    if (const auto *shape = std::get_if<TfrxShapeView>(&object)) {
-        const QColor pen = shape->Frame.Color.resolve(windowText);
-        const QColor fill = (shape->Color.isNone() ? shape->Frame.Color : shape->Color).resolve(windowText);
-        const bool solidInside = shape->Frame.Style == FrameStyle::fsSolid && pen.isValid()
-                                     ? opaque(pen) && (!fill.isValid() || opaque(fill))
-                                     : opaque(fill);
-        if (!solidInside)
-            return false;
-        if (shape->Shape == ShapeKind::skRectangle)
-            return box.contains(area);
-        // Every corner inside the ellipse, by more than a pixel and the curve's drawn deviation.
-        const double a = box.width() / 2, b = box.height() / 2;
-        const double slack = 1.0 + 1e-3 * std::max(a, b);
-        if (a <= slack || b <= slack)
-            return false;
-        for (QPointF corner : {area.topLeft(), area.topRight(), area.bottomLeft(), area.bottomRight()}) {
-            const double dx = (corner.x() - box.center().x()) / (a - slack);
-            const double dy = (corner.y() - box.center().y()) / (b - slack);
-            if (dx * dx + dy * dy >= 1.0)
-                return false;
-        }
-        return true;
-    }
-    if (const auto *memo = std::get_if<TfrxMemoView>(&object))
-        return opaque(memo->Color.resolve(windowText)) && box.contains(area);
-    return false;
+    return std::visit(Overloaded{
+                          [&](const TfrxShapeView &shape) {
+                              const QColor pen = shape.Frame.Color.resolve(windowText);
+                              const QColor fill = (shape.Color.isNone() ? shape.Frame.Color : shape.Color)
+                                                      .resolve(windowText);
+                              const bool solidInside = shape.Frame.Style == FrameStyle::fsSolid && pen.isValid()
+                                                           ? opaque(pen) && (!fill.isValid() || opaque(fill))
+                                                           : opaque(fill);
+                              if (!solidInside)
+                                  return false;
+                              if (shape.Shape == ShapeKind::skRectangle)
+                                  return box.contains(area);
+                              return ellipseCovers(box, area);
+                          },
+                          [](const TfrxLineView &) { return false; },
+                          [&](const TfrxMemoView &memo) {
+                              return opaque(memo.Color.resolve(windowText)) && box.contains(area);
+                          },
+                      },
+                      object);
 }
 
 // Where drawing starts: the last object that hides the whole area, or the first object.
@@ -380,14 +391,101 @@ Start firstVisible(const std::vector<std::span<const PageObject>> &runs, const C
     return {};
 }
 
-} // namespace
-
-void drawPreparedPage(QPainter &painter, const PreparedPage &page, const RenderParams &params)
+// Draws one object of each class into its device box; what repeats from one object to the next
+// (the dots' colours and stamp) is kept between them.
+class ObjectPainter
 {
-    Context ctx{painter, params, params.windowText.isValid() ? params.windowText : currentWindowTextColor(),
-                reachableArea(painter, params), sheetRect(page, params)};
-    const bool stamping = canStamp(painter, params);
-    StampCache stamps;
+public:
+    ObjectPainter(Context &ctx, bool stamping)
+        : m_ctx(ctx)
+        , m_painter(ctx.painter)
+        , m_stamping(stamping)
+    {
+    }
+
+    /// The object's box in device pixels and its pen width, for the next operator() call.
+    void place(const DeviceBox &b, int w)
+    {
+        m_b = b;
+        m_box = pixelRect(b);
+        m_w = w;
+    }
+
+    void operator()(const TfrxShapeView &shape)
+    {
+        const PageColor fillColor = shape.Color.isNone() ? shape.Frame.Color : shape.Color;
+        if (!m_last.resolved || m_last.penColor != shape.Frame.Color || m_last.fillColor != fillColor) {
+            m_last.penColor = shape.Frame.Color;
+            m_last.fillColor = fillColor;
+            m_last.pen = m_last.penColor.resolve(m_ctx.windowText);
+            m_last.fill = fillColor.resolve(m_ctx.windowText);
+            m_last.opaque = (!m_last.pen.isValid() || m_last.pen.alpha() == 255)
+                            && (!m_last.fill.isValid() || m_last.fill.alpha() == 255);
+            m_last.resolved = true;
+            m_last.stamp = nullptr;
+        }
+        const QColor &pen = m_last.pen;
+        const QColor &fill = m_last.fill;
+        const QImage *stamp = nullptr;
+        if (m_stamping && m_last.opaque && shape.Shape == ShapeKind::skEllipse && shape.Frame.Style == FrameStyle::fsSolid) {
+            if (!m_last.stamp || m_last.size != m_box.size() || m_last.w != m_w) {
+                m_last.stamp = m_stamps.stamp(shape, m_box.size(), m_w, fill, pen);
+                if (m_last.stamp && m_last.stamp->isNull())
+                    m_last.stamp = nullptr;
+                m_last.size = m_box.size();
+                m_last.w = m_w;
+            }
+            stamp = m_last.stamp;
+        }
+        if (stamp)
+            m_painter.drawImage(m_box.topLeft(), *stamp);
+        else
+            paintShape(m_painter, shape, QRectF(m_box), m_w, fill, pen, m_ctx.area);
+    }
+
+    void operator()(const TfrxLineView &line)
+    {
+        if (!line.Diagonal) {
+            strokeEdges(m_ctx, line.Frame, m_b, m_w);
+            return;
+        }
+        const QColor color = line.Frame.Color.resolve(m_ctx.windowText);
+        if (!color.isValid())
+            return;
+        const QPointF from(m_b.X + 0.5, m_b.Y + 0.5), to(m_b.X1 + 0.5, m_b.Y1 + 0.5);
+        if (line.Frame.Style == FrameStyle::fsSolid)
+            strokeSolid(m_painter, m_ctx, from, to, m_w, color);
+        else
+            strokePattern(m_painter, m_ctx.area, {outline::straight(from, to)}, color, m_w, line.Frame.Style);
+    }
+
+    void operator()(const TfrxMemoView &memo)
+    {
+        const RenderParams &params = m_ctx.params;
+        const QColor fill = memo.Color.resolve(m_ctx.windowText);
+        if (fill.isValid())
+            m_painter.fillRect(m_box, fill);
+        strokeEdges(m_ctx, memo.Frame, m_b, m_w);
+        if (memo.Memo.isEmpty())
+            return;
+        m_painter.save();
+        m_painter.setClipRect(m_box, Qt::IntersectClip);
+        const QFont font = memoFont(memo.FontSize, params.scaleY);
+        m_painter.setFont(font);
+        m_painter.setPen(QColor(Qt::black));
+        const QRectF textBox = QRectF(m_box).adjusted(2 * params.scaleX, params.scaleY, -2 * params.scaleX, 0);
+        // Lines below the reachable area cannot show either.
+        const QSizeF reach(textBox.width(), std::min(textBox.bottom(), m_ctx.area.bottom()) - textBox.top());
+        m_painter.drawText(textBox, horizontal(memo.HAlign) | Qt::AlignTop | Qt::TextWordWrap,
+                           visibleTextPart(memo.Memo, font, reach));
+        m_painter.restore();
+    }
+
+private:
+    Context &m_ctx;
+    QPainter &m_painter;
+    const bool m_stamping;
+    StampCache m_stamps;
     // Dots repeat with the same colours: resolved once for a run of them, and the last stamp
     // reused while its size, pen and colours stay the same.
     struct LastShape
@@ -399,7 +497,19 @@ void drawPreparedPage(QPainter &painter, const PreparedPage &page, const RenderP
         QSize size;
         int w = 0;
         const QImage *stamp = nullptr;   // null, or a stamp that is not null
-    } last;
+    } m_last;
+    DeviceBox m_b;
+    QRect m_box;
+    int m_w = 1;
+};
+
+} // namespace
+
+void drawPreparedPage(QPainter &painter, const PreparedPage &page, const RenderParams &params)
+{
+    Context ctx{painter, params, params.windowText.isValid() ? params.windowText : currentWindowTextColor(),
+                reachableArea(painter, params), sheetRect(page, params)};
+    ObjectPainter draw(ctx, canStamp(painter, params));
     // Pen widths repeat too.
     double lastFrameWidth = std::numeric_limits<double>::quiet_NaN();
     int lastPen = 1;
@@ -422,77 +532,14 @@ void drawPreparedPage(QPainter &painter, const PreparedPage &page, const RenderP
                 lastPen = penWidth(lastFrameWidth, params.scaleX);
             }
             const int w = lastPen;
-            const QRect box = pixelRect(b);
             // A diagonal line rising to the right has its end above its start (a negative height):
             // its reach is the box of its two ends. Every other object lies in its box.
             if (!meets(QRectF(QRect(QPoint(std::min(b.X, b.X1) - w, std::min(b.Y, b.Y1) - w),
                                     QPoint(std::max(b.X, b.X1) + w, std::max(b.Y, b.Y1) + w))),
                        ctx.area))
                 continue;
-
-            if (const auto *shape = std::get_if<TfrxShapeView>(&object)) {
-                const PageColor fillColor = shape->Color.isNone() ? shape->Frame.Color : shape->Color;
-                if (!last.resolved || last.penColor != shape->Frame.Color || last.fillColor != fillColor) {
-                    last.penColor = shape->Frame.Color;
-                    last.fillColor = fillColor;
-                    last.pen = last.penColor.resolve(ctx.windowText);
-                    last.fill = fillColor.resolve(ctx.windowText);
-                    last.opaque = (!last.pen.isValid() || last.pen.alpha() == 255)
-                                  && (!last.fill.isValid() || last.fill.alpha() == 255);
-                    last.resolved = true;
-                    last.stamp = nullptr;
-                }
-                const QColor &pen = last.pen;
-                const QColor &fill = last.fill;
-                const QImage *stamp = nullptr;
-                if (stamping && last.opaque && shape->Shape == ShapeKind::skEllipse
-                    && shape->Frame.Style == FrameStyle::fsSolid) {
-                    if (!last.stamp || last.size != box.size() || last.w != w) {
-                        last.stamp = stamps.stamp(*shape, box.size(), w, fill, pen);
-                        if (last.stamp && last.stamp->isNull())
-                            last.stamp = nullptr;
-                        last.size = box.size();
-                        last.w = w;
-                    }
-                    stamp = last.stamp;
-                }
-                if (stamp)
-                    painter.drawImage(box.topLeft(), *stamp);
-                else
-                    paintShape(painter, *shape, QRectF(box), w, fill, pen, ctx.area);
-            } else if (const auto *line = std::get_if<TfrxLineView>(&object)) {
-                if (line->Diagonal) {
-                    const QColor color = line->Frame.Color.resolve(ctx.windowText);
-                    if (color.isValid()) {
-                        const QPointF from(b.X + 0.5, b.Y + 0.5), to(b.X1 + 0.5, b.Y1 + 0.5);
-                        if (line->Frame.Style == FrameStyle::fsSolid) {
-                            strokeSolid(painter, ctx, from, to, w, color);
-                        } else {
-                            strokePattern(painter, ctx.area, {outline::straight(from, to)}, color, w, line->Frame.Style);
-                        }
-                    }
-                } else {
-                    strokeEdges(ctx, line->Frame, b, w);
-                }
-            } else if (const auto *memo = std::get_if<TfrxMemoView>(&object)) {
-                const QColor fill = memo->Color.resolve(ctx.windowText);
-                if (fill.isValid())
-                    painter.fillRect(box, fill);
-                strokeEdges(ctx, memo->Frame, b, w);
-                if (!memo->Memo.isEmpty()) {
-                    painter.save();
-                    painter.setClipRect(box, Qt::IntersectClip);
-                    const QFont font = memoFont(memo->FontSize, params.scaleY);
-                    painter.setFont(font);
-                    painter.setPen(QColor(Qt::black));
-                    const QRectF textBox = QRectF(box).adjusted(2 * params.scaleX, params.scaleY, -2 * params.scaleX, 0);
-                    // Lines below the reachable area cannot show either.
-                    const QSizeF reach(textBox.width(), std::min(textBox.bottom(), ctx.area.bottom()) - textBox.top());
-                    painter.drawText(textBox, horizontal(memo->HAlign) | Qt::AlignTop | Qt::TextWordWrap,
-                                     visibleTextPart(memo->Memo, font, reach));
-                    painter.restore();
-                }
-            }
+            draw.place(b, w);
+            std::visit(draw, object);
         }
     }
     painter.restore();

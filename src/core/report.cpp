@@ -31,6 +31,16 @@ std::size_t objectCount(const PreparedPage &page)
     return count;
 }
 
+const PageObject &objectAt(const PreparedPage &page, std::size_t index)
+{
+    for (const GridLayer &layer : page.Layers) {
+        if (index < layer.Objects.size())
+            return layer.Objects[index];
+        index -= layer.Objects.size();
+    }
+    return page.Objects.at(index);
+}
+
 TfrxReport::TfrxReport(TfrxReportPage page, QObject *parent)
     : QObject(parent)
     , m_page(std::move(page))

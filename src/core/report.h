@@ -41,8 +41,6 @@ struct PreparedPage : PaperSettings
 {
     std::vector<GridLayer> Layers;     ///< drawn first, in order
     std::vector<PageObject> Objects;   ///< everything else (a template's objects, text), drawn over the layers
-    /// The grid description the page was generated from; none for template pages.
-    std::optional<grid::Description> Grid;
     /// The worksheet the page is a sheet of, with this sheet's name only; none for other pages.
     /// The sheets of one worksheet, rebuilt together with their names in page order, come back
     /// as they were.
@@ -55,6 +53,9 @@ struct PreparedPage : PaperSettings
 std::vector<std::span<const PageObject>> drawingRuns(const PreparedPage &page);
 /// How many objects the page holds, its layers' included.
 std::size_t objectCount(const PreparedPage &page);
+/// The object at this place in drawing order (each layer's objects, then the page's own);
+/// index below objectCount(page).
+const PageObject &objectAt(const PreparedPage &page, std::size_t index);
 
 /// The commands a preview window offers.
 enum class PreviewButton : unsigned {

@@ -57,11 +57,12 @@ std::optional<E> valueIn(const NameTable<E, N> &table, const QString &name)
 
 QString className(const PageObject &object)
 {
-    switch (object.index()) {
-    case 0: return QStringLiteral("TfrxShapeView");
-    case 1: return QStringLiteral("TfrxLineView");
-    default: return QStringLiteral("TfrxMemoView");
-    }
+    return std::visit(Overloaded{
+                          [](const TfrxShapeView &) { return QStringLiteral("TfrxShapeView"); },
+                          [](const TfrxLineView &) { return QStringLiteral("TfrxLineView"); },
+                          [](const TfrxMemoView &) { return QStringLiteral("TfrxMemoView"); },
+                      },
+                      object);
 }
 
 QString toName(FrameType value) { return nameIn(kFrameTypes, value); }

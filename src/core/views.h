@@ -82,6 +82,17 @@ struct TfrxMemoView : ViewBase
 /// One object on a page, of any of the three view classes.
 using PageObject = std::variant<TfrxShapeView, TfrxLineView, TfrxMemoView>;
 
+/// A set of lambdas, one per object class, for std::visit: code that treats the classes apart
+/// lists every class (no catch-all `auto` overload), so that the compiler names a function that
+/// forgets a new one.
+template<typename... Fs>
+struct Overloaded : Fs...
+{
+    using Fs::operator()...;
+};
+template<typename... Fs>
+Overloaded(Fs...) -> Overloaded<Fs...>;
+
 /// The properties all views share.
 inline const ViewBase &viewOf(const PageObject &object)
 {

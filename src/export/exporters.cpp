@@ -69,14 +69,23 @@ Colours coloursOf(const PreparedPage &page, const QColor &windowText)
         case PageColor::Kind::Rgb: result = std::max(result, classify(0xff000000u | colour.rgbValue())); return;
         }
     };
-    for (const PageObject &object : page.Objects) {
-        const ViewBase &view = viewOf(object);
-        if (!view.Visible)
-            continue;
-        see(view.Color);
-        see(view.Frame.Color);
-        if (const auto *memo = std::get_if<TfrxMemoView>(&object); memo && !memo->Memo.isEmpty())
-            result = std::max(result, Colours::Greys);
+    for (const auto run : drawingRuns(page)) {
+        for (const PageObject &object : run) {
+            const ViewBase &view = viewOf(object);
+            if (!view.Visible)
+                continue;
+            see(view.Color);
+            see(view.Frame.Color);
+            // Text is drawn with smoothed edges: greys.
+            const bool text = std::visit(Overloaded{
+                                             [](const TfrxShapeView &) { return false; },
+                                             [](const TfrxLineView &) { return false; },
+                                             [](const TfrxMemoView &memo) { return !memo.Memo.isEmpty(); },
+                                         },
+                                         object);
+            if (text)
+                result = std::max(result, Colours::Greys);
+        }
     }
     return result;
 }

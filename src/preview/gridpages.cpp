@@ -1,6 +1,7 @@
 #include "gridpages.h"
 
 #include "drawcost.h"
+#include "gridlayers.h"
 #include "preparedfile.h"
 
 #include <QLocale>
@@ -19,6 +20,32 @@ QString tooManyObjects(int pageNumber, qint64 count)
         .arg(pageNumber)
         .arg(count)
         .arg(preparedfile::kMaxObjects);
+}
+
+// Where a layer lies on the sheet its new settings give: the whole sheet stays the whole sheet.
+QRectF relaidRegion(const GridLayer &layer, const grid::Description &next)
+{
+    return gridlayers::isWholeSheet(layer.Grid, layer.RegionMm) ? gridlayers::wholeSheet(next) : layer.RegionMm;
+}
+
+// The page with every grid layer rebuilt from the settings `next` makes of its own, on the paper
+// the first layer's new settings give; its other objects and its paper source kept.
+template<typename Next>
+Result<PreparedPage> relaid(const PreparedPage &old, const Next &next)
+{
+    PreparedPage page = old;
+    static_cast<PaperSettings &>(page) = gridlayers::paperOf(next(old.Layers.front().Grid));
+    page.Bin = old.Bin;
+    for (GridLayer &layer : page.Layers) {
+        const grid::Description description = next(layer.Grid);
+        layer.RegionMm = relaidRegion(layer, description);
+        layer.Grid = description;
+        Result<GridLayer> built = gridlayers::rebuilt(std::move(layer), page);
+        if (!built)
+            return fail(built.error());
+        layer = std::move(built).value();
+    }
+    return page;
 }
 
 } // namespace
@@ -48,23 +75,32 @@ QString roomWarning(const grid::Description &description)
 
 Result<PreparedPage> generated(const grid::Description &description, const PreparedPage &old)
 {
-    Result<PreparedPage> page = grid::buildPage(description);
-    if (!page)
+    // A page without layers is a template's, whose objects are the grid the settings replace.
+    if (old.Layers.empty()) {
+        Result<PreparedPage> page = grid::buildPage(description);
+        if (page)
+            page->Bin = old.Bin;
         return page;
-    page->Bin = old.Bin;
-    return page;
+    }
+    return relaid(old, [&](const grid::Description &) { return description; });
 }
 
 Result<PreparedPage> withPaper(const PreparedPage &page, const papersettings::PaperChoice &choice)
 {
-    if (page.Grid) {
-        PaperSettings paper = page;
-        papersettings::apply(paper, choice);
-        return generated(grid::refitted(*page.Grid, paper), page);
+    PaperSettings paper = page;
+    papersettings::apply(paper, choice);
+    if (!page.Layers.empty()) {
+        Result<PreparedPage> laid =
+            relaid(page, [&](const grid::Description &description) { return grid::refitted(description, paper); });
+        if (!laid)
+            return laid;
+        // The other objects on another sheet cost what the sheet lets them put on it.
+        if (const Status cost = drawcost::checkPage(*laid); !cost)
+            return fail(QStringLiteral("Bu kâğıtta %1").arg(cost.error()));
+        return laid;
     }
     PreparedPage laid = page;
-    papersettings::apply(laid, choice);
-    // The same objects on another sheet cost what the sheet lets them put on it.
+    static_cast<PaperSettings &>(laid) = paper;
     if (const Status cost = drawcost::checkPage(laid); !cost)
         return fail(QStringLiteral("Bu kâğıtta %1").arg(cost.error()));
     return laid;
@@ -79,12 +115,12 @@ Result<std::vector<PreparedPage>> withPaper(const std::vector<PreparedPage> &pag
     qint64 least = 0;
     for (std::size_t i = 0; i < pages.size(); ++i) {
         const PreparedPage &page = pages[i];
-        if (page.Grid) {
-            PaperSettings paper = page;
-            papersettings::apply(paper, choice);
-            least += grid::latticeObjectCount(grid::refitted(*page.Grid, paper));
-        } else {
-            least += qint64(page.Objects.size());
+        PaperSettings paper = page;
+        papersettings::apply(paper, choice);
+        least += qint64(page.Objects.size());
+        for (const GridLayer &layer : page.Layers) {
+            const grid::Description refit = grid::refitted(layer.Grid, paper);
+            least += gridlayers::latticeObjectCount(refit, relaidRegion(layer, refit));
         }
         if (least > limit)
             return fail(tooManyObjects(int(i) + 1, least));
@@ -98,7 +134,7 @@ Result<std::vector<PreparedPage>> withPaper(const std::vector<PreparedPage> &pag
         if (!page)
             return fail(pages.size() > 1 ? QStringLiteral("%1. sayfa: %2").arg(i + 1).arg(page.error())
                                          : page.error());
-        total += qint64(page->Objects.size());
+        total += qint64(objectCount(*page));
         if (total > limit)
             return fail(tooManyObjects(int(i) + 1, total));
         laid.push_back(std::move(page).value());

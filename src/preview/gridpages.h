@@ -10,7 +10,7 @@
 #include <vector>
 
 /// Generated grid pages in the preview: made from the grid settings, and laid on new paper by
-/// page setup. A page is generated when it carries a Grid (made here, or read from a file).
+/// page setup. Both rebuild a page's grid layers only: its other objects and its paper source stay.
 namespace gridpages {
 
 /// The page's Turkish title: the kind and the pitch in millimetres with the Turkish decimal
@@ -22,12 +22,17 @@ QString title(const grid::Description &description);
 /// lattice at all (validation says why).
 QString roomWarning(const grid::Description &description);
 
-/// The page the grid settings make in place of `old`: built from description, keeping old's paper source.
+/// The page the grid settings make in place of `old`: every grid layer takes the description (a
+/// layer over the whole sheet stays over the whole new sheet) and is built anew, on the paper the
+/// description gives; old's other objects and paper source are kept. A page without layers (a
+/// template's, whose objects are its grid) becomes the description's page, keeping the paper source.
 /// Fails with the generator's message.
 Result<PreparedPage> generated(const grid::Description &description, const PreparedPage &old);
 
-/// The page on page setup's paper. A generated page is refitted to the new sheet (the largest
-/// margin is its least margin) and built anew; any other page just takes the paper settings.
+/// The page on page setup's paper. Each grid layer is refitted to the new sheet (the largest
+/// margin is its least margin) and built anew, the page laid as the first layer's grid lays it;
+/// the other objects and the paper source are kept. A page without layers just takes the paper
+/// settings.
 /// Fails when the page would cost more to draw than the file reader allows a page.
 Result<PreparedPage> withPaper(const PreparedPage &page, const papersettings::PaperChoice &choice);
 

@@ -27,12 +27,22 @@ void drawSmoothly(QImage &image, const PreparedPage &page, QPointF sheetCorner, 
         const double centre = origin + (position + size / 2) * scale;
         return position + (std::floor(centre) + 0.5 - centre) / scale;
     };
-    for (PageObject &object : even.Objects) {
-        if (auto *shape = std::get_if<TfrxShapeView>(&object); shape && shape->Shape == ShapeKind::skEllipse) {
-            shape->Left = toPixelCentre(shape->Left, shape->Width, onImage.origin.x());
-            shape->Top = toPixelCentre(shape->Top, shape->Height, onImage.origin.y());
-        }
-    }
+    const auto centreDot = [&](PageObject &object) {
+        std::visit(Overloaded{
+                       [&](TfrxShapeView &shape) {
+                           if (shape.Shape == ShapeKind::skEllipse) {
+                               shape.Left = toPixelCentre(shape.Left, shape.Width, onImage.origin.x());
+                               shape.Top = toPixelCentre(shape.Top, shape.Height, onImage.origin.y());
+                           }
+                       },
+                       [](TfrxLineView &) {},
+                       [](TfrxMemoView &) {},
+                   },
+                   object);
+    };
+    for (GridLayer &layer : even.Layers)
+        std::for_each(layer.Objects.begin(), layer.Objects.end(), centreDot);
+    std::for_each(even.Objects.begin(), even.Objects.end(), centreDot);
     QPainter painter;
     if (!painter.begin(&image))
         return;
@@ -72,8 +82,8 @@ QPointF GridSample::focusMm() const
     if (!m_page)
         return {};
     const QSizeF sheet(m_page->PaperWidth, m_page->PaperHeight);
-    if (m_page->Grid) {
-        const grid::Lattice lattice = grid::fit(*m_page->Grid);
+    if (!m_page->Layers.empty()) {
+        const grid::Lattice lattice = grid::fit(m_page->Layers.front().Grid);
         if (lattice.valid())
             return QPointF(lattice.x(lattice.originU), lattice.y(lattice.originRow));
     }

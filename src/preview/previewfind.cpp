@@ -70,7 +70,7 @@ void TfrxPreviewForm::findNext()
         return;
     }
     m_lastHit = hit;
-    const ViewBase &view = viewOf(pages()[hit->page].Objects[hit->object]);
+    const ViewBase &view = viewOf(objectAt(pages()[std::size_t(hit->page)], std::size_t(hit->object)));
     m_view->showHighlight(hit->page, QRectF(view.Left, view.Top, view.Width, view.Height));
     m_findStatus->setText(QStringLiteral("Bulundu: sayfa %1.").arg(hit->page + 1));
     updateState();

@@ -17,10 +17,22 @@ std::optional<Hit> findNext(const std::vector<PreparedPage> &pages, const QStrin
         return std::nullopt;
     // Objects in reading order, as one ring: start just after the last hit and go round once.
     std::vector<Hit> boxes;
-    for (int p = 0; p < static_cast<int>(pages.size()); ++p)
-        for (int o = 0; o < static_cast<int>(pages[p].Objects.size()); ++o)
-            if (std::holds_alternative<TfrxMemoView>(pages[p].Objects[o]))
-                boxes.push_back({p, o});
+    for (int p = 0; p < static_cast<int>(pages.size()); ++p) {
+        int o = 0;
+        for (const auto run : drawingRuns(pages[std::size_t(p)])) {
+            for (const PageObject &object : run) {
+                const bool text = std::visit(Overloaded{
+                                                 [](const TfrxShapeView &) { return false; },
+                                                 [](const TfrxLineView &) { return false; },
+                                                 [](const TfrxMemoView &) { return true; },
+                                             },
+                                             object);
+                if (text)
+                    boxes.push_back({p, o});
+                ++o;
+            }
+        }
+    }
     if (boxes.empty())
         return std::nullopt;
     std::size_t start = 0;
@@ -35,7 +47,7 @@ std::optional<Hit> findNext(const std::vector<PreparedPage> &pages, const QStrin
     }
     for (std::size_t n = 0; n < boxes.size(); ++n) {
         const Hit &b = boxes[(start + n) % boxes.size()];
-        const auto &memo = std::get<TfrxMemoView>(pages[b.page].Objects[b.object]);
+        const auto &memo = std::get<TfrxMemoView>(objectAt(pages[std::size_t(b.page)], std::size_t(b.object)));
         if (contains(memo.Memo, needle))
             return b;
     }

@@ -14,7 +14,7 @@ namespace textsearch {
 struct Hit
 {
     int page = 0;     ///< index into the pages
-    int object = 0;   ///< index into that page's objects
+    int object = 0;   ///< index into that page's objects in drawing order (objectAt)
     friend bool operator==(const Hit &, const Hit &) = default;
 };
 

@@ -86,7 +86,10 @@ Result<QByteArray> renderPdf(const std::vector<PreparedPage> &pages, int first, 
     sheets.reserve(std::size_t(last - first + 1));
     for (int i = first; i <= last; ++i) {
         PreparedPage sheet = pages[std::size_t(i)];
-        std::erase_if(sheet.Objects, [](const PageObject &object) { return !viewOf(object).Printable; });
+        const auto notPrinted = [](const PageObject &object) { return !viewOf(object).Printable; };
+        for (GridLayer &layer : sheet.Layers)
+            std::erase_if(layer.Objects, notPrinted);
+        std::erase_if(sheet.Objects, notPrinted);
         sheets.push_back(std::move(sheet));
     }
     exporters::Options options;

@@ -136,7 +136,7 @@ inline QImage rasterise(const QString &pdf, int page, QString *error)
     return image.convertToFormat(QImage::Format_Grayscale8);
 }
 
-/// Where the drawing rule puts the centres of a page's dots (its ellipses), in pixels at 300 dpi
+/// Where the drawing rule puts the centres of a page's dots (its ellipses, its layers' included), in pixels at 300 dpi
 /// from the paper's corner: origin = margin x 3.77953 x 300/96, centre = origin + (Left + Width/2)
 /// x 300/96, likewise down. Pixel (c, r) covers [c, c+1) x [r, r+1).
 inline std::vector<QPointF> expectedDotCentres(const PreparedPage &page)
@@ -145,11 +145,13 @@ inline std::vector<QPointF> expectedDotCentres(const PreparedPage &page)
     const double ox = units::mmToLayout(page.LeftMargin) * s;
     const double oy = units::mmToLayout(page.TopMargin) * s;
     std::vector<QPointF> centres;
-    for (const PageObject &object : page.Objects) {
-        const auto *shape = std::get_if<TfrxShapeView>(&object);
-        if (!shape || shape->Shape != ShapeKind::skEllipse || !shape->Visible || !shape->Printable)
-            continue;
-        centres.emplace_back(ox + (shape->Left + shape->Width / 2) * s, oy + (shape->Top + shape->Height / 2) * s);
+    for (const auto run : drawingRuns(page)) {
+        for (const PageObject &object : run) {
+            const auto *shape = std::get_if<TfrxShapeView>(&object);
+            if (!shape || shape->Shape != ShapeKind::skEllipse || !shape->Visible || !shape->Printable)
+                continue;
+            centres.emplace_back(ox + (shape->Left + shape->Width / 2) * s, oy + (shape->Top + shape->Height / 2) * s);
+        }
     }
     return centres;
 }

@@ -5,6 +5,7 @@
 #include "renderer.h"
 #include "templates.h"
 #include "units.h"
+#include "layeredpages.h"
 
 #include <QImage>
 #include <QJsonArray>
@@ -198,7 +199,8 @@ void TestGrid::geometry_data()
 void TestGrid::geometry()
 {
     QFETCH(grid::Description, description);
-    const PreparedPage page = build(description);
+    const PreparedPage built = build(description);
+    const PreparedPage page = flat(built);
     const QSizeF sheet = grid::sheetSize(description);
     const grid::Lattice l = grid::fit(description);
     const double p = description.pitchMm, h = grid::isTriangular(description.kind) ? p * kRowRatio : p;
@@ -210,8 +212,13 @@ void TestGrid::geometry()
     QCOMPARE(page.PaperSize, description.paperSize);
     QCOMPARE(page.LeftMargin, description.marginMm);
     QCOMPARE(page.BottomMargin, description.marginMm);
-    QCOMPARE(page.Grid, std::optional<grid::Description>(description));
-    QVERIFY(preparedfile::encode({page}).ok());
+    // One layer over the whole sheet holds every object.
+    QCOMPARE(built.Layers.size(), std::size_t(1));
+    QCOMPARE(built.Layers.front().Id, 1u);
+    QCOMPARE(built.Layers.front().Grid, description);
+    QCOMPARE(built.Layers.front().RegionMm, QRectF(QPointF(0, 0), sheet));
+    QVERIFY(built.Objects.empty());
+    QVERIFY(preparedfile::encode({built}).ok());
 
     // Whole cells, centred: equal gaps, no room for another cell, nothing past the margins.
     QVERIFY(near(l.rowStepMm, h));
@@ -443,7 +450,7 @@ QRect inkOfText(const PreparedPage &page, const TfrxMemoView &memo, double s)
 void TestGrid::coordinatePlane()
 {
     QFETCH(grid::Description, description);
-    const PreparedPage page = build(description);
+    const PreparedPage page = flat(build(description));
     QVERIFY(grid::validate(description).ok());
     QVERIFY(drawcost::checkPage(page).ok());
     const grid::Lattice l = grid::fit(description);
@@ -698,7 +705,7 @@ void TestGrid::heavyLinesThroughTheOrigin_data()
 void TestGrid::heavyLinesThroughTheOrigin()
 {
     QFETCH(grid::Description, description);
-    const PreparedPage page = build(description);
+    const PreparedPage page = flat(build(description));
     const grid::Lattice l = grid::fit(description);
     const QPointF origin(l.x(l.originU), l.y(l.originRow));
     std::vector<Segment> lines;
@@ -721,7 +728,7 @@ void TestGrid::ruler()
     for (double margin : {0.0, 10.0, 30.0}) {
         grid::Description description = makeDescription(grid::Kind::Square, 5, paper::kA5, false, margin);
         description.ruler = true;
-        const PreparedPage page = build(description);
+        const PreparedPage page = flat(build(description));
         const grid::Lattice l = grid::fit(description);
         const QSizeF sheet = grid::sheetSize(description);
         std::vector<Segment> lines;
@@ -768,7 +775,7 @@ void TestGrid::densestPagesPass()
 {
     QFETCH(grid::Description, description);
     QVERIFY(grid::validate(description).ok());
-    const PreparedPage page = build(description);
+    const PreparedPage page = flat(build(description));
     const double cost = drawcost::estimate(page);
     qInfo("%s: %zu objects, cost %.0f (%.0f %% of the budget)", QTest::currentDataTag(), page.Objects.size(), cost,
           100 * cost / drawcost::kBudget);
@@ -803,7 +810,7 @@ void TestGrid::drawnDotsSitOnTheLattice_data()
 void TestGrid::drawnDotsSitOnTheLattice()
 {
     QFETCH(grid::Description, description);
-    const PreparedPage page = build(description);
+    const PreparedPage page = flat(build(description));
     constexpr double dpi = 600;
     const double s = units::scaleForDpi(dpi);
     const QImage image = drawnSheet(page, dpi);
@@ -893,7 +900,7 @@ void TestGrid::triangleLinesDrawnOnTheLattice()
 {
     grid::Description description = makeDescription(grid::Kind::TriangleLines, 20, paper::kA5, true, 10);
     description.lineMm = 0.1;
-    const PreparedPage page = build(description);
+    const PreparedPage page = flat(build(description));
     constexpr double dpi = 600;
     const double s = units::scaleForDpi(dpi);
     const QImage image = drawnSheet(page, dpi);
@@ -1008,70 +1015,88 @@ void TestGrid::fileKeepsTheGrid()
     const Result<std::vector<PreparedPage>> back = preparedfile::fromJson(preparedfile::toJson({page}));
     QVERIFY2(back.ok(), qPrintable(back.error()));
     QVERIFY(back.value().front() == page);
-    QCOMPARE(*back.value().front().Grid, description);
+    QCOMPARE(back.value().front().Layers.front().Grid, description);
 
     std::unique_ptr<TfrxReport> report(templates::createReport(QStringLiteral("frxReport1")));
     report->PrepareReport(true);
     const Result<std::vector<PreparedPage>> plain =
         preparedfile::fromJson(preparedfile::toJson(report->PreparedPages()));
     QVERIFY(plain.ok());
-    QVERIFY(!plain.value().front().Grid);
+    QVERIFY(plain.value().front().Layers.empty());
 }
 
 void TestGrid::fileRefusesBadGrid_data()
 {
+    QTest::addColumn<int>("version");
     QTest::addColumn<QString>("key");
     QTest::addColumn<QJsonValue>("value");
     QTest::addColumn<QString>("message");
-    QTest::newRow("not an object") << QString() << QJsonValue(5) << QStringLiteral("\"Grid\" alanı bir JSON nesnesi");
-    QTest::newRow("kind") << QStringLiteral("Kind") << QJsonValue(QStringLiteral("KARE"))
-                          << QStringLiteral("\"Grid.Kind\" alanında bilinmeyen ızgara türü \"KARE\"");
-    QTest::newRow("pitch") << QStringLiteral("PitchMm") << QJsonValue(2)
-                           << QStringLiteral("\"Grid.PitchMm\" alanı 3 ile 50 arasında olmalı (değer: 2)");
-    QTest::newRow("pitch text") << QStringLiteral("PitchMm") << QJsonValue(QStringLiteral("10"))
-                                << QStringLiteral("\"Grid.PitchMm\" alanı bir sayı olmalı");
-    QTest::newRow("dot") << QStringLiteral("DotMm") << QJsonValue(9)
-                         << QStringLiteral("\"Grid.DotMm\" alanı 0,2 ile 3 arasında");
-    QTest::newRow("major") << QStringLiteral("MajorEvery") << QJsonValue(1.5)
-                           << QStringLiteral("\"Grid.MajorEvery\" alanı bir tam sayı olmalı");
-    QTest::newRow("colour") << QStringLiteral("Color") << QJsonValue(QStringLiteral("clBlack"))
-                            << QStringLiteral("\"Grid.Color\" alanı #RRGGBB");
-    QTest::newRow("paper") << QStringLiteral("PaperSize") << QJsonValue(4)
-                           << QStringLiteral("\"Grid.PaperSize\" alanında bilinmeyen kâğıt kodu 4");
-    QTest::newRow("margin") << QStringLiteral("MarginMm") << QJsonValue(-3)
-                            << QStringLiteral("\"Grid.MarginMm\" alanı 0 ile 200 arasında");
-    QTest::newRow("axes") << QStringLiteral("Axes") << QJsonValue(1)
-                          << QStringLiteral("\"Grid.Axes\" alanı true ya da false");
-    QTest::newRow("missing ruler") << QStringLiteral("Ruler") << QJsonValue(QJsonValue::Undefined)
-                                   << QStringLiteral("\"Grid.Ruler\" alanı eksik");
-    QTest::newRow("dot half the pitch") << QStringLiteral("DotMm") << QJsonValue(2.5)
-                                        << QStringLiteral("ızgara ayarları geçersiz: Nokta çapı aralığın yarısından");
+    // The same checks on a version 1 page's "Grid" and on a version 2 page's first layer's.
+    for (const int version : {1, 2}) {
+        const auto newRow = [version](const char *name) -> QTestData & {
+            return QTest::addRow("v%d %s", version, name) << version;
+        };
+        newRow("not an object") << QString() << QJsonValue(5) << QStringLiteral("\"Grid\" alanı bir JSON nesnesi");
+        newRow("kind") << QStringLiteral("Kind") << QJsonValue(QStringLiteral("KARE"))
+                       << QStringLiteral("\"Grid.Kind\" alanında bilinmeyen ızgara türü \"KARE\"");
+        newRow("pitch") << QStringLiteral("PitchMm") << QJsonValue(2)
+                        << QStringLiteral("\"Grid.PitchMm\" alanı 3 ile 50 arasında olmalı (değer: 2)");
+        newRow("pitch text") << QStringLiteral("PitchMm") << QJsonValue(QStringLiteral("10"))
+                             << QStringLiteral("\"Grid.PitchMm\" alanı bir sayı olmalı");
+        newRow("dot") << QStringLiteral("DotMm") << QJsonValue(9)
+                      << QStringLiteral("\"Grid.DotMm\" alanı 0,2 ile 3 arasında");
+        newRow("major") << QStringLiteral("MajorEvery") << QJsonValue(1.5)
+                        << QStringLiteral("\"Grid.MajorEvery\" alanı bir tam sayı olmalı");
+        newRow("colour") << QStringLiteral("Color") << QJsonValue(QStringLiteral("clBlack"))
+                         << QStringLiteral("\"Grid.Color\" alanı #RRGGBB");
+        newRow("paper") << QStringLiteral("PaperSize") << QJsonValue(4)
+                        << QStringLiteral("\"Grid.PaperSize\" alanında bilinmeyen kâğıt kodu 4");
+        newRow("margin") << QStringLiteral("MarginMm") << QJsonValue(-3)
+                         << QStringLiteral("\"Grid.MarginMm\" alanı 0 ile 200 arasında");
+        newRow("axes") << QStringLiteral("Axes") << QJsonValue(1)
+                       << QStringLiteral("\"Grid.Axes\" alanı true ya da false");
+        newRow("missing ruler") << QStringLiteral("Ruler") << QJsonValue(QJsonValue::Undefined)
+                                << QStringLiteral("\"Grid.Ruler\" alanı eksik");
+        newRow("dot half the pitch") << QStringLiteral("DotMm") << QJsonValue(2.5)
+                                     << QStringLiteral("ızgara ayarları geçersiz: Nokta çapı aralığın yarısından");
+    }
 }
 
 void TestGrid::fileRefusesBadGrid()
 {
+    QFETCH(int, version);
     QFETCH(QString, key);
     QFETCH(QJsonValue, value);
     QFETCH(QString, message);
     grid::Description description = makeDescription(grid::Kind::Square, 5, paper::kA5);
-    QJsonObject root = QJsonDocument::fromJson(preparedfile::toJson({build(description)})).object();
+    QJsonObject root = version == 1 ? versionOneRoot({build(description)})
+                                    : QJsonDocument::fromJson(preparedfile::toJson({build(description)})).object();
     QJsonArray pages = root.value(QStringLiteral("pages")).toArray();
     QJsonObject page = pages.at(0).toObject();
+    QJsonArray layers = page.value(QStringLiteral("Layers")).toArray();
+    QJsonObject holder = version == 1 ? page : layers.at(0).toObject();
     if (key.isEmpty()) {
-        page.insert(QStringLiteral("Grid"), value);
+        holder.insert(QStringLiteral("Grid"), value);
     } else {
-        QJsonObject g = page.value(QStringLiteral("Grid")).toObject();
+        QJsonObject g = holder.value(QStringLiteral("Grid")).toObject();
         if (value.isUndefined())
             g.remove(key);
         else
             g.insert(key, value);
-        page.insert(QStringLiteral("Grid"), g);
+        holder.insert(QStringLiteral("Grid"), g);
+    }
+    if (version == 1) {
+        page = holder;
+    } else {
+        layers.replace(0, holder);
+        page.insert(QStringLiteral("Layers"), layers);
     }
     pages.replace(0, page);
     root.insert(QStringLiteral("pages"), pages);
     const Result<std::vector<PreparedPage>> read = preparedfile::fromJson(QJsonDocument(root).toJson());
     QVERIFY(!read.ok());
-    QVERIFY2(preparedfile::detailOf(read.error()).startsWith(QStringLiteral("1. sayfa: ")), qPrintable(read.error()));
+    const QString where = version == 1 ? QStringLiteral("1. sayfa: ") : QStringLiteral("1. sayfa, 1. ızgara katmanı: ");
+    QVERIFY2(preparedfile::detailOf(read.error()).startsWith(where), qPrintable(read.error()));
     QVERIFY2(read.error().contains(message), qPrintable(read.error()));
 }
 
@@ -1085,15 +1110,15 @@ void TestGrid::fileBoundsTheGridsItBuilds()
         grid::Description description = makeDescription(grid::Kind::Isometric, 3, paper::kA3, false, 0.01 * i);
         description.dotMm = 0.5;
         PreparedPage page = build(description);
-        page.Objects.clear();
+        page.Layers.front().Objects.clear();
         pages.push_back(page);
     }
-    const Result<std::vector<PreparedPage>> read = preparedfile::fromJson(preparedfile::toJson(pages));
+    const Result<std::vector<PreparedPage>> read = preparedfile::fromJson(versionOneFile(pages));
     QVERIFY(!read.ok());
     QVERIFY2(preparedfile::detailOf(read.error()).startsWith(QStringLiteral("1. sayfa: sayfadaki nesneler")),
              qPrintable(read.error()));
-    const std::vector<PreparedPage> same(3, build(*pages.front().Grid));
-    const Result<std::vector<PreparedPage>> again = preparedfile::fromJson(preparedfile::toJson(same));
+    const std::vector<PreparedPage> same(3, build(pages.front().Layers.front().Grid));
+    const Result<std::vector<PreparedPage>> again = preparedfile::fromJson(versionOneFile(same));
     QVERIFY2(again.ok(), qPrintable(again.error()));
 }
 
@@ -1371,7 +1396,7 @@ void TestGrid::wholeSheetRegionIsThePage()
     const Result<std::vector<PageObject>> objects =
         grid::buildObjects(description, sheet, QPointF(description.marginMm, description.marginMm));
     QVERIFY(objects.ok());
-    QVERIFY(objects.value() == page.Objects);
+    QVERIFY(objects.value() == page.Layers.front().Objects);
     const grid::Lattice whole = grid::fit(description), region = grid::fit(description, sheet);
     QCOMPARE(region.columns, whole.columns);
     QCOMPARE(region.rows, whole.rows);

@@ -1,5 +1,8 @@
+#include "drawcost.h"
 #include "files.h"
 #include "grid.h"
+#include "gridlayers.h"
+#include "layeredpages.h"
 #include "preparedfile.h"
 #include "templates.h"
 #include "units.h"
@@ -22,6 +25,8 @@
 
 #include <sys/stat.h>
 #include <unistd.h>
+
+Q_DECLARE_METATYPE(std::vector<PreparedPage>)
 
 namespace {
 
@@ -150,13 +155,14 @@ QMap<QString, QByteArray> snapshot(const QString &dir)
 
 bool runningAsRoot() { return ::geteuid() == 0; }
 
-// A generated grid page as the file holds it, after change (on the page's JSON object).
+// A generated grid page as a version 1 file holds it (the grid's objects on the page, its
+// description as the page's "Grid"), after change (on the page's JSON object).
 QByteArray gridFile(const grid::Description &description, const std::function<void(QJsonObject &)> &change = {})
 {
     const Result<PreparedPage> page = grid::buildPage(description);
     if (!page)
         qFatal("buildPage failed: %s", qPrintable(page.error()));
-    QJsonObject root = parsed(preparedfile::toJson({*page}));
+    QJsonObject root = versionOneRoot({*page});
     QJsonArray pages = root.value(QStringLiteral("pages")).toArray();
     QJsonObject json = pages.at(0).toObject();
     if (change)
@@ -202,12 +208,107 @@ QByteArray recentredFile(const grid::Description &description)
     const Result<PreparedPage> other = grid::buildPage(narrower);
     if (!page || !other)
         qFatal("buildPage failed");
-    page->Objects = other->Objects;
-    for (PageObject &object : page->Objects) {
+    std::vector<PageObject> &objects = page->Layers.front().Objects;
+    objects = other->Layers.front().Objects;
+    for (PageObject &object : objects) {
         viewOf(object).Left += units::mmToLayout(grow);
         viewOf(object).Top += units::mmToLayout(grow);
     }
-    return preparedfile::toJson({*page});
+    return versionOneFile({*page});
+}
+
+grid::Description gridOf(grid::Kind kind, double pitch, int paperSize, double margin = 10)
+{
+    grid::Description description;
+    description.kind = kind;
+    description.pitchMm = pitch;
+    description.paperSize = paperSize;
+    description.marginMm = margin;
+    return description;
+}
+
+// A layer of the description over the whole sheet, built for the page's origin.
+GridLayer wholeSheetLayer(const grid::Description &description, quint32 id, const PaperSettings &page)
+{
+    GridLayer layer;
+    layer.Id = id;
+    layer.Grid = description;
+    layer.RegionMm = gridlayers::wholeSheet(description);
+    Result<GridLayer> built = gridlayers::rebuilt(layer, page);
+    if (!built)
+        qFatal("layer not built: %s", qPrintable(built.error()));
+    return std::move(built).value();
+}
+
+// An A5 page of square dots with a heading over them, on the second tray.
+PreparedPage layeredPage()
+{
+    const grid::Description dots = gridOf(grid::Kind::Square, 10, paper::kA5);
+    PreparedPage page;
+    static_cast<PaperSettings &>(page) = gridlayers::paperOf(dots);
+    page.Bin = 2;
+    page.Layers.push_back(wholeSheetLayer(dots, 1, page));
+    TfrxMemoView heading;
+    heading.Name = QStringLiteral("Memo1");
+    heading.Width = 300;
+    heading.Height = 20;
+    heading.Memo = QStringLiteral("Ad Soyad: ______");
+    page.Objects.push_back(heading);
+    return page;
+}
+
+// The file of layeredPage() after change (on the page's JSON object).
+QByteArray layeredFile(const std::function<void(QJsonObject &)> &change)
+{
+    QJsonObject root = parsed(preparedfile::toJson({layeredPage()}));
+    QJsonArray pages = root.value(QStringLiteral("pages")).toArray();
+    QJsonObject page = pages.at(0).toObject();
+    change(page);
+    pages.replace(0, page);
+    root.insert(QStringLiteral("pages"), pages);
+    return QJsonDocument(root).toJson(QJsonDocument::Compact);
+}
+
+// Changes the page's first layer.
+std::function<void(QJsonObject &)> firstLayer(const std::function<void(QJsonObject &)> &change)
+{
+    return [change](QJsonObject &page) {
+        QJsonArray layers = page.value(QStringLiteral("Layers")).toArray();
+        QJsonObject layer = layers.at(0).toObject();
+        change(layer);
+        layers.replace(0, layer);
+        page.insert(QStringLiteral("Layers"), layers);
+    };
+}
+
+// Sets a field of the first layer.
+std::function<void(QJsonObject &)> layerField(const QString &key, const QJsonValue &value)
+{
+    return firstLayer([key, value](QJsonObject &layer) {
+        if (value.isUndefined())
+            layer.remove(key);
+        else
+            layer.insert(key, value);
+    });
+}
+
+// The page's first layer, `count` times, with Ids 1, 2, ...
+std::function<void(QJsonObject &)> layerRepeated(int count, const std::function<void(QJsonObject &)> &grid = {})
+{
+    return [count, grid](QJsonObject &page) {
+        QJsonObject layer = page.value(QStringLiteral("Layers")).toArray().at(0).toObject();
+        if (grid) {
+            QJsonObject g = layer.value(QStringLiteral("Grid")).toObject();
+            grid(g);
+            layer.insert(QStringLiteral("Grid"), g);
+        }
+        QJsonArray layers;
+        for (int i = 1; i <= count; ++i) {
+            layer.insert(QStringLiteral("Id"), i);
+            layers.append(layer);
+        }
+        page.insert(QStringLiteral("Layers"), layers);
+    };
 }
 
 bool isMemo(const QJsonObject &object) { return object.value(QStringLiteral("class")) == QStringLiteral("TfrxMemoView"); }
@@ -243,6 +344,10 @@ private slots:
     void gridMustBeItsPage();
     void savedGridPagesOpen_data();
     void savedGridPagesOpen();
+    void layeredPagesRoundTrip_data();
+    void layeredPagesRoundTrip();
+    void hostileLayersRefused_data();
+    void hostileLayersRefused();
 };
 
 void TestPreparedFile::templatePageRoundTrips_data()
@@ -326,7 +431,7 @@ void TestPreparedFile::writesReadableSelfDescribingText()
     QVERIFY(!text.contains('\n'));
     QVERIFY(!text.contains("  "));
     QVERIFY(text.contains("\"format\":\"noktavan-prepared-report\""));
-    QVERIFY(text.contains("\"version\":1"));
+    QVERIFY(text.contains("\"version\":2"));
     QVERIFY(text.contains("\"LeftMargin\":10.00125"));
     QVERIFY(text.contains("\"Color\":\"#12AB34\""));
     QVERIFY(text.contains("\"Color\":\"clWindowText\""));
@@ -438,8 +543,8 @@ void TestPreparedFile::rejectsMalformedInput_data()
     QTest::newRow("format missing") << sampleWith({top}, kRemoved) << QStringList{notOurs};
     QTest::newRow("foreign format") << sampleWith({top}, "noktavan-template") << QStringList{notOurs};
     QTest::newRow("version missing") << sampleWith({"version"}, kRemoved) << QStringList{"\"version\" alanı eksik"};
-    QTest::newRow("version 2") << sampleWith({"version"}, 2) << QStringList{"sürümü 2", "1. sürüm"};
-    QTest::newRow("version 0") << sampleWith({"version"}, 0) << QStringList{"\"version\"", "1. sürüm"};
+    QTest::newRow("version 3") << sampleWith({"version"}, 3) << QStringList{"sürümü 3", "en çok 2. sürüm"};
+    QTest::newRow("version 0") << sampleWith({"version"}, 0) << QStringList{"\"version\"", "1. ile 2. sürüm"};
     QTest::newRow("version as text") << sampleWith({"version"}, "1") << QStringList{"\"version\"", "tam sayı"};
     QTest::newRow("version 1.5") << sampleWith({"version"}, 1.5) << QStringList{"\"version\"", "tam sayı"};
     QTest::newRow("pages missing") << sampleWith({"pages"}, kRemoved) << QStringList{"\"pages\" alanı eksik"};
@@ -968,7 +1073,14 @@ void TestPreparedFile::gridMustBeItsPage()
     const Result<std::vector<PreparedPage>> read = preparedfile::fromJson(data);
     if (expected.isEmpty()) {
         QVERIFY2(read.ok(), qPrintable(read.error()));
-        QVERIFY(read->front().Grid);
+        // The page's objects, as they were read, are its one layer's, over the whole sheet.
+        const PreparedPage &page = read->front();
+        QCOMPARE(page.Layers.size(), std::size_t(1));
+        QVERIFY(page.Objects.empty());
+        QCOMPARE(page.Layers.front().RegionMm, QRectF(0, 0, page.PaperWidth, page.PaperHeight));
+        const QJsonArray objects =
+            parsed(data).value(QStringLiteral("pages")).toArray().at(0).toObject().value(QStringLiteral("objects")).toArray();
+        QCOMPARE(qsizetype(page.Layers.front().Objects.size()), objects.size());
         QVERIFY(preparedfile::fromJson(preparedfile::toJson(*read)).ok());
         return;
     }
@@ -991,7 +1103,220 @@ void TestPreparedFile::savedGridPagesOpen()
     QFETCH(QString, file);
     const Result<std::vector<PreparedPage>> loaded = preparedfile::load(QStringLiteral(TESTDATA_DIR "/") + file);
     QVERIFY2(loaded.ok(), qPrintable(loaded.error()));
-    QVERIFY(loaded->front().Grid && loaded->front().Grid->axes);
+    QVERIFY(!loaded->front().Layers.empty() && loaded->front().Layers.front().Grid.axes);
+    // Saved again, in the file format of this version: the layer's grid, not its objects.
+    const QByteArray saved = preparedfile::toJson(*loaded);
+    QCOMPARE(parsed(saved).value(QStringLiteral("version")).toInt(), preparedfile::kVersion);
+    const Result<std::vector<PreparedPage>> reopened = preparedfile::fromJson(saved);
+    QVERIFY2(reopened.ok(), qPrintable(reopened.error()));
+    QCOMPARE(reopened->front().Layers.front().Grid, loaded->front().Layers.front().Grid);
+    QCOMPARE(reopened->front().Layers.front().RegionMm, loaded->front().Layers.front().RegionMm);
+}
+
+void TestPreparedFile::layeredPagesRoundTrip_data()
+{
+    QTest::addColumn<std::vector<PreparedPage>>("pages");
+
+    QTest::newRow("a grid layer under a heading, second tray") << std::vector<PreparedPage>{layeredPage()};
+
+    // Three grids over one sheet, Ids not in order, on a page whose margins are not the grids':
+    // the layers' objects are laid from the page's own origin.
+    PreparedPage three;
+    const grid::Description lines = gridOf(grid::Kind::SquareLines, 5, paper::kA4, 12);
+    static_cast<PaperSettings &>(three) = gridlayers::paperOf(lines);
+    three.LeftMargin = 4;
+    three.TopMargin = 6.5;
+    grid::Description iso = gridOf(grid::Kind::Isometric, 12, paper::kA4, 20);
+    iso.color = grid::kGrey;
+    grid::Description plane = gridOf(grid::Kind::TriangleLines, 25, paper::kA4, 30);
+    plane.axes = plane.numbers = true;
+    three.Layers = {wholeSheetLayer(lines, 7, three), wholeSheetLayer(iso, 3, three),
+                    wholeSheetLayer(plane, 4000000000u, three)};
+    QTest::newRow("three layers, page margins of their own") << std::vector<PreparedPage>{three};
+
+    // The same layer on many pages (a sheet per pupil), a template page between them.
+    std::vector<PreparedPage> pupils(30, layeredPage());
+    for (std::size_t i = 0; i < pupils.size(); ++i)
+        std::get<TfrxMemoView>(pupils[i].Objects.front()).Memo = QStringLiteral("Ad Soyad: Öğrenci %1").arg(i + 1);
+    pupils.insert(pupils.begin() + 3, preparePage(templates::buildPage(QStringLiteral("frxReport2"))));
+    QTest::newRow("thirty pupils' pages and a template page") << pupils;
+
+    // Landscape custom paper with a layer with its ruler.
+    grid::Description ruled = gridOf(grid::Kind::Square, 7.5, paper::kCustom, 15);
+    ruled.customSizeMm = QSizeF(180, 250);
+    ruled.landscape = true;
+    ruled.ruler = true;
+    PreparedPage custom;
+    static_cast<PaperSettings &>(custom) = gridlayers::paperOf(ruled);
+    custom.Layers = {wholeSheetLayer(ruled, 1, custom)};
+    QTest::newRow("custom landscape sheet with the ruler") << std::vector<PreparedPage>{custom};
+
+    // A worksheet's panels: grids of their own in parts of the sheet, under a heading.
+    PreparedPage panels = layeredPage();
+    panels.Layers.clear();
+    grid::Description panelPlane = gridOf(grid::Kind::SquareLines, 5, paper::kA5, 2);
+    panelPlane.axes = panelPlane.numbers = true;
+    const grid::Description geoboard = gridOf(grid::Kind::Square, 10, paper::kA5, 3);
+    quint32 id = 0;
+    for (const QRectF region : {QRectF(10, 30, 60, 60), QRectF(78, 30, 60, 60), QRectF(10, 100, 128, 90)}) {
+        GridLayer layer;
+        layer.Id = ++id;
+        layer.Grid = id == 3 ? geoboard : panelPlane;
+        layer.RegionMm = region;
+        Result<GridLayer> built = gridlayers::rebuilt(layer, panels);
+        QVERIFY2(built, qPrintable(built.error()));
+        panels.Layers.push_back(std::move(built).value());
+    }
+    QTest::newRow("three panels in parts of the sheet") << std::vector<PreparedPage>{panels};
+}
+
+// Pages with grid layers come back exactly as they were written; the file holds each layer's
+// grid and region, never its objects, which the reader builds anew.
+void TestPreparedFile::layeredPagesRoundTrip()
+{
+    QFETCH(std::vector<PreparedPage>, pages);
+    const Result<QByteArray> data = preparedfile::encode(pages);
+    QVERIFY2(data.ok(), qPrintable(data.error()));
+    const QJsonObject root = parsed(*data);
+    QCOMPARE(root.value(QStringLiteral("version")).toInt(), 2);
+    qsizetype storedObjects = 0;
+    for (const QJsonValue &page : root.value(QStringLiteral("pages")).toArray()) {
+        storedObjects += page.toObject().value(QStringLiteral("objects")).toArray().size();
+        for (const QJsonValue &layer : page.toObject().value(QStringLiteral("Layers")).toArray())
+            QCOMPARE(layer.toObject().keys(), (QStringList{"Grid", "Id", "Region"}));
+    }
+    qsizetype ownObjects = 0;
+    for (const PreparedPage &page : pages)
+        ownObjects += qsizetype(page.Objects.size());
+    QCOMPARE(storedObjects, ownObjects);
+
+    const Result<std::vector<PreparedPage>> read = preparedfile::fromJson(*data);
+    QVERIFY2(read.ok(), qPrintable(read.error()));
+    QCOMPARE(read->size(), pages.size());
+    for (std::size_t i = 0; i < pages.size(); ++i)
+        QVERIFY2((*read)[i] == pages[i], qPrintable(QStringLiteral("page %1").arg(i + 1)));
+}
+
+void TestPreparedFile::hostileLayersRefused_data()
+{
+    QTest::addColumn<QByteArray>("data");
+    QTest::addColumn<QString>("expected");   // in the message
+    const QString first = QStringLiteral("1. sayfa, 1. ızgara katmanı: ");
+
+    QTest::newRow("layers not a list") << layeredFile([](QJsonObject &page) { page.insert("Layers", 5); })
+                                       << QStringLiteral("1. sayfa: \"Layers\" alanı bir dizi olmalı.");
+    QTest::newRow("65 layers") << layeredFile(layerRepeated(gridlayers::kMaxLayersPerPage + 1))
+                               << QStringLiteral("1. sayfa: sayfada çok fazla ızgara katmanı var (65); bir sayfada en "
+                                                 "çok 64 katman olabilir.");
+    QTest::newRow("layer not an object") << layeredFile([](QJsonObject &page) {
+        page.insert("Layers", QJsonArray{QJsonValue(QStringLiteral("kare"))});
+    }) << first + QStringLiteral("bir JSON nesnesi olmalı.");
+    QTest::newRow("no id") << layeredFile(layerField("Id", QJsonValue::Undefined))
+                           << first + QStringLiteral("\"Id\" alanı eksik.");
+    QTest::newRow("negative id") << layeredFile(layerField("Id", -1))
+                                 << first + QStringLiteral("\"Id\" alanı 0 ile 4294967295 arasında olmalı (değer: -1).");
+    QTest::newRow("id past 32 bits") << layeredFile(layerField("Id", 4294967296.0)) << QStringLiteral("(değer: 4294967296)");
+    QTest::newRow("fractional id") << layeredFile(layerField("Id", 1.5))
+                                   << first + QStringLiteral("\"Id\" alanı bir tam sayı olmalı.");
+    QTest::newRow("one grid in two layers") << layeredFile(layerRepeated(2)) << QString();
+    QTest::newRow("same id twice") << layeredFile([](QJsonObject &page) {
+        QJsonArray layers = page.value("Layers").toArray();
+        layers.append(layers.at(0));
+        page.insert("Layers", layers);
+    }) << QStringLiteral("1. sayfa, 2. ızgara katmanı: \"Id\" alanındaki 1 bu sayfada başka bir katmanın da kimliği.");
+    QTest::newRow("no grid") << layeredFile(layerField("Grid", QJsonValue::Undefined))
+                             << first + QStringLiteral("\"Grid\" alanı eksik.");
+    QTest::newRow("grid not an object") << layeredFile(layerField("Grid", QJsonArray{}))
+                                        << first + QStringLiteral("\"Grid\" alanı bir JSON nesnesi olmalı.");
+    QTest::newRow("pitch out of range") << layeredFile(firstLayer([](QJsonObject &layer) {
+        QJsonObject g = layer.value("Grid").toObject();
+        g.insert("PitchMm", 0.5);
+        layer.insert("Grid", g);
+    })) << first + QStringLiteral("\"Grid.PitchMm\" alanı 3 ile 50 arasında olmalı (değer: 0,5).");
+    QTest::newRow("numbers without axes") << layeredFile(firstLayer([](QJsonObject &layer) {
+        QJsonObject g = layer.value("Grid").toObject();
+        g.insert("Numbers", true);
+        layer.insert("Grid", g);
+    })) << QStringLiteral("ızgara ayarları geçersiz: Sayılar yalnızca eksenlerle");
+    QTest::newRow("grid for another paper") << layeredFile(firstLayer([](QJsonObject &layer) {
+        QJsonObject g = layer.value("Grid").toObject();
+        g.insert("PaperSize", paper::kA4);
+        layer.insert("Grid", g);
+    })) << first + QStringLiteral("\"Grid\" alanındaki ızgara A4 kâğıdı (210 x 297 mm) için, ama sayfanın kâğıdı A5");
+
+    const QString regionShape = first + QStringLiteral("\"Region\" alanı dört sayılık bir dizi olmalı");
+    QTest::newRow("no region") << layeredFile(layerField("Region", QJsonValue::Undefined))
+                               << first + QStringLiteral("\"Region\" alanı eksik.");
+    QTest::newRow("region of three") << layeredFile(layerField("Region", QJsonArray{0, 0, 148})) << regionShape;
+    QTest::newRow("region of five") << layeredFile(layerField("Region", QJsonArray{0, 0, 148, 210, 1})) << regionShape;
+    QTest::newRow("region of texts") << layeredFile(layerField("Region", QJsonArray{"0", 0, 148, 210})) << regionShape;
+    QTest::newRow("region an object") << layeredFile(layerField("Region", QJsonObject{{"x", 0}})) << regionShape;
+    QTest::newRow("region of no width") << layeredFile(layerField("Region", QJsonArray{0, 0, 0, 210}))
+                                        << QStringLiteral("(0, 0, 0 x 210 mm) kâğıdın (148 x 210 mm) içinde");
+    QTest::newRow("region of negative height") << layeredFile(layerField("Region", QJsonArray{0, 210, 148, -210}))
+                                               << QStringLiteral("eni ve boyu sıfırdan büyük olmalı");
+    QTest::newRow("region left of the sheet") << layeredFile(layerField("Region", QJsonArray{-1, 0, 148, 210}))
+                                              << QStringLiteral("(-1, 0, 148 x 210 mm)");
+    QTest::newRow("region past the sheet") << layeredFile(layerField("Region", QJsonArray{0, 0, 148, 211}))
+                                           << QStringLiteral("(0, 0, 148 x 211 mm)");
+    QTest::newRow("huge region") << layeredFile(layerField("Region", QJsonArray{0, 0, 1e300, 1e300}))
+                                 << QStringLiteral("kâğıdın (148 x 210 mm) içinde");
+    QTest::newRow("region a part of the sheet") << layeredFile(layerField("Region", QJsonArray{10, 10, 100, 100}))
+                                                << QString();
+    QTest::newRow("region too small for a cell") << layeredFile(layerField("Region", QJsonArray{10, 10, 15, 15}))
+                                                 << QStringLiteral("bir göze bile yer yok");
+
+    // Dense grids: refused from the fitted lattice's count, before they are built.
+    const auto dense = [](QJsonObject &g) {
+        g.insert("PitchMm", 3);
+        g.insert("DotMm", 0.5);
+        g.insert("MarginMm", 0);
+    };
+    QTest::newRow("64 dense layers") << layeredFile(layerRepeated(gridlayers::kMaxLayersPerPage, dense))
+                                     << QStringLiteral("ızgara katmanı: çizimi çok pahalı: sayfada çok fazla nesne "
+                                                       "olurdu");
+    QTest::newRow("a page's objects and a layer")
+        << layeredFile([&](QJsonObject &page) {
+               layerRepeated(1, dense)(page);
+               QJsonArray objects;
+               const QJsonValue memo = page.value("objects").toArray().at(0);
+               for (int i = 0; i < drawcost::kMaxObjectsPerPage - 3000; ++i)
+                   objects.append(memo);
+               page.insert("objects", objects);
+           })
+        << QStringLiteral("1. sayfa, 1. ızgara katmanı: çizimi çok pahalı: sayfada çok fazla nesne olurdu");
+    // Many pages of one dense layer each: the file's limit, counted across the pages.
+    QJsonObject root = parsed(layeredFile(layerRepeated(1, dense)));
+    QJsonArray many;
+    for (int i = 0; i < 40; ++i)
+        many.append(root.value("pages").toArray().at(0));
+    root.insert("pages", many);
+    QTest::newRow("forty pages of a dense layer") << QJsonDocument(root).toJson(QJsonDocument::Compact)
+                                                  << QStringLiteral("ızgara katmanlarıyla dosyada çok fazla nesne olurdu");
+    // A thousand pages of 64 dense layers: refused at the first page, and cheaply.
+    QJsonObject hostile = parsed(layeredFile(layerRepeated(gridlayers::kMaxLayersPerPage, dense)));
+    QJsonArray thousand;
+    for (int i = 0; i < preparedfile::kMaxPages; ++i)
+        thousand.append(hostile.value("pages").toArray().at(0));
+    hostile.insert("pages", thousand);
+    QTest::newRow("a thousand pages of 64 dense layers") << QJsonDocument(hostile).toJson(QJsonDocument::Compact)
+                                                         << QStringLiteral("1. sayfa, 8. ızgara katmanı: çizimi çok pahalı");
+}
+
+// A page's layers are untrusted as the rest of the file: each checked, and what they would
+// build counted against the page's and the file's limits before it is built.
+void TestPreparedFile::hostileLayersRefused()
+{
+    QFETCH(QByteArray, data);
+    QFETCH(QString, expected);
+    const Result<std::vector<PreparedPage>> read = preparedfile::fromJson(data);
+    if (expected.isEmpty()) {
+        QVERIFY2(read.ok(), qPrintable(read.error()));
+        return;
+    }
+    QVERIFY(!read.ok());
+    QCOMPARE(preparedfile::summaryOf(read.error()), QString::fromUtf8(preparedfile::kRefusedPage));
+    QVERIFY2(read.error().contains(expected), qPrintable(read.error()));
 }
 
 QTEST_GUILESS_MAIN(TestPreparedFile)

@@ -4,6 +4,7 @@
 #include "exporters.h"
 #include "files.h"
 #include "grid.h"
+#include "layeredpages.h"
 #include "pdfmeasure.h"
 #include "preparedfile.h"
 #include "testsupport.h"
@@ -811,7 +812,8 @@ void TestCli::outsideTextShownEscaped_data()
 
     const QString title = QString::fromUtf8("\x1b]0;BAŞLIK\x07\x1b[2J");   // sets the title, clears the screen
     const QString titleShown = QStringLiteral("\\x1b]0;BAŞLIK\\x07\\x1b[2J");
-    QJsonObject root = QJsonDocument::fromJson(preparedfile::toJson({*grid::buildPage(grid::Description())})).object();
+    // A file of the first version: the page's grid objects stored beside its "Grid".
+    QJsonObject root = versionOneRoot({*grid::buildPage(grid::Description())});
     const auto fileWith = [&root](const std::function<void(QJsonObject &)> &change) {
         QJsonArray pages = root.value("pages").toArray();
         QJsonObject page = pages.at(0).toObject();

@@ -273,11 +273,11 @@ void TestGridCli::acceptedOptionsGiveTheGeneratedPage()
     QVERIFY2(loaded.ok(), qPrintable(loaded.error()));
     QCOMPARE(loaded->size(), std::size_t(1));
     const PreparedPage &page = loaded->front();
-    QVERIFY(page.Grid.has_value());
-    QVERIFY(*page.Grid == expected);
+    QCOMPARE(page.Layers.size(), std::size_t(1));
+    QVERIFY(page.Layers.front().Grid == expected);
     const Result<PreparedPage> generated = grid::buildPage(expected);
     QVERIFY2(generated.ok(), qPrintable(generated.error()));
-    QCOMPARE(page.Objects.size(), generated->Objects.size());
+    QCOMPARE(objectCount(page), objectCount(*generated));
     QVERIFY(page == *generated);
     QCOMPARE(entries(dir.path()), QStringList{"izgara.json"});
 }
@@ -293,7 +293,7 @@ void TestGridCli::defaultSquareDotsFillA4()
     QVERIFY2(loaded.ok(), qPrintable(loaded.error()));
     const PreparedPage &page = loaded->front();
     int dots = 0;
-    for (const PageObject &object : page.Objects)
+    for (const PageObject &object : page.Layers.front().Objects)
         if (const auto *shape = std::get_if<TfrxShapeView>(&object); shape && shape->Shape == ShapeKind::skEllipse)
             ++dots;
     QCOMPARE(dots, 19 * 28);
@@ -318,7 +318,7 @@ void TestGridCli::reportedPlaneReadsRight()
     const PreparedPage &page = loaded->front();
     std::set<int> xs, ys;
     int zeros = 0;
-    for (const PageObject &object : page.Objects)
+    for (const PageObject &object : page.Layers.front().Objects)
         if (const auto *memo = std::get_if<TfrxMemoView>(&object)) {
             if (memo->Memo == QLatin1String("0"))
                 ++zeros;
@@ -333,7 +333,7 @@ void TestGridCli::reportedPlaneReadsRight()
 
     const QImage image(dir.filePath("duzlem.png"));
     QVERIFY(!image.isNull());
-    const grid::Lattice l = grid::fit(*page.Grid);
+    const grid::Lattice l = grid::fit(page.Layers.front().Grid);
     const auto px = [](double mm) { return int(units::roundHalfEven(units::mmToLayout(mm) * 150 / 96)); };
     const int column = px(l.x(l.originU) + 2.5);
     const auto run = [&](double yMm) {

@@ -232,9 +232,11 @@ void TestGridSettings::okReplacesShownPageOnly()
     QVERIFY2(expected, qPrintable(expected.error()));
     QCOMPARE(f.pages().size(), std::size_t(3));
     const PreparedPage &page = f.pages()[1];
-    QCOMPARE(page.Grid, std::optional<grid::Description>(wanted));
-    QCOMPARE(page.Objects.size(), expected->Objects.size());
-    QVERIFY(page.Objects == expected->Objects);
+    QCOMPARE(page.Layers.size(), std::size_t(1));
+    QCOMPARE(page.Layers.front().Grid, wanted);
+    QCOMPARE(objectCount(page), objectCount(*expected));
+    QVERIFY(page.Layers == expected->Layers);
+    QVERIFY(page.Objects.empty());
     QCOMPARE(static_cast<const PaperSettings &>(page), static_cast<const PaperSettings &>(*expected));
     QVERIFY(f.pages()[0] == before[0]);
     QVERIFY(f.pages()[2] == before[2]);
@@ -266,7 +268,7 @@ void TestGridSettings::cancelKeepsPages()
     });
     f.action("gridSettings")->trigger();
     QVERIFY(f.pages() == before);
-    QVERIFY(!f.pages().front().Grid);
+    QVERIFY(f.pages().front().Layers.empty());
 }
 
 // A dot as wide as the pitch makes no page: the generator's message stands where the sample was,
@@ -311,7 +313,7 @@ void TestGridSettings::badSettingsShowMessageInsteadOfSample()
     QTRY_VERIFY(ok->isEnabled());
     QCOMPARE(dialog.description().color, QRgb(0x12AB5F));
     QCOMPARE(stack->currentWidget()->objectName(), QStringLiteral("samples"));
-    QCOMPARE(dialog.samplePage()->Grid, std::optional<grid::Description>(dialog.description()));
+    QCOMPARE(dialog.samplePage()->Layers.front().Grid, dialog.description());
 }
 
 // Dot kinds take a dot diameter, line kinds a line width and heavier lines; the numbers come only
@@ -956,18 +958,18 @@ void TestGridSettings::pageSetupRefits()
     PreparedPage laid = before;
     papersettings::apply(laid, chosen);
     if (generated) {
-        const grid::Description refit = grid::refitted(*before.Grid, laid);
+        const grid::Description refit = grid::refitted(before.Layers.front().Grid, laid);
         QCOMPARE(refit.paperSize, paper::kA3);
         QVERIFY(refit.landscape);
         QCOMPARE(refit.marginMm, 20.0);
         Result<PreparedPage> expected = grid::buildPage(refit);
         QVERIFY2(expected, qPrintable(expected.error()));
-        QCOMPARE(page.Grid, std::optional<grid::Description>(refit));
+        QCOMPARE(page.Layers.front().Grid, refit);
         QVERIFY(page == expected.value());
-        QVERIFY(page.Objects.size() > before.Objects.size());
+        QVERIFY(objectCount(page) > objectCount(before));
     } else {
         QVERIFY(page == laid);
-        QVERIFY(!page.Grid);
+        QVERIFY(page.Layers.empty());
         QVERIFY(page.Objects == before.Objects);
     }
     QCOMPARE(page.PaperWidth, 420.0);
@@ -1020,7 +1022,7 @@ void TestGridSettings::savedGridPageRefitsAfterOpening()
     QVERIFY2(saved, qPrintable(saved.error()));
     Result<std::vector<PreparedPage>> opened = preparedfile::load(path);
     QVERIFY2(opened, qPrintable(opened.error()));
-    QCOMPARE(opened->front().Grid, std::optional<grid::Description>(description));
+    QCOMPARE(opened->front().Layers.front().Grid, description);
 
     OpenForm f;
     f.setPages(opened.value());
@@ -1031,8 +1033,8 @@ void TestGridSettings::savedGridPageRefitsAfterOpening()
     });
     f.action("pbPageSetup")->trigger();
     const PreparedPage &page = f.pages().front();
-    QCOMPARE(page.Grid->paperSize, paper::kA5);
-    QVERIFY(page == grid::buildPage(*page.Grid).value());
+    QCOMPARE(page.Layers.front().Grid.paperSize, paper::kA5);
+    QVERIFY(page == grid::buildPage(page.Layers.front().Grid).value());
     QCOMPARE(page.PaperWidth, 148.0);
 }
 

@@ -1414,7 +1414,7 @@ void TestPreviewForm::showOperationAsksAboutUnsavedChanges()
         [&](TfrxPreviewForm *form) { return form->pageView()->pageCount() == 1 && form->isActiveWindow(); });
     report->ShowReport(true);
     QVERIFY(asked);
-    QVERIFY(report->PreparedPages().front().Grid.has_value());
+    QVERIFY(!report->PreparedPages().front().Layers.empty());
 }
 
 void TestPreviewForm::keptPagesCloseWithoutAsking_data()

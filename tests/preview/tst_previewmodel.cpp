@@ -7,6 +7,7 @@
 #include "preparedfile.h"
 #include "previewlayout.h"
 #include "shownpages.h"
+#include "templates.h"
 #include "textsearch.h"
 #include "units.h"
 
@@ -54,6 +55,7 @@ private slots:
     void find_data();
     void find();
     void findWrapsAndRepeatsSingleHit();
+    void findLooksInLayersFirst();
 
     void paperApply_data();
     void paperApply();
@@ -70,6 +72,8 @@ private slots:
     void pageSetupHeldToFileLimits_data();
     void pageSetupHeldToFileLimits();
     void pageSetupRefusesCostlierSheet();
+    void rebuildsKeepOtherObjectsAndTray_data();
+    void rebuildsKeepOtherObjectsAndTray();
 };
 
 void TestPreviewModel::zoomSteps_data()
@@ -257,6 +261,30 @@ void TestPreviewModel::findWrapsAndRepeatsSingleHit()
     QCOMPARE(*hit, (textsearch::Hit{0, 1}));   // round to the first again
     const auto single = textsearch::findNext(pages, QStringLiteral("tek"));
     QCOMPARE(textsearch::findNext(pages, QStringLiteral("tek"), single), single);
+}
+
+// Text boxes in grid layers (the axes' numbers) are found too, in drawing order: each layer's
+// objects, then the page's own; the hit's index is the object's place in that order.
+void TestPreviewModel::findLooksInLayersFirst()
+{
+    grid::Description plane;
+    plane.kind = grid::Kind::SquareLines;
+    plane.pitchMm = 10;
+    plane.axes = plane.numbers = true;
+    PreparedPage page = grid::buildPage(plane).value();
+    page.Objects = pageWithTexts({"Ad Soyad: 7. sınıf"}).Objects;
+    const std::vector<PreparedPage> pages{page};
+    const std::size_t layerObjects = page.Layers.front().Objects.size();
+
+    const auto number = textsearch::findNext(pages, QStringLiteral("7"));
+    QVERIFY(number);
+    QVERIFY(std::size_t(number->object) < layerObjects);
+    QVERIFY(std::get<TfrxMemoView>(objectAt(page, std::size_t(number->object))).Memo.contains(QLatin1Char('7')));
+
+    const auto heading = textsearch::findNext(pages, QStringLiteral("soyad"));
+    QVERIFY(heading);
+    QCOMPARE(std::size_t(heading->object), layerObjects + std::size_t(page.Objects.size()) - 1);
+    QCOMPARE(&objectAt(page, std::size_t(heading->object)), &page.Objects.back());
 }
 
 void TestPreviewModel::paperApply_data()
@@ -496,7 +524,7 @@ PreparedPage gridOnlyPage(const grid::Description &description)
     Result<PreparedPage> page = grid::buildPage(description);
     if (!page)
         qFatal("%s", qPrintable(page.error()));
-    page->Objects.clear();
+    page->Layers.front().Objects.clear();
     return page.value();
 }
 
@@ -547,7 +575,7 @@ void TestPreviewModel::pageSetupHeldToFileLimits()
     const qint64 lattice = grid::latticeObjectCount(refitted);
     Result<PreparedPage> rebuilt = grid::buildPage(refitted);
     QVERIFY2(rebuilt, qPrintable(rebuilt.error()));
-    const auto built = qint64(rebuilt->Objects.size());
+    const auto built = qint64(objectCount(*rebuilt));
     QVERIFY(lattice > 1000 && lattice <= built);
     const qint64 limit = preparedfile::kMaxObjects;
     if (pageCount < 0) {
@@ -597,6 +625,86 @@ void TestPreviewModel::pageSetupRefusesCostlierSheet()
     const Result<std::vector<PreparedPage>> larger = gridpages::withPaper({page, page}, paperChoice(paper::kA3, 10.0));
     QVERIFY(!larger);
     QVERIFY2(larger.error().startsWith(QStringLiteral("1. sayfa: Bu kâğıtta çizimi çok pahalı")), qPrintable(larger.error()));
+}
+
+void TestPreviewModel::rebuildsKeepOtherObjectsAndTray_data()
+{
+    QTest::addColumn<bool>("pageSetup");   // else the grid settings
+    QTest::addColumn<int>("layers");
+    QTest::newRow("page setup, one layer") << true << 1;
+    QTest::newRow("page setup, two layers") << true << 2;
+    QTest::newRow("grid settings, one layer") << false << 1;
+    QTest::newRow("grid settings, two layers") << false << 2;
+}
+
+// Page setup and the grid settings rebuild a page's grid layers only: its other objects (a
+// heading) and its paper source stay, each layer keeps its Id and comes out as the generator
+// builds its new settings.
+void TestPreviewModel::rebuildsKeepOtherObjectsAndTray()
+{
+    QFETCH(bool, pageSetup);
+    QFETCH(int, layers);
+    grid::Description dots;
+    dots.kind = grid::Kind::Isometric;
+    dots.pitchMm = 8;
+    dots.paperSize = paper::kA5;
+    grid::Description lines = dots;
+    lines.kind = grid::Kind::SquareLines;
+    lines.pitchMm = 10;
+    lines.axes = true;
+    PreparedPage page = grid::buildPage(dots).value();
+    page.Layers.front().Id = 5;
+    if (layers == 2) {
+        GridLayer second = grid::buildPage(lines).value().Layers.front();
+        second.Id = 2;
+        page.Layers.push_back(second);
+    }
+    page.Bin = 4;
+    TfrxMemoView heading;
+    heading.Name = QStringLiteral("Memo1");
+    heading.Width = 200;
+    heading.Height = 20;
+    heading.Memo = QStringLiteral("Ad Soyad: ______");
+    page.Objects = {heading};
+
+    const papersettings::PaperChoice choice = paperChoice(paper::kA4, 12.0);
+    grid::Description chosen = dots;
+    chosen.kind = grid::Kind::Square;
+    chosen.pitchMm = 5;
+    chosen.paperSize = paper::kA4;
+    chosen.landscape = true;
+    PaperSettings paper;
+    papersettings::apply(paper, choice);
+    const auto next = [&](const grid::Description &old) {
+        return pageSetup ? grid::refitted(old, paper) : chosen;
+    };
+    const Result<PreparedPage> laid = pageSetup ? gridpages::withPaper(page, choice) : gridpages::generated(chosen, page);
+    QVERIFY2(laid, qPrintable(laid.error()));
+    QVERIFY(laid->Objects == page.Objects);
+    QCOMPARE(laid->Bin, 4);
+    QCOMPARE(laid->Layers.size(), page.Layers.size());
+    const PreparedPage expected = grid::buildPage(next(dots)).value();
+    PaperSettings expectedPaper = expected;
+    expectedPaper.Bin = 4;
+    QCOMPARE(static_cast<const PaperSettings &>(*laid), expectedPaper);
+    for (std::size_t i = 0; i < page.Layers.size(); ++i) {
+        const GridLayer &layer = laid->Layers[i];
+        QCOMPARE(layer.Id, page.Layers[i].Id);
+        QCOMPARE(layer.Grid, next(page.Layers[i].Grid));
+        const GridLayer built = grid::buildPage(layer.Grid).value().Layers.front();
+        QCOMPARE(layer.RegionMm, built.RegionMm);
+        QVERIFY(layer.Objects == built.Objects);
+    }
+
+    // A template's page has no layers: its objects are the grid the settings replace.
+    const PreparedPage plain = preparePage(templates::buildPage(QStringLiteral("frxReport1")));
+    PreparedPage tray = plain;
+    tray.Bin = 4;
+    const Result<PreparedPage> replaced = gridpages::generated(chosen, tray);
+    QVERIFY2(replaced, qPrintable(replaced.error()));
+    PreparedPage wanted = grid::buildPage(chosen).value();
+    wanted.Bin = 4;
+    QVERIFY(replaced.value() == wanted);
 }
 
 QTEST_GUILESS_MAIN(TestPreviewModel)

@@ -1,0 +1,97 @@
+#include "gridlayers.h"
+
+#include "units.h"
+
+#include <cmath>
+
+namespace gridlayers {
+
+namespace {
+
+constexpr double kSameMm = 1e-3;
+
+bool near(double a, double b) { return std::abs(a - b) <= kSameMm; }
+
+} // namespace
+
+QRectF wholeSheet(const grid::Description &description)
+{
+    const QSizeF sheet = grid::sheetSize(description);
+    return sheet.isValid() ? QRectF(QPointF(0, 0), sheet) : QRectF();
+}
+
+bool isWholeSheet(const grid::Description &description, const QRectF &regionMm)
+{
+    const QRectF sheet = wholeSheet(description);
+    return !sheet.isEmpty() && near(regionMm.x(), sheet.x()) && near(regionMm.y(), sheet.y())
+           && near(regionMm.width(), sheet.width()) && near(regionMm.height(), sheet.height());
+}
+
+qint64 latticeObjectCount(const grid::Description &description, const QRectF &regionMm)
+{
+    return isWholeSheet(description, regionMm) ? grid::latticeObjectCount(description)
+                                               : grid::latticeObjectCount(description, regionMm);
+}
+
+PaperSettings paperOf(const grid::Description &description)
+{
+    PaperSettings paper;
+    const QSizeF sheet = grid::sheetSize(description);
+    paper.PaperSize = description.paperSize;
+    paper.PaperWidth = sheet.width();
+    paper.PaperHeight = sheet.height();
+    const bool landscape = sheet.width() > sheet.height() || (sheet.width() == sheet.height() && description.landscape);
+    paper.Orientation = landscape ? PrinterOrientation::poLandscape : PrinterOrientation::poPortrait;
+    paper.LeftMargin = paper.RightMargin = paper.TopMargin = paper.BottomMargin = description.marginMm;
+    return paper;
+}
+
+QPointF pageOriginMm(const PaperSettings &page)
+{
+    return {page.LeftMargin, page.TopMargin};
+}
+
+Result<std::vector<PageObject>> buildObjects(const grid::Description &description, const QRectF &regionMm,
+                                             QPointF pageOriginMm)
+{
+    // A grid over the whole sheet is the generated page's, the ruler included.
+    if (!isWholeSheet(description, regionMm))
+        return grid::buildObjects(description, regionMm, pageOriginMm);
+    Result<PreparedPage> page = grid::buildPage(description);
+    if (!page)
+        return fail(page.error());
+    std::vector<PageObject> objects = std::move(page->Layers.front().Objects);
+    // The generated page has its origin at the description's margin; another page's origin
+    // moves every object by the difference.
+    const double dx = units::mmToLayout(description.marginMm - pageOriginMm.x());
+    const double dy = units::mmToLayout(description.marginMm - pageOriginMm.y());
+    if (dx != 0 || dy != 0) {
+        for (PageObject &object : objects) {
+            ViewBase &view = viewOf(object);
+            view.Left += dx;
+            view.Top += dy;
+        }
+    }
+    return objects;
+}
+
+Result<GridLayer> rebuilt(GridLayer layer, const PaperSettings &page)
+{
+    Result<std::vector<PageObject>> objects = gridlayers::buildObjects(layer.Grid, layer.RegionMm, pageOriginMm(page));
+    if (!objects)
+        return fail(objects.error());
+    layer.Objects = std::move(objects).value();
+    return layer;
+}
+
+Result<GridLayer> wholeSheetLayer(const grid::Description &description, quint32 id)
+{
+    Result<PreparedPage> page = grid::buildPage(description);
+    if (!page)
+        return fail(page.error());
+    GridLayer layer = std::move(page->Layers.front());
+    layer.Id = id;
+    return layer;
+}
+
+} // namespace gridlayers

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "grid.h"
+#include "gridlayer.h"
+#include "report.h"
+#include "result.h"
+
+#include <QPointF>
+#include <QRectF>
+#include <vector>
+
+/// Building a page's grid layers from their descriptions and regions. Lengths in sheet
+/// millimetres from the sheet's top-left corner unless said otherwise.
+namespace gridlayers {
+
+/// The most grid layers one page may hold (a worksheet of 6 x 6 panels holds 36).
+inline constexpr int kMaxLayersPerPage = 64;
+
+/// The description's whole sheet as it lies: (0, 0, width, height); empty for an unknown paper.
+QRectF wholeSheet(const grid::Description &description);
+
+/// Whether the region is the description's whole sheet (to a micrometre).
+bool isWholeSheet(const grid::Description &description, const QRectF &regionMm);
+
+/// The objects of the lattice alone that the grid puts in the region, counted without building
+/// it (as grid::latticeObjectCount); 0 when not even one cell fits.
+qint64 latticeObjectCount(const grid::Description &description, const QRectF &regionMm);
+
+/// The grid's objects fitted into the region, in layout units from pageOriginMm (the page's
+/// top-left margin corner): over the whole sheet those of grid::buildPage (the ruler included),
+/// else grid::buildObjects's. Fails as they do.
+Result<std::vector<PageObject>> buildObjects(const grid::Description &description, const QRectF &regionMm,
+                                             QPointF pageOriginMm);
+
+/// The paper the generator lays a page of the description on: the sheet as it lies (landscape
+/// when wide, a square sheet as the description chooses) and the description's margin on every
+/// side; the paper source automatic.
+PaperSettings paperOf(const grid::Description &description);
+
+/// The page's top-left margin corner on the sheet, in mm.
+QPointF pageOriginMm(const PaperSettings &page);
+
+/// The layer with its objects built anew from its Grid and RegionMm on the page's paper.
+Result<GridLayer> rebuilt(GridLayer layer, const PaperSettings &page);
+
+/// The one layer of a full-page grid: the description over the whole sheet, built.
+Result<GridLayer> wholeSheetLayer(const grid::Description &description, quint32 id = 1);
+
+} // namespace gridlayers
