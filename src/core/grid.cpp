@@ -90,33 +90,65 @@ double inkReachMm(const Description &description)
     return widest / 2;
 }
 
+std::optional<LatticePoint> Lattice::nearest(QPointF mm) const
+{
+    if (!valid() || !(pitchMm > 0) || !(rowStepMm > 0))
+        return std::nullopt;
+    const double half = pitchMm / 2;
+    const double fu = (mm.x() - left) / half, fr = (mm.y() - top) / rowStepMm;
+    // Both tests fail for NaN.
+    if (!(fu >= -1 && fu <= lastU() + 1 && fr >= -0.5 && fr <= rows - 0.5))
+        return std::nullopt;
+    // Halves round down, so ties go up and left.
+    const auto roundDown = [](double v) { return int(std::ceil(v - 0.5)); };
+    if (!triangular) {
+        const int column = std::clamp(roundDown(fu / 2), 0, columns - 1);
+        return LatticePoint{2 * column, std::clamp(roundDown(fr), 0, rows - 1)};
+    }
+    // The nearest point lies in one of the two rows around the position (a row further off is
+    // at least a row step away, more than the half pitch along a row).
+    std::optional<LatticePoint> best;
+    double bestDistance = 0;
+    const int above = int(std::floor(fr));
+    for (int row = std::max(0, above); row <= std::min(rows - 1, above + 1); ++row) {
+        const int parity = row % 2;
+        const int u = std::clamp(2 * roundDown((fu - parity) / 2) + parity, parity, lastU() - parity);
+        const double dx = (fu - u) * half, dy = (fr - row) * rowStepMm;
+        const double distance = dx * dx + dy * dy;
+        if (!best || distance < bestDistance) {
+            best = LatticePoint{u, row};
+            bestDistance = distance;
+        }
+    }
+    return best;
+}
+
 namespace {
 
-// The lattice fitted inside the margins (and the ruler's room) less reachX at the sides and
-// reachY at the top and bottom, centred on the sheet.
-Lattice fitInside(const Description &description, double reachX, double reachY)
+// The lattice fitted inside the region less the margins (and the ruler's room) less reachX at the
+// sides and reachY at the top and bottom, centred in the region.
+Lattice fitInside(const Description &description, const QRectF &region, double reachX, double reachY)
 {
     Lattice lattice;
-    const QSizeF sheet = sheetSize(description);
     lattice.pitchMm = description.pitchMm;
     lattice.rowStepMm = rowStepMm(description);
     lattice.triangular = isTriangular(description.kind);
-    if (!sheet.isValid() || !(description.pitchMm > 0))
+    if (!(region.width() >= 0 && region.height() >= 0) || !(description.pitchMm > 0))
         return lattice;
-    const double width = sheet.width() - 2 * (description.marginMm + reachX);
-    const double height = sheet.height() - 2 * (verticalGapMm(description) + reachY);
+    const double width = region.width() - 2 * (description.marginMm + reachX);
+    const double height = region.height() - 2 * (verticalGapMm(description) + reachY);
     // A hair of slack, so that a margin that fits a whole number of cells keeps its last one.
     constexpr double kSlack = 1e-9;
     if (width >= 0 && height >= 0) {
         lattice.columns = int(std::min(1e6, std::floor(width / lattice.pitchMm + kSlack))) + 1;
         lattice.rows = int(std::min(1e6, std::floor(height / lattice.rowStepMm + kSlack))) + 1;
     }
-    lattice.left = (sheet.width() - (lattice.columns - 1) * lattice.pitchMm) / 2;
-    lattice.top = (sheet.height() - (lattice.rows - 1) * lattice.rowStepMm) / 2;
+    lattice.left = region.left() + (region.width() - (lattice.columns - 1) * lattice.pitchMm) / 2;
+    lattice.top = region.top() + (region.height() - (lattice.rows - 1) * lattice.rowStepMm) / 2;
     if (!lattice.valid())
         return lattice;
 
-    // The point nearest the sheet's centre; ties go to the upper, then the left one.
+    // The point nearest the region's centre (the lattice's own); ties go to the upper, then the left one.
     const double cu = lattice.lastU() / 2.0, cr = (lattice.rows - 1) / 2.0;
     double best = -1;
     for (int r = 0; r < lattice.rows; ++r) {
@@ -343,18 +375,18 @@ struct Fitted
 // The lattice with room at its edges for the numbers there: the x axis' at the left end, the y
 // axis' at the bottom. The style is chosen on the lattice without that room; the roomier one
 // holds no more steps, so it still fits. Where that room leaves less than a cell, numbers that
-// would cross the margins are left out instead.
-Fitted fitWithNumbers(const Description &description)
+// would cross the margins are left out instead. extraX and extraY widen the ink's reach.
+Fitted fitWithNumbers(const Description &description, const QRectF &region, double extraX = 0, double extraY = 0)
 {
     const double ink = inkReachMm(description);
-    Fitted fitted{fitInside(description, ink, ink), {}};
+    Fitted fitted{fitInside(description, region, ink + extraX, ink + extraY), {}};
     // Axes with more ticks than a page may hold objects make a page refused anyway: not numbered.
     if (!fitted.lattice.valid() || !description.axes || !description.numbers
         || qint64(fitted.lattice.columns) + fitted.lattice.rows > drawcost::kMaxObjectsPerPage)
         return fitted;
     fitted.style = chooseStyle(description, fitted.lattice);
     const AxesPlan plan = planAxes(description, fitted.lattice, fitted.style);
-    double reachX = ink, reachY = ink;
+    double reachX = ink + extraX, reachY = ink + extraY;
     for (const AxisNumber &n : plan.numbers) {
         const QRectF box = plan.box(n);
         if (n.axis == AxisNumber::Axis::X)
@@ -362,16 +394,82 @@ Fitted fitWithNumbers(const Description &description)
         else if (n.axis == AxisNumber::Axis::Y)
             reachY = std::max(reachY, box.bottom() - n.ink.center().y());
     }
-    if (const Lattice roomy = fitInside(description, reachX, reachY); roomy.valid())
+    if (const Lattice roomy = fitInside(description, region, reachX, reachY); roomy.valid())
         fitted.lattice = roomy;
     return fitted;
+}
+
+QRectF sheetRect(const Description &description) { return QRectF(QPointF(0, 0), sheetSize(description)); }
+
+// The region less the margins on every side: where a region's ink stays.
+QRectF innerRect(const Description &description, const QRectF &region)
+{
+    const double m = description.marginMm;
+    return QRectF(QPointF(region.left() + m, region.top() + m), QPointF(region.right() - m, region.bottom() - m));
+}
+
+// The ink of the axes, their arrowheads and ticks (numbers aside), sheet mm.
+QRectF axesInk(const AxesPlan &a, const Lattice &l)
+{
+    const double p = l.pitchMm, h = l.rowStepMm;
+    const double left = l.x(0), right = l.x(l.lastU()), top = l.y(0), bottom = l.y(l.rows - 1);
+    QRectF ink(QPointF(left, top), QPointF(right, bottom));
+    ink |= QRectF(QPointF(right - a.arrow, a.oy - a.arrow / 2), QPointF(right, a.oy + a.arrow / 2));
+    ink |= QRectF(QPointF(a.ox - a.arrow / 2, top), QPointF(a.ox + a.arrow / 2, top + a.arrow));
+    if (!a.xs.empty()) {
+        const auto [lo, hi] = std::minmax_element(a.xs.begin(), a.xs.end());
+        ink |= QRectF(QPointF(a.ox + *lo * p, a.oy - a.tick), QPointF(a.ox + *hi * p, a.oy + a.tick));
+    }
+    if (!a.ys.empty()) {
+        const auto [lo, hi] = std::minmax_element(a.ys.begin(), a.ys.end());
+        ink |= QRectF(QPointF(a.ox - a.tick, a.oy - *hi * h), QPointF(a.ox + a.tick, a.oy - *lo * h));
+    }
+    return ink.adjusted(-a.width / 2, -a.width / 2, a.width / 2, a.width / 2);
+}
+
+// In a region whose margin may be nothing, the axes' ticks and arrowheads (which reach past the
+// lattice when the origin lies on its edge) get room too: the lattice is refitted with their
+// overhang added to the ink's reach. The ruler is never drawn in a region.
+Fitted fitRegion(const Description &description, const QRectF &region)
+{
+    Fitted fitted = fitWithNumbers(description, region);
+    if (!description.axes)
+        return fitted;
+    const QRectF inner = innerRect(description, region);
+    double extraX = 0, extraY = 0;
+    constexpr int kPasses = 4;
+    for (int pass = 0; fitted.lattice.valid(); ++pass) {
+        const QRectF ink = axesInk(planAxes(description, fitted.lattice, fitted.style), fitted.lattice);
+        const double overX = std::max({0.0, inner.left() - ink.left(), ink.right() - inner.right()});
+        const double overY = std::max({0.0, inner.top() - ink.top(), ink.bottom() - inner.bottom()});
+        if (overX <= 1e-9 && overY <= 1e-9)
+            return fitted;
+        if (pass == kPasses)
+            break;
+        extraX += overX;
+        extraY += overY;
+        fitted = fitWithNumbers(description, region, extraX, extraY);
+    }
+    fitted.lattice.columns = fitted.lattice.rows = 0;
+    return fitted;
+}
+
+Description withoutRuler(Description description)
+{
+    description.ruler = false;
+    return description;
 }
 
 } // namespace
 
 Lattice fit(const Description &description)
 {
-    return fitWithNumbers(description).lattice;
+    return fitWithNumbers(description, sheetRect(description)).lattice;
+}
+
+Lattice fit(const Description &description, const QRectF &regionMm)
+{
+    return fitRegion(withoutRuler(description), regionMm).lattice;
 }
 
 namespace {
@@ -413,8 +511,12 @@ bool validPaperCode(int code)
 class Builder
 {
 public:
-    Builder(const Description &description, const Lattice &lattice, NumberStyle style)
-        : m_description(description), m_lattice(lattice), m_margin(description.marginMm), m_tone(toneOf(description)),
+    /// inner: where the numbers' ink stays (the region less the margins), sheet mm; origin: the
+    /// page origin the objects are laid out from, sheet mm.
+    Builder(const Description &description, const Lattice &lattice, NumberStyle style, const QRectF &inner,
+            QPointF origin)
+        : m_description(description), m_lattice(lattice), m_ox(origin.x()), m_oy(origin.y()), m_inner(inner),
+          m_tone(toneOf(description)),
           m_axes(planAxes(description, lattice, style))
     {
         // Numbers that would cross the margins are left out (only where the lattice had no room for them).
@@ -453,8 +555,8 @@ private:
     {
         TfrxShapeView shape;
         shape.Name = nextName("Shape", m_shapes);
-        shape.Left = lu(cx - m_margin - d / 2);
-        shape.Top = lu(cy - m_margin - d / 2);
+        shape.Left = lu(cx - m_ox - d / 2);
+        shape.Top = lu(cy - m_oy - d / 2);
         shape.Width = shape.Height = lu(d);
         shape.Shape = ShapeKind::skEllipse;
         shape.Color = m_tone;
@@ -468,21 +570,21 @@ private:
     {
         TfrxLineView l;
         l.Name = nextName("Line", m_lines);
-        l.Left = lu(x1 - m_margin);
-        l.Top = lu(std::min(y1, y2) - m_margin);
+        l.Left = lu(x1 - m_ox);
+        l.Top = lu(std::min(y1, y2) - m_oy);
         l.Frame.Color = color;
         l.Frame.Width = lu(widthMm);
         if (y1 == y2) {
-            l.Width = lu(x2 - m_margin) - l.Left;
+            l.Width = lu(x2 - m_ox) - l.Left;
             l.Frame.Typ = FrameType::ftTop;
         } else if (x1 == x2) {
-            l.Height = lu(std::max(y1, y2) - m_margin) - l.Top;
+            l.Height = lu(std::max(y1, y2) - m_oy) - l.Top;
             l.Frame.Typ = FrameType::ftLeft;
         } else {
             l.Diagonal = true;
-            l.Top = lu(y1 - m_margin);
-            l.Width = lu(x2 - m_margin) - l.Left;
-            l.Height = lu(y2 - m_margin) - l.Top;
+            l.Top = lu(y1 - m_oy);
+            l.Width = lu(x2 - m_ox) - l.Left;
+            l.Height = lu(y2 - m_oy) - l.Top;
         }
         m_objects.push_back(std::move(l));
     }
@@ -498,8 +600,8 @@ private:
     {
         TfrxMemoView m;
         m.Name = nextName("Memo", m_memos);
-        m.Left = lu(leftMm - m_margin);
-        m.Top = lu(topMm - m_margin);
+        m.Left = lu(leftMm - m_ox);
+        m.Top = lu(topMm - m_oy);
         m.Width = widthLu;
         m.Height = heightLu;
         m.Memo = text;
@@ -530,10 +632,10 @@ private:
     // A view over a rectangle of the sheet (mm).
     void place(ViewBase &view, const QRectF &box) const
     {
-        view.Left = lu(box.left() - m_margin);
-        view.Top = lu(box.top() - m_margin);
-        view.Width = lu(box.right() - m_margin) - view.Left;
-        view.Height = lu(box.bottom() - m_margin) - view.Top;
+        view.Left = lu(box.left() - m_ox);
+        view.Top = lu(box.top() - m_oy);
+        view.Width = lu(box.right() - m_ox) - view.Left;
+        view.Height = lu(box.bottom() - m_oy) - view.Top;
     }
 
     // White under every number on line grids, over the lines and under the axes.
@@ -593,10 +695,9 @@ private:
 
     bool insideMargins(const QRectF &box) const
     {
-        const QSizeF sheet = sheetSize(m_description);
         constexpr double kHair = 1e-9;
-        return box.left() >= m_margin - kHair && box.top() >= m_margin - kHair
-               && box.right() <= sheet.width() - m_margin + kHair && box.bottom() <= sheet.height() - m_margin + kHair;
+        return box.left() >= m_inner.left() - kHair && box.top() >= m_inner.top() - kHair
+               && box.right() <= m_inner.right() + kHair && box.bottom() <= m_inner.bottom() + kHair;
     }
 
     // Black, whatever the grid's tone: the axes, arrowheads at their positive ends, and a tick at
@@ -648,7 +749,8 @@ private:
 
     const Description &m_description;
     const Lattice &m_lattice;
-    const double m_margin;
+    const double m_ox, m_oy;
+    const QRectF m_inner;
     const PageColor m_tone;
     AxesPlan m_axes;
     std::vector<QRectF> m_knockOuts;   // sheet mm
@@ -680,7 +782,8 @@ struct Checked
 
 Checked fault(Field field, const QString &message) { return {fail(message), field}; }
 
-Checked checkSettings(const Description &description)
+// The settings' ranges, then room for a cell: on the whole sheet (region null) or in the region.
+Checked checkSettings(const Description &description, const QRectF *region)
 {
     const auto outside = [](double v, double min, double max) { return !std::isfinite(v) || v < min || v > max; };
     if (description.kind != Kind::Square && description.kind != Kind::Isometric && description.kind != Kind::SquareLines
@@ -733,8 +836,27 @@ Checked checkSettings(const Description &description)
         return fault(description.paperSize == paper::kCustom ? Field::Size : Field::Paper,
                      QStringLiteral("10 cm'lik cetvel için kâğıt en az %1 mm geniş olmalı (verilen: %2 mm).")
                          .arg(number(kRulerMinSheetWidthMm), number(sheet.width())));
+    if (region) {
+        const QRectF r = *region;
+        constexpr double kHair = 1e-9;
+        const bool finite = std::isfinite(r.left()) && std::isfinite(r.top()) && std::isfinite(r.width())
+                            && std::isfinite(r.height());
+        if (!finite || !(r.width() > 0 && r.height() > 0) || r.left() < -kHair || r.top() < -kHair
+            || r.right() > sheet.width() + kHair || r.bottom() > sheet.height() + kHair)
+            return fault(Field::Size, QStringLiteral("Izgaranın alanı kâğıdın içinde olmalı (alan: %1, %2 konumunda "
+                                                     "%3 x %4 mm; kâğıt %5 x %6 mm).")
+                                          .arg(number(r.left()), number(r.top()), number(r.width()), number(r.height()),
+                                               number(sheet.width()), number(sheet.height())));
+        if (!fitRegion(description, r).lattice.valid())
+            return fault(Field::Margin, QStringLiteral("Izgaranın alanında kenar boşlukları içinde bir göze bile yer "
+                                                       "yok: alan %1 x %2 mm, kenar boşluğu %3 mm, aralık %4 mm. Kenar "
+                                                       "boşluğunu ya da aralığı küçültün.")
+                                            .arg(number(r.width()), number(r.height()), number(description.marginMm),
+                                                 number(description.pitchMm)));
+        return {};
+    }
     // The numbers' room at the lattice's edges is never what leaves no cell (see fitWithNumbers).
-    if (const double ink = inkReachMm(description); !fitInside(description, ink, ink).valid()) {
+    if (const double ink = inkReachMm(description); !fitInside(description, sheetRect(description), ink, ink).valid()) {
         QString room = QStringLiteral("Kenar boşlukları içinde bir göze bile yer yok: kâğıt %1 x %2 mm, kenar boşluğu "
                                       "%3 mm, aralık %4 mm.")
                            .arg(number(sheet.width()), number(sheet.height()), number(description.marginMm),
@@ -753,26 +875,9 @@ QString tooDense(const QString &why)
         .arg(why);
 }
 
-Result<PreparedPage> generate(const Description &description, Field *field)
+// The sheet a page of the description lies on: paper, orientation and margins, no objects.
+PreparedPage emptyPage(const Description &description)
 {
-    const Checked checked = checkSettings(description);
-    if (!checked.status) {
-        if (field)
-            *field = checked.field;
-        return fail(checked.status.error());
-    }
-    const Fitted fitted = fitWithNumbers(description);
-    const Lattice &lattice = fitted.lattice;
-    // Refused before building, so a huge custom sheet costs nothing.
-    const qint64 count = latticeObjectCount(description, lattice);
-    if (count > drawcost::kMaxObjectsPerPage) {
-        if (field)
-            *field = Field::Pitch;
-        return fail(tooDense(QStringLiteral("%1 nesne; bir sayfada en çok %2 olabilir")
-                                 .arg(count)
-                                 .arg(drawcost::kMaxObjectsPerPage)));
-    }
-
     PreparedPage page;
     const QSizeF sheet = sheetSize(description);
     page.PaperSize = description.paperSize;
@@ -782,12 +887,37 @@ Result<PreparedPage> generate(const Description &description, Field *field)
     const bool landscape = sheet.width() > sheet.height() || (sheet.width() == sheet.height() && description.landscape);
     page.Orientation = landscape ? PrinterOrientation::poLandscape : PrinterOrientation::poPortrait;
     page.LeftMargin = page.RightMargin = page.TopMargin = page.BottomMargin = description.marginMm;
+    return page;
+}
+
+Status refuse(Field *field, Field which, const QString &message)
+{
+    if (field)
+        *field = which;
+    return fail(message);
+}
+
+// The grid's objects on `page` (whose paper is the description's): on the whole sheet when region
+// is null, else fitted into the region and laid out from origin. page.Objects receives them.
+Status generate(const Description &description, const QRectF *region, QPointF origin, PreparedPage &page, Field *field)
+{
+    if (const Checked checked = checkSettings(description, region); !checked.status)
+        return refuse(field, checked.field, checked.status.error());
+    const Fitted fitted = region ? fitRegion(description, *region) : fitWithNumbers(description, sheetRect(description));
+    const Lattice &lattice = fitted.lattice;
+    // Refused before building, so a huge custom sheet costs nothing.
+    const qint64 count = latticeObjectCount(description, lattice);
+    if (count > drawcost::kMaxObjectsPerPage)
+        return refuse(field, Field::Pitch, tooDense(QStringLiteral("%1 nesne; bir sayfada en çok %2 olabilir")
+                                                        .arg(count)
+                                                        .arg(drawcost::kMaxObjectsPerPage)));
+
     // The lattice, the axes' lines, ticks, numbers and their white (at most three per column and
     // row) and the ruler.
     const qint64 expected = count + (description.axes ? 7 + 3 * (qint64(lattice.columns) + lattice.rows) : 0)
                             + (description.ruler ? int(kRulerLengthMm) + 3 : 0);
-    page.Objects = Builder(description, lattice, fitted.style).build(expected);
-    page.Grid = description;
+    const QRectF inner = innerRect(description, region ? *region : sheetRect(description));
+    page.Objects = Builder(description, lattice, fitted.style, inner, origin).build(expected);
     // The file reader estimates every page it opens; a page whose cost is bounded under the
     // budget from its sizes alone passes that check for sure and skips the slower estimate.
     double bound = 0;
@@ -795,11 +925,18 @@ Result<PreparedPage> generate(const Description &description, Field *field)
         bound += drawcost::bound(object);
     const bool surelyCheap = page.Objects.size() <= std::size_t(drawcost::kMaxObjectsPerPage)
                              && bound * (1 + 1e-9) <= drawcost::kBudget;
-    if (const Status cost = surelyCheap ? Status{} : drawcost::checkPage(page); !cost) {
-        if (field)
-            *field = Field::Pitch;
-        return fail(tooDense(cost.error()));
-    }
+    if (const Status cost = surelyCheap ? Status{} : drawcost::checkPage(page); !cost)
+        return refuse(field, Field::Pitch, tooDense(cost.error()));
+    return {};
+}
+
+Result<PreparedPage> generatePage(const Description &description, Field *field)
+{
+    PreparedPage page = emptyPage(description);
+    const QPointF origin(description.marginMm, description.marginMm);
+    if (const Status built = generate(description, nullptr, origin, page, field); !built)
+        return fail(built.error());
+    page.Grid = description;
     return page;
 }
 
@@ -807,14 +944,27 @@ Result<PreparedPage> generate(const Description &description, Field *field)
 
 Status validate(const Description &description, Field *field)
 {
-    if (Result<PreparedPage> page = generate(description, field); !page)
+    if (Result<PreparedPage> page = generatePage(description, field); !page)
         return fail(page.error());
     return {};
 }
 
 Result<PreparedPage> buildPage(const Description &description)
 {
-    return generate(description, nullptr);
+    return generatePage(description, nullptr);
+}
+
+Result<std::vector<PageObject>> buildObjects(const Description &description, const QRectF &regionMm,
+                                             QPointF pageOriginMm, Field *field)
+{
+    const Description inRegion = withoutRuler(description);
+    PreparedPage page = emptyPage(inRegion);
+    // The cost check measures the objects on the sheet from the same origin as they will lie.
+    page.LeftMargin = pageOriginMm.x();
+    page.TopMargin = pageOriginMm.y();
+    if (const Status built = generate(inRegion, &regionMm, pageOriginMm, page, field); !built)
+        return fail(built.error());
+    return std::move(page.Objects);
 }
 
 Description describe(const PreparedPage &page)

@@ -4,9 +4,12 @@
 #include "report.h"
 #include "result.h"
 
+#include <QPointF>
+#include <QRectF>
 #include <QString>
 #include <QStringList>
 #include <optional>
+#include <vector>
 
 /// Dot and line grids of any pitch, dot, tone and paper, fitted with whole cells inside the
 /// margins and centred on the sheet; turned into a prepared page like a template's. Lengths in
@@ -53,6 +56,14 @@ bool isDots(Kind kind);
 /// Whether the kind lies on the equilateral triangular lattice (izometrik, ucgen).
 bool isTriangular(Kind kind);
 
+/// A point of a lattice: u in half pitches from its left edge, row from the top.
+struct LatticePoint
+{
+    int u = 0;
+    int row = 0;
+    friend bool operator==(const LatticePoint &, const LatticePoint &) = default;
+};
+
 /// The fitted lattice, in sheet millimetres from the sheet's top-left corner. Points are (u, r):
 /// row r from the top, u in half pitches from the lattice's left edge. Square lattices have even
 /// u only; triangular ones have u of r's parity, so odd rows are shifted by half a pitch and hold
@@ -78,6 +89,11 @@ struct Lattice
     }
     double x(int u) const { return left + u * pitchMm / 2; }
     double y(int row) const { return top + row * rowStepMm; }
+    /// The lattice point nearest a position in sheet mm, exact on both lattices, in constant time;
+    /// none when the position lies more than half a pitch beside or half a row step above or
+    /// below the lattice's extent, or the lattice is not valid(). Of points equally near, the
+    /// upper one, then the left one.
+    std::optional<LatticePoint> nearest(QPointF mm) const;
 };
 
 /// Distance between rows: the pitch, or pitch x sqrt(3) / 2 on the triangular lattice.
@@ -96,6 +112,12 @@ double verticalGapMm(const Description &description);
 /// cell, the lattice is fitted without it and numbers that would cross the margins are left out.
 /// Ranges are not checked (see validate).
 Lattice fit(const Description &description);
+/// The lattice fitted with whole cells inside regionMm (sheet mm) less the description's marginMm,
+/// the ink's reach and the axes' numbers' room, centred in the region; origin point nearest the
+/// region's centre. Where the axes' ticks or arrowheads would reach past the lattice (its origin on
+/// an edge) the lattice keeps room for them too, so nothing is drawn outside the region. The ruler
+/// is ignored. The description's paper fields still give the sheet. Ranges are not checked.
+Lattice fit(const Description &description, const QRectF &regionMm);
 
 /// The sheet as it lies (landscape swapped), in mm; invalid for an unknown paper code.
 QSizeF sheetSize(const Description &description);
@@ -126,6 +148,15 @@ Status validate(const Description &description, Field *field = nullptr);
 /// The ruler's ticks and bar lie in the bottom margin, 10.5 mm above the sheet's edge, with its
 /// label below the bar; the lattice keeps kRulerRoomMm clear at top and bottom for it.
 Result<PreparedPage> buildPage(const Description &description);
+
+/// The grid's objects fitted into regionMm (sheet mm, see fit(description, regionMm)): lattice,
+/// axes, ticks and numbers as on a whole page, laid out in layout units from pageOriginMm (the
+/// page's top-left margin corner, sheet mm). No ink outside regionMm: numbers that would cross the
+/// region less the margin are left out. The ruler is never drawn in a region: it is ignored, not
+/// refused. Fails like validate (ranges, too dense, no cell fits), and with Field::Size for a
+/// region that is empty or not inside the sheet.
+Result<std::vector<PageObject>> buildObjects(const Description &description, const QRectF &regionMm,
+                                             QPointF pageOriginMm, Field *field = nullptr);
 
 /// The description a page was generated from; for any other page the nearest description (square or
 /// isometric dots at the page's dot pitch, A4, the largest of its margins).

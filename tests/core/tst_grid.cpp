@@ -22,6 +22,9 @@
 
 Q_DECLARE_METATYPE(grid::Description)
 Q_DECLARE_METATYPE(grid::Field)
+Q_DECLARE_METATYPE(QRectF)
+Q_DECLARE_METATYPE(grid::Lattice)
+Q_DECLARE_METATYPE(std::optional<grid::LatticePoint>)
 
 namespace {
 
@@ -136,6 +139,16 @@ private slots:
     void negativeHeights_data();
     void negativeHeights();
     void describeAndRefit();
+    void regions_data();
+    void regions();
+    void regionRefusals_data();
+    void regionRefusals();
+    void wholeSheetRegionIsThePage_data();
+    void wholeSheetRegionIsThePage();
+    void nearestPoint_data();
+    void nearestPoint();
+    void nearestPointAgreesWithSearch_data();
+    void nearestPointAgreesWithSearch();
 };
 
 void TestGrid::geometry_data()
@@ -1173,4 +1186,301 @@ void TestGrid::describeAndRefit()
 }
 
 QTEST_MAIN(TestGrid)
+void TestGrid::regions_data()
+{
+    QTest::addColumn<grid::Description>("description");
+    QTest::addColumn<QRectF>("region");   // sheet mm
+    using K = grid::Kind;
+    const auto with = [](grid::Description d, bool axes, bool numbers, double margin) {
+        d.axes = axes;
+        d.numbers = numbers;
+        d.marginMm = margin;
+        return d;
+    };
+    const grid::Description a4dots = makeDescription(K::Square, 5, paper::kA4);
+    const grid::Description a5iso = makeDescription(K::Isometric, 6, paper::kA5, true);
+    const grid::Description a4lines = makeDescription(K::SquareLines, 5, paper::kA4);
+    const grid::Description a5tri = makeDescription(K::TriangleLines, 7.5, paper::kA5, true);
+    QTest::newRow("kare small, no margin") << with(a4dots, false, false, 0) << QRectF(20, 30, 17.3, 12.1);
+    QTest::newRow("kare wide panel") << with(a4dots, false, false, 2) << QRectF(10, 40, 190, 50);
+    QTest::newRow("kare off-centre, axes and numbers") << with(a4dots, true, true, 1) << QRectF(110, 160, 90, 127);
+    QTest::newRow("izometrik A5 landscape left half") << with(a5iso, false, false, 3) << QRectF(0, 0, 105, 148);
+    QTest::newRow("izometrik A5 landscape axes numbers") << with(a5iso, true, true, 2) << QRectF(107.5, 12, 92.5, 130);
+    QTest::newRow("kareli small axes numbers, no margin") << with(a4lines, true, true, 0) << QRectF(33.3, 51.7, 60, 45);
+    QTest::newRow("kareli wide, ruler ignored") << [&] {
+        grid::Description d = with(a4lines, true, false, 4);
+        d.ruler = true;
+        return d;
+    }() << QRectF(5, 250, 200, 40);
+    QTest::newRow("ucgen A5 landscape quarter") << with(a5tri, true, true, 2.5) << QRectF(105, 74, 105, 74);
+    QTest::newRow("ucgen thin strip") << with(a5tri, false, false, 0) << QRectF(0, 100, 210, 14);
+    // Two cells each way: the origin on an edge, its ticks and arrowheads past the lattice.
+    QTest::newRow("kare three points, axes, no margin") << with(a4dots, true, false, 0) << QRectF(50, 50, 12, 12);
+    // Two points each way: the origin on the lattice's corner, its arrowheads 2.25 mm past it.
+    QTest::newRow("kare two points, arrowheads just inside") << with(a4dots, true, false, 0) << QRectF(50, 50, 10.5, 10.5);
+    QTest::newRow("kareli heavy axes, tight") << [&] {
+        grid::Description d = with(a4lines, true, true, 0);
+        d.lineMm = 1.0;
+        d.majorEvery = 2;
+        return d;
+    }() << QRectF(120, 20, 31, 23);
+}
+
+// A grid fitted into a region: whole cells at the exact pitch, centred in the region, its origin
+// the point nearest the region's centre, and no ink outside the region when drawn.
+void TestGrid::regions()
+{
+    QFETCH(grid::Description, description);
+    QFETCH(QRectF, region);
+    const QPointF origin(7, 9);   // the page's margin corner, apart from the grid's margin
+    grid::Field field = grid::Field::Kind;
+    const Result<std::vector<PageObject>> objects = grid::buildObjects(description, region, origin, &field);
+    QVERIFY2(objects.ok(), qPrintable(objects.ok() ? QString() : objects.error()));
+    const grid::Lattice l = grid::fit(description, region);
+    QVERIFY(l.valid());
+    QCOMPARE(l.pitchMm, description.pitchMm);
+    QCOMPARE(l.rowStepMm, grid::rowStepMm(description));
+
+    // Centred in the region, inside it less the margin and the ink's reach, with no room for
+    // another cell when nothing else takes room.
+    const double ink = grid::inkReachMm(description), m = description.marginMm;
+    const double gapLeft = l.left - region.left(), gapRight = region.right() - l.x(l.lastU());
+    const double gapTop = l.top - region.top(), gapBottom = region.bottom() - l.y(l.rows - 1);
+    QVERIFY(near(gapLeft, gapRight));
+    QVERIFY(near(gapTop, gapBottom));
+    QVERIFY(gapLeft >= m + ink - kTol);
+    QVERIFY(gapTop >= m + ink - kTol);
+    if (!description.axes) {
+        QVERIFY(gapLeft < m + ink + description.pitchMm / 2 + kTol);
+        QVERIFY(gapTop < m + ink + l.rowStepMm / 2 + kTol);
+    }
+
+    // The origin: no lattice point nearer the region's centre.
+    const QPointF centre = region.center();
+    const auto distance = [&](int u, int r) { return std::hypot(l.x(u) - centre.x(), l.y(r) - centre.y()); };
+    const double originDistance = distance(l.originU, l.originRow);
+    QVERIFY(l.holds(l.originU, l.originRow));
+    for (int r = 0; r < l.rows; ++r)
+        for (int u = l.firstU(r); u <= l.lastU(); u += 2)
+            QVERIFY(distance(u, r) >= originDistance - kTol);
+
+    // The objects on a page whose origin is `origin`: every dot and lattice line on the lattice.
+    PreparedPage page;
+    const QSizeF sheet = grid::sheetSize(description);
+    page.PaperSize = description.paperSize;
+    page.PaperWidth = sheet.width();
+    page.PaperHeight = sheet.height();
+    page.LeftMargin = page.RightMargin = origin.x();
+    page.TopMargin = page.BottomMargin = origin.y();
+    page.Objects = objects.value();
+    std::vector<QPointF> dots;
+    std::vector<Segment> lines;
+    collect(page, &dots, &lines);
+    if (grid::isDots(description.kind)) {
+        QVERIFY(!dots.empty());
+        for (QPointF d : dots)
+            QVERIFY2(onLattice(l, d), qPrintable(QStringLiteral("%1, %2").arg(d.x()).arg(d.y())));
+        if (!description.numbers)
+            QCOMPARE(qint64(dots.size()), qint64(l.rows) * l.columns - (l.triangular ? l.rows / 2 : 0));
+    }
+    QVERIFY(!description.axes || std::any_of(lines.begin(), lines.end(), [&](const Segment &s) {
+        return near(s.a.x(), l.x(0)) && near(s.b.x(), l.x(l.lastU())) && near(s.a.y(), l.y(l.originRow))
+               && near(s.b.y(), s.a.y());
+    }));
+
+    // Drawn at 300 dpi: ink only inside the region (to the pixel the renderer rounds to).
+    constexpr double dpi = 300;
+    const QImage image = drawnSheet(page, dpi);
+    const double pxPerMm = units::kLayoutUnitsPerMm * units::scaleForDpi(dpi);
+    const QRect allowed(QPoint(int(std::floor(region.left() * pxPerMm)) - 1, int(std::floor(region.top() * pxPerMm)) - 1),
+                        QPoint(int(std::ceil(region.right() * pxPerMm)), int(std::ceil(region.bottom() * pxPerMm))));
+    qint64 inked = 0, outside = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        const uchar *row = image.constScanLine(y);
+        for (int x = 0; x < image.width(); ++x)
+            if (row[x] != 255) {
+                ++inked;
+                outside += !allowed.contains(x, y);
+            }
+    }
+    QVERIFY(inked > 0);
+    QCOMPARE(outside, 0);
+}
+
+void TestGrid::regionRefusals_data()
+{
+    QTest::addColumn<grid::Description>("description");
+    QTest::addColumn<QRectF>("region");
+    QTest::addColumn<grid::Field>("field");
+    const grid::Description a4 = makeDescription(grid::Kind::Square, 10, paper::kA4, false, 2);
+    grid::Description badPitch = a4;
+    badPitch.pitchMm = 2;
+    grid::Description dense = makeDescription(grid::Kind::Square, 3, paper::kCustom, false, 0);
+    dense.customSizeMm = QSizeF(2000, 2000);
+    dense.dotMm = 0.5;
+    QTest::newRow("less than a cell") << a4 << QRectF(10, 10, 13.9, 30) << grid::Field::Margin;
+    grid::Description wideMargin = a4;
+    wideMargin.marginMm = 15;   // 40 mm less 2 x 15 mm and the dot: under a cell
+    QTest::newRow("margin eats the region") << wideMargin << QRectF(10, 10, 40, 40) << grid::Field::Margin;
+    QTest::newRow("past the sheet's right edge") << a4 << QRectF(150, 10, 61, 40) << grid::Field::Size;
+    QTest::newRow("above the sheet") << a4 << QRectF(10, -1, 50, 40) << grid::Field::Size;
+    QTest::newRow("empty") << a4 << QRectF(10, 10, 0, 40) << grid::Field::Size;
+    QTest::newRow("not finite") << a4 << QRectF(10, 10, std::numeric_limits<double>::quiet_NaN(), 40) << grid::Field::Size;
+    // Two points each way fit, but the axes' arrowheads at the origin's corner would cross the region.
+    grid::Description axes = a4;
+    axes.pitchMm = 5;
+    axes.marginMm = 0;
+    axes.axes = true;
+    QTest::newRow("arrowheads past the region") << axes << QRectF(50, 50, 8, 8) << grid::Field::Margin;
+    QTest::newRow("pitch out of range") << badPitch << QRectF(10, 10, 100, 100) << grid::Field::Pitch;
+    QTest::newRow("too dense") << dense << QRectF(0, 0, 2000, 2000) << grid::Field::Pitch;
+}
+
+void TestGrid::regionRefusals()
+{
+    QFETCH(grid::Description, description);
+    QFETCH(QRectF, region);
+    QFETCH(grid::Field, field);
+    grid::Field got = grid::Field::Kind;
+    const Result<std::vector<PageObject>> objects = grid::buildObjects(description, region, QPointF(10, 10), &got);
+    QVERIFY(!objects.ok());
+    QVERIFY(!objects.error().isEmpty());
+    QCOMPARE(got, field);
+}
+
+void TestGrid::wholeSheetRegionIsThePage_data()
+{
+    QTest::addColumn<grid::Description>("description");
+    using K = grid::Kind;
+    for (K kind : {K::Square, K::Isometric, K::SquareLines, K::TriangleLines})
+        for (bool axes : {false, true}) {
+            grid::Description d = makeDescription(kind, kind == K::Isometric ? 6.5 : 5, axes ? paper::kA5 : paper::kA4,
+                                                  axes, axes ? 12 : 10);
+            d.axes = d.numbers = axes;
+            d.majorEvery = axes ? 5 : 0;
+            QTest::addRow("%s%s", qPrintable(grid::kindId(kind)), axes ? " axes numbers A5 landscape" : "") << d;
+        }
+}
+
+// The whole sheet as the region, laid out from the margin corner, is the page buildPage makes.
+void TestGrid::wholeSheetRegionIsThePage()
+{
+    QFETCH(grid::Description, description);
+    const PreparedPage page = build(description);
+    const QRectF sheet(QPointF(0, 0), grid::sheetSize(description));
+    const Result<std::vector<PageObject>> objects =
+        grid::buildObjects(description, sheet, QPointF(description.marginMm, description.marginMm));
+    QVERIFY(objects.ok());
+    QVERIFY(objects.value() == page.Objects);
+    const grid::Lattice whole = grid::fit(description), region = grid::fit(description, sheet);
+    QCOMPARE(region.columns, whole.columns);
+    QCOMPARE(region.rows, whole.rows);
+    QCOMPARE(region.left, whole.left);
+    QCOMPARE(region.top, whole.top);
+    QCOMPARE(region.originU, whole.originU);
+    QCOMPARE(region.originRow, whole.originRow);
+}
+
+namespace {
+
+// Lattices of exact binary sizes, so that ties are ties: square 5 mm, 4 x 3 points from (10, 20);
+// triangular 8 mm with rows 7 mm apart, 4 rows, odd rows shifted by 4 mm and a point shorter.
+grid::Lattice exactLattice(bool triangular)
+{
+    grid::Lattice l;
+    l.triangular = triangular;
+    l.pitchMm = triangular ? 8 : 5;
+    l.rowStepMm = triangular ? 7 : 5;
+    l.columns = 4;
+    l.rows = triangular ? 4 : 3;
+    l.left = 10;
+    l.top = 20;
+    return l;
+}
+
+} // namespace
+
+void TestGrid::nearestPoint_data()
+{
+    QTest::addColumn<grid::Lattice>("lattice");
+    QTest::addColumn<QPointF>("position");   // sheet mm
+    QTest::addColumn<std::optional<grid::LatticePoint>>("expected");
+    using P = grid::LatticePoint;
+    const std::optional<P> none;
+    const grid::Lattice sq = exactLattice(false), tri = exactLattice(true);
+    // Square: x 10, 15, 20, 25; y 20, 25, 30.
+    QTest::newRow("square on a point") << sq << QPointF(15, 25) << std::optional(P{2, 1});
+    QTest::newRow("square near a point") << sq << QPointF(21.9, 27.4) << std::optional(P{4, 1});
+    QTest::newRow("square tie along x goes left") << sq << QPointF(17.5, 30) << std::optional(P{2, 2});
+    QTest::newRow("square tie along y goes up") << sq << QPointF(25, 22.5) << std::optional(P{6, 0});
+    QTest::newRow("square four-way tie") << sq << QPointF(12.5, 27.5) << std::optional(P{0, 1});
+    QTest::newRow("square half a pitch left") << sq << QPointF(7.5, 20) << std::optional(P{0, 0});
+    QTest::newRow("square past half a pitch left") << sq << QPointF(7.49, 20) << none;
+    QTest::newRow("square half a step below") << sq << QPointF(25, 32.5) << std::optional(P{6, 2});
+    QTest::newRow("square past half a step below") << sq << QPointF(25, 32.51) << none;
+    QTest::newRow("square right, beside the corner") << sq << QPointF(27.4, 17.6) << std::optional(P{6, 0});
+    QTest::newRow("square not a number") << sq << QPointF(qQNaN(), 20) << none;
+    // Triangular: even rows x 10, 18, 26, 34; odd rows x 14, 22, 30; y 20, 27, 34, 41.
+    QTest::newRow("triangular on a shifted point") << tri << QPointF(22, 27) << std::optional(P{3, 1});
+    QTest::newRow("triangular above a shifted point") << tri << QPointF(22, 24) << std::optional(P{3, 1});
+    QTest::newRow("triangular between rows, nearer the upper") << tri << QPointF(18, 23) << std::optional(P{2, 0});
+    QTest::newRow("triangular between rows, nearer the lower") << tri << QPointF(20, 25) << std::optional(P{3, 1});
+    QTest::newRow("triangular tie across rows goes up") << tri << QPointF(12, 23.5) << std::optional(P{0, 0});
+    QTest::newRow("triangular tie in a shifted row goes left") << tri << QPointF(26, 27) << std::optional(P{3, 1});
+    QTest::newRow("triangular shifted row's left end") << tri << QPointF(10.5, 27) << std::optional(P{1, 1});
+    QTest::newRow("triangular even row's right end") << tri << QPointF(34, 23) << std::optional(P{6, 0});
+    QTest::newRow("triangular right of a shifted row") << tri << QPointF(33, 29) << std::optional(P{5, 1});
+    QTest::newRow("triangular last row") << tri << QPointF(29, 44) << std::optional(P{5, 3});
+    QTest::newRow("triangular past the bottom") << tri << QPointF(29, 44.6) << none;
+    QTest::newRow("triangular past the right") << tri << QPointF(38.1, 20) << none;
+    QTest::newRow("not valid") << grid::Lattice{} << QPointF(0, 0) << none;
+}
+
+void TestGrid::nearestPoint()
+{
+    QFETCH(grid::Lattice, lattice);
+    QFETCH(QPointF, position);
+    QFETCH(std::optional<grid::LatticePoint>, expected);
+    const std::optional<grid::LatticePoint> got = lattice.nearest(position);
+    QVERIFY2(got == expected, qPrintable(got ? QStringLiteral("%1, %2").arg(got->u).arg(got->row) : QStringLiteral("none")));
+    if (got)
+        QVERIFY(lattice.holds(got->u, got->row));
+}
+
+void TestGrid::nearestPointAgreesWithSearch_data()
+{
+    QTest::addColumn<grid::Description>("description");
+    QTest::newRow("kare 7.3 A5") << makeDescription(grid::Kind::Square, 7.3, paper::kA5);
+    QTest::newRow("izometrik 10 A4") << makeDescription(grid::Kind::Isometric, 10, paper::kA4);
+    QTest::newRow("ucgen 13 A5 landscape") << makeDescription(grid::Kind::TriangleLines, 13, paper::kA5, true);
+}
+
+// Over a fitted lattice and a band around it: the point found is as near as any point of the
+// lattice, and found exactly where the position is inside half a step of the lattice's extent.
+void TestGrid::nearestPointAgreesWithSearch()
+{
+    QFETCH(grid::Description, description);
+    const grid::Lattice l = grid::fit(description);
+    QVERIFY(l.valid());
+    const double right = l.x(l.lastU()), bottom = l.y(l.rows - 1);
+    for (int r = 0; r < l.rows; ++r)
+        for (int u = l.firstU(r); u <= l.lastU(); u += 2)
+            QVERIFY(l.nearest(QPointF(l.x(u), l.y(r))) == std::optional(grid::LatticePoint{u, r}));
+    for (double y = l.top - l.rowStepMm; y <= bottom + l.rowStepMm; y += 1.07)
+        for (double x = l.left - l.pitchMm; x <= right + l.pitchMm; x += 1.13) {
+            const std::optional<grid::LatticePoint> found = l.nearest(QPointF(x, y));
+            const bool within = x >= l.left - l.pitchMm / 2 && x <= right + l.pitchMm / 2
+                                && y >= l.top - l.rowStepMm / 2 && y <= bottom + l.rowStepMm / 2;
+            QCOMPARE(found.has_value(), within);
+            if (!found)
+                continue;
+            double best = std::numeric_limits<double>::infinity();
+            for (int r = 0; r < l.rows; ++r)
+                for (int u = l.firstU(r); u <= l.lastU(); u += 2)
+                    best = std::min(best, std::hypot(l.x(u) - x, l.y(r) - y));
+            QVERIFY(l.holds(found->u, found->row));
+            QVERIFY(std::hypot(l.x(found->u) - x, l.y(found->row) - y) <= best + 1e-9);
+        }
+}
+
 #include "tst_grid.moc"
