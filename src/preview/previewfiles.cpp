@@ -29,6 +29,8 @@ QString whereChanged(ShownPages::Changes changes)
         places << QStringLiteral("kâğıt ayarlarında");
     if (changes.testFlag(ShownPages::Change::Paper))
         places << QStringLiteral("sayfa yapısında");
+    if (changes.testFlag(ShownPages::Change::Worksheet))
+        places << QStringLiteral("çalışma kâğıdında");
     return places.join(QStringLiteral(" ve "));
 }
 } // namespace
