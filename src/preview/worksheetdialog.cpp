@@ -14,6 +14,7 @@
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFormLayout>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -105,10 +106,6 @@ WorksheetDialog::WorksheetDialog(const worksheet::Spec &initial, QWidget *parent
     m_numbers = new QCheckBox(QStringLiteral("Eksenlerde &numaralar"), gridGroup);
     m_numbers->setObjectName(QStringLiteral("numbersBox"));
     m_numbers->setChecked(g.numbers);
-    auto *axesRow = new QHBoxLayout;
-    axesRow->addWidget(m_axes);
-    axesRow->addWidget(m_numbers);
-    axesRow->addStretch();
     m_paper = new QComboBox(gridGroup);
     m_paper->setObjectName(QStringLiteral("paperBox"));
     for (int code : papersettings::offeredPapers()) {
@@ -119,6 +116,9 @@ WorksheetDialog::WorksheetDialog(const worksheet::Spec &initial, QWidget *parent
                          code);
     }
     m_paper->setCurrentIndex(std::max(0, m_paper->findData(g.paperSize)));
+    // The settings may narrow by a scroll bar's width on a small screen: the longest paper's
+    // name is the one to give way.
+    m_paper->setMinimumWidth(m_paper->minimumSizeHint().width() * 2 / 3);
     m_portrait = new QRadioButton(QStringLiteral("&Dikey"), gridGroup);
     m_portrait->setObjectName(QStringLiteral("portraitButton"));
     m_landscape = new QRadioButton(QStringLiteral("Y&atay"), gridGroup);
@@ -135,7 +135,8 @@ WorksheetDialog::WorksheetDialog(const worksheet::Spec &initial, QWidget *parent
     gridForm->addRow(buddyLabel(QStringLiteral("&Tür:"), m_kind), m_kind);
     gridForm->addRow(buddyLabel(QStringLiteral("Ara&lık:"), m_pitch), m_pitch->withRange());
     gridForm->addRow(buddyLabel(QStringLiteral("T&on:"), m_tone), m_tone);
-    gridForm->addRow(QString(), axesRow);
+    gridForm->addRow(m_axes);
+    gridForm->addRow(m_numbers);
     gridForm->addRow(buddyLabel(QStringLiteral("&Boyut:"), m_paper), m_paper);
     gridForm->addRow(QStringLiteral("Yönlendirme:"), orientationRow);
     gridForm->addRow(buddyLabel(QStringLiteral("&Kenar boşluğu:"), m_margin), m_margin->withRange());
@@ -156,7 +157,7 @@ WorksheetDialog::WorksheetDialog(const worksheet::Spec &initial, QWidget *parent
     m_columns = spinBox("columnsBox", QStringLiteral("Sütun"), 1, most, initial.columns, panelsPage);
     auto *panelsForm = new QFormLayout(panelsPage);
     panelsForm->setContentsMargins(0, 0, 0, 0);
-    panelsForm->addRow(buddyLabel(QStringLiteral("Pa&neller (satır × sütun):"), m_rows),
+    panelsForm->addRow(buddyLabel(QStringLiteral("Pa&neller:"), m_rows),
                        pairRow(m_rows, QStringLiteral("×"), m_columns));
     auto *rangePage = new QWidget(m_layoutPages);
     m_x1 = spinBox("x1Box", QStringLiteral("x başı"), -ends, ends, initial.range.x1, rangePage);
@@ -174,7 +175,7 @@ WorksheetDialog::WorksheetDialog(const worksheet::Spec &initial, QWidget *parent
                          worksheet::kMaxGeoboardDots, initial.dotsDown, geoboardPage);
     auto *geoboardForm = new QFormLayout(geoboardPage);
     geoboardForm->setContentsMargins(0, 0, 0, 0);
-    geoboardForm->addRow(buddyLabel(QStringLiteral("Noktala&r (yatay × dikey):"), m_dotsAcross),
+    geoboardForm->addRow(buddyLabel(QStringLiteral("Noktala&r:"), m_dotsAcross),
                          pairRow(m_dotsAcross, QStringLiteral("×"), m_dotsDown));
     m_layoutPages->addWidget(panelsPage);
     m_layoutPages->addWidget(rangePage);
@@ -189,10 +190,6 @@ WorksheetDialog::WorksheetDialog(const worksheet::Spec &initial, QWidget *parent
     m_numbered = new QCheckBox(QStringLiteral("Numa&ralı (1), 2), ...)"), layoutGroup);
     m_numbered->setObjectName(QStringLiteral("numberedBox"));
     m_numbered->setChecked(initial.decorations.number);
-    auto *decorationRow = new QHBoxLayout;
-    decorationRow->addWidget(m_frame);
-    decorationRow->addWidget(m_numbered);
-    decorationRow->addStretch();
     m_answer = new QComboBox(layoutGroup);
     m_answer->setObjectName(QStringLiteral("answerBox"));
     m_answer->addItem(QStringLiteral("Yok"), static_cast<int>(panellayout::AnswerLine::None));
@@ -203,7 +200,8 @@ WorksheetDialog::WorksheetDialog(const worksheet::Spec &initial, QWidget *parent
     layoutForm->addRow(buddyLabel(QStringLiteral("&Düzen:"), m_layout), m_layout);
     layoutForm->addRow(m_layoutPages);
     layoutForm->addRow(buddyLabel(QStringLiteral("&Panel arası:"), m_gutter), m_gutter->withRange());
-    layoutForm->addRow(QString(), decorationRow);
+    layoutForm->addRow(m_frame);
+    layoutForm->addRow(m_numbered);
     layoutForm->addRow(buddyLabel(QStringLiteral("Cevap çi&zgisi:"), m_answer), m_answer);
 
     auto *headerGroup = new QGroupBox(QStringLiteral("Başlık ve sınıf listesi"), settingsBody);
@@ -211,7 +209,7 @@ WorksheetDialog::WorksheetDialog(const worksheet::Spec &initial, QWidget *parent
     m_title->setObjectName(QStringLiteral("titleEdit"));
     m_title->setMaxLength(worksheet::kMaxTitleLength);
     m_title->setPlaceholderText(QStringLiteral("Örneğin: Koordinat düzlemi"));
-    auto *fieldsRow = new QHBoxLayout;
+    auto *fieldsGrid = new QGridLayout;
     QStringList own;
     for (const QString &field : initial.fields)
         if (!standardFields().contains(field))
@@ -220,10 +218,9 @@ WorksheetDialog::WorksheetDialog(const worksheet::Spec &initial, QWidget *parent
         auto *box = new QCheckBox(label, headerGroup);
         box->setObjectName(QStringLiteral("field %1").arg(label));
         box->setChecked(initial.fields.contains(label));
+        fieldsGrid->addWidget(box, int(m_fieldBoxes.size()) / 2, int(m_fieldBoxes.size()) % 2);
         m_fieldBoxes << box;
-        fieldsRow->addWidget(box);
     }
-    fieldsRow->addStretch();
     m_ownFields = new QLineEdit(own.join(QStringLiteral(", ")), headerGroup);
     m_ownFields->setObjectName(QStringLiteral("ownFieldsEdit"));
     m_ownFields->setPlaceholderText(QStringLiteral("Başka alanlar, virgülle: Ders, Konu"));
@@ -240,7 +237,7 @@ WorksheetDialog::WorksheetDialog(const worksheet::Spec &initial, QWidget *parent
     m_namesLabel->setWordWrap(true);
     auto *headerForm = new QFormLayout(headerGroup);
     headerForm->addRow(buddyLabel(QStringLiteral("Başlı&k:"), m_title), m_title);
-    headerForm->addRow(QStringLiteral("Alanlar:"), fieldsRow);
+    headerForm->addRow(QStringLiteral("Alanlar:"), fieldsGrid);
     headerForm->addRow(buddyLabel(QStringLiteral("Başka a&lanlar:"), m_ownFields), m_ownFields);
     headerForm->addRow(listRow);
     headerForm->addRow(m_namesLabel);

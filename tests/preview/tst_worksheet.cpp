@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -359,6 +360,18 @@ void TestWorksheet::classListGivesOnePagePerName()
     QVERIFY(f.form->shownPages().needsSaving());
     QVERIFY(f.form->shownPages().unsavedChanges().testFlag(ShownPages::Change::Worksheet));
     QCOMPARE(f.form->windowTitle(), QStringLiteral("Önizleme – Çalışma kâğıdı"));
+
+    // Closing asks first, naming where the change was made; "İptal" keeps the window.
+    QString question;
+    when<QMessageBox>(
+        [&](QMessageBox *box) {
+            question = box->informativeText();
+            box->button(QMessageBox::Cancel)->click();
+        },
+        [](QMessageBox *box) { return box->objectName() == QLatin1String("unsavedChangesBox"); });
+    f.form->close();
+    QVERIFY2(question.startsWith(QStringLiteral("Çalışma kâğıdında")), qPrintable(question));
+    QVERIFY(f.form->isVisible());
 }
 
 void TestWorksheet::badClassListChangesNothing_data()
