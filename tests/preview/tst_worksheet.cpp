@@ -372,6 +372,17 @@ void TestWorksheet::classListGivesOnePagePerName()
     f.form->close();
     QVERIFY2(question.startsWith(QStringLiteral("Çalışma kâğıdında")), qPrintable(question));
     QVERIFY(f.form->isVisible());
+
+    // The page file does not hold grid layers yet: saving says so before asking for a name,
+    // and writes nothing.
+    QString warning;
+    when<QMessageBox>([&](QMessageBox *box) {
+        warning = box->text();
+        box->accept();
+    });
+    QVERIFY(!f.form->saveFile());
+    QVERIFY2(warning.contains(QStringLiteral("PDF olarak dışa aktarın")), qPrintable(warning));
+    QVERIFY(f.form->shownPages().needsSaving());
 }
 
 void TestWorksheet::badClassListChangesNothing_data()
