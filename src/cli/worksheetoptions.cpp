@@ -185,7 +185,6 @@ Result<worksheet::Spec> WorksheetOptions::read(const QCommandLineParser &parser,
         case worksheet::Setting::Range: option = dashed(range); break;
         case worksheet::Setting::Dots: option = dashed(dots); break;
         case worksheet::Setting::Gutter: option = dashed(gutter); break;
-        case worksheet::Setting::Decorations: option = dashed(answer); break;
         case worksheet::Setting::Title: option = dashed(title); break;
         case worksheet::Setting::Header: option = dashed(header); break;
         case worksheet::Setting::Names: option = dashed(names); break;

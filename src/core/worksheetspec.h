@@ -60,7 +60,7 @@ struct Spec
 };
 
 /// The settings a refusal is about, so that a caller can name its own control or option.
-enum class Setting { Grid, Layout, Range, Dots, Gutter, Decorations, Title, Header, Names };
+enum class Setting { Grid, Layout, Range, Dots, Gutter, Title, Header, Names };
 
 /// The index in spec.fields of the field a pupil's name is written on: the first whose label is a
 /// name's ("Ad Soyad", "Adı Soyadı", "Ad", "İsim", "Öğrenci", ...); -1 when none is.

@@ -495,7 +495,14 @@ void TestWorksheet::refusals()
     QFETCH(worksheet::Spec, spec);
     QFETCH(worksheet::Setting, setting);
     QFETCH(QString, says);
-    worksheet::Setting found = worksheet::Setting::Decorations;
+    // Set to each other value first, so that a refusal that says nothing is caught.
+    for (worksheet::Setting before : {worksheet::Setting::Grid, worksheet::Setting::Names}) {
+        worksheet::Setting found = before;
+        const Status valid = worksheet::validate(spec, &found);
+        QVERIFY(!valid);
+        QCOMPARE(found, setting);
+    }
+    worksheet::Setting found = worksheet::Setting::Grid;
     const Status valid = worksheet::validate(spec, &found);
     QVERIFY(!valid);
     QVERIFY2(valid.error().contains(says), qPrintable(valid.error()));

@@ -1,11 +1,12 @@
 // noktavan-export --print, run as a subprocess against the real print server: the printed PDF
 // holds every copy with the dots where the drawing rule puts them, a generated grid page comes
-// out on its own paper, and a printer that does not exist gets a message, no job and no file.
+// out on its own paper, a class's worksheets go out as one job of a sheet per pupil, and a printer that does not exist gets a message, no job and no file.
 
 #include "grid.h"
 #include "pdfmeasure.h"
 #include "preparedfile.h"
 #include "templates.h"
+#include "worksheet.h"
 #include "testsupport.h"
 
 #include <QGuiApplication>
@@ -36,6 +37,7 @@ private slots:
     void printsCopies();
     void printsCopiesCollated();
     void printsGridPage();
+    void printsClassWorksheets();
     void refusesWithoutPrinting_data();
     void refusesWithoutPrinting();
 
@@ -199,6 +201,64 @@ void TestPrintCli::printsGridPage()
     const double pitchPx = description.pitchMm / 25.4 * kDpi;   // 118.11 px
     QVERIFY2(std::abs(pitch.x() - pitchPx) < 0.1 && std::abs(pitch.y() - pitchPx) < 0.1,
              qPrintable(QStringLiteral("pitch %1 x %2 px").arg(pitch.x()).arg(pitch.y())));
+    QFile::remove(pdfs.front());   // kept only when a check failed, to look at
+}
+
+// A class list's worksheets (5 x 5 dot arrays, a name on each) go out as one job, a sheet per
+// pupil in the list's order, every dot of every array within a pixel of where the rule puts it.
+void TestPrintCli::printsClassWorksheets()
+{
+    worksheet::Spec spec;
+    spec.grid.pitchMm = 8;
+    spec.layout = worksheet::Layout::Geoboard;
+    spec.decorations.number = true;
+    spec.fields = worksheet::defaultFields();
+    spec.names = QStringList{QStringLiteral("Zeynep Çelik"), QStringLiteral("Ali Şahin"), QStringLiteral("Can Öz")};
+    const Result<std::vector<PreparedPage>> pages = worksheet::build(spec);
+    QVERIFY2(pages, qPrintable(pages.error()));
+
+    QTemporaryDir cwd;
+    QFile list(cwd.filePath(QStringLiteral("sinif.txt")));
+    QVERIFY(list.open(QIODevice::WriteOnly));
+    list.write(spec.names.join(QLatin1Char('\n')).toUtf8());
+    list.close();
+    QString error;
+    const int before = lastJobId(&error);
+    QVERIFY2(before >= 0, qPrintable(error));
+    const Tool tool = runCommand({QStringLiteral("--grid"), QStringLiteral("kare"), QStringLiteral("--pitch"),
+                                  QStringLiteral("8mm"), QStringLiteral("--dots"), QStringLiteral("5x5"),
+                                  QStringLiteral("--numbered"), QStringLiteral("--names"), QStringLiteral("sinif.txt"),
+                                  QStringLiteral("--print")},
+                                 cwd.path());
+    QVERIFY2(tool.exitCode == 0, qPrintable(tool.err));
+    QCOMPARE(tool.out, QStringLiteral("3 sayfa \"PDF\" yazıcısına gönderildi (iş %1).\n").arg(before + 1));
+    const QStringList pdfs = waitForPdfs(before, 1, &error);
+    QVERIFY2(pdfs.size() == 1, qPrintable(error));
+    QCOMPARE(lastJobId(&error), before + 1);
+    QCOMPARE(pageCount(pdfs.front()), 3);
+    QCOMPARE(filesIn(cwd.path()), QStringList{QStringLiteral("sinif.txt")});
+    for (int sheet = 1; sheet <= 3; ++sheet) {
+        const QImage grey = rasterise(pdfs.front(), sheet, &error);
+        QVERIFY2(!grey.isNull(), qPrintable(error));
+        // The grids' dots, as a page of their own; the header's and numbers' marks are not dots.
+        PreparedPage dots = pages->at(std::size_t(sheet - 1));
+        dots.Objects.clear();
+        for (const GridLayer &layer : dots.Layers)
+            dots.Objects.insert(dots.Objects.end(), layer.Objects.begin(), layer.Objects.end());
+        const std::vector<QPointF> expected = expectedDotCentres(dots);
+        QVERIFY(expected.size() >= 25 * 6);
+        const std::vector<Blob> blobs = findBlobs(grey);
+        for (const QPointF &centre : expected) {
+            const auto nearest = std::min_element(blobs.begin(), blobs.end(), [&](const Blob &a, const Blob &b) {
+                return std::hypot(a.centre.x() - centre.x(), a.centre.y() - centre.y())
+                       < std::hypot(b.centre.x() - centre.x(), b.centre.y() - centre.y());
+            });
+            QVERIFY(nearest != blobs.end());
+            const double distance = std::hypot(nearest->centre.x() - centre.x(), nearest->centre.y() - centre.y());
+            QVERIFY2(distance <= 1.0, qPrintable(QStringLiteral("page %1: the dot for %2, %3 lies %4 px away")
+                                                     .arg(sheet).arg(centre.x()).arg(centre.y()).arg(distance)));
+        }
+    }
     QFile::remove(pdfs.front());   // kept only when a check failed, to look at
 }
 
