@@ -58,6 +58,10 @@ PreviewActions::PreviewActions(PreviewButtons buttons, QObject *parent)
                             QStringLiteral("Kâğıt ayarları..."),
                             QStringLiteral("Nokta ya da çizgi aralığı, kalınlık, renk, kâğıt ve eksenler"),
                             {QKeySequence(Qt::CTRL | Qt::Key_K)});
+        worksheet = make(page, QStringLiteral("worksheet"), QStringLiteral("worksheet"),
+                         QStringLiteral("Çalışma kâğıdı..."),
+                         QStringLiteral("Paneller, koordinat düzlemleri, başlık ve sınıf listesi: öğrenci başına bir sayfa"),
+                         {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_K)});
     }
 
     if (buttons.testFlag(B::pbTools)) {

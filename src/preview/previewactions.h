@@ -22,7 +22,7 @@ public:
     QActionGroup *zoom = nullptr;         ///< zoom out, zoom in
     QActionGroup *navigation = nullptr;   ///< first, previous, next, last page
     QActionGroup *tools = nullptr;        ///< hand and zoom tool, one checked at a time
-    QActionGroup *page = nullptr;         ///< find, find next, outline, page setup, grid settings, edit
+    QActionGroup *page = nullptr;         ///< find, find next, outline, page setup, grid settings, worksheet, edit
     QActionGroup *window = nullptr;       ///< close
 
     QAction *print = nullptr;
@@ -42,6 +42,7 @@ public:
     QAction *outline = nullptr;   ///< checkable: the outline panel shown
     QAction *pageSetup = nullptr;
     QAction *gridSettings = nullptr;   ///< "Kâğıt ayarları...": made with page setup
+    QAction *worksheet = nullptr;      ///< "Çalışma kâğıdı...": made with page setup
     QAction *edit = nullptr;      ///< offered but always disabled: there is no page editor
     QAction *close = nullptr;     ///< always made
 

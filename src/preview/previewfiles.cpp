@@ -15,6 +15,8 @@
 #include <QPushButton>
 #include <QStatusBar>
 
+#include <algorithm>
+
 namespace {
 QString fileFilter()
 {
@@ -29,6 +31,8 @@ QString whereChanged(ShownPages::Changes changes)
         places << QStringLiteral("kâğıt ayarlarında");
     if (changes.testFlag(ShownPages::Change::Paper))
         places << QStringLiteral("sayfa yapısında");
+    if (changes.testFlag(ShownPages::Change::Worksheet))
+        places << QStringLiteral("çalışma kâğıdında");
     return places.join(QStringLiteral(" ve "));
 }
 } // namespace
@@ -104,6 +108,12 @@ bool TfrxPreviewForm::saveFile()
 {
     if (pages().empty()) {
         warn(QStringLiteral("Kaydedilecek sayfa yok."));
+        return false;
+    }
+    // The page file does not hold grid layers yet: a worksheet saved would lose its grids.
+    if (std::any_of(pages().begin(), pages().end(), [](const PreparedPage &page) { return !page.Layers.empty(); })) {
+        warn(QStringLiteral("Çalışma kâğıtları henüz sayfa dosyası olarak kaydedilemiyor: ızgaraları kaybolurdu. "
+                            "Sayfaları PDF olarak dışa aktarın ya da yazdırın."));
         return false;
     }
     const QString proposed = QDir(m_recentFolder.folder())

@@ -123,6 +123,7 @@ void TfrxPreviewForm::connectActions()
     on(a.findNext, &TfrxPreviewForm::findNext);
     on(a.pageSetup, &TfrxPreviewForm::pageSetup);
     on(a.gridSettings, &TfrxPreviewForm::gridSettings);
+    on(a.worksheet, &TfrxPreviewForm::worksheetSettings);
     on(a.close, &QWidget::close);
     if (a.hand) {
         connect(a.hand, &QAction::toggled, this, [this](bool on) {
@@ -169,11 +170,11 @@ void TfrxPreviewForm::buildToolbar()
         m_toolBar->addAction(a.zoomIn);
     }
 
-    // Find, outline, page setup and the grid settings together; find next lives on the find bar,
+    // Find, outline, page setup, the grid settings and the worksheet together; find next lives on the find bar,
     // edit with the tools.
     if (a.find || a.outline || a.pageSetup)
         m_toolBar->addSeparator();
-    for (QAction *action : {a.find, a.outline, a.pageSetup, a.gridSettings})
+    for (QAction *action : {a.find, a.outline, a.pageSetup, a.gridSettings, a.worksheet})
         if (action)
             m_toolBar->addAction(action);
     if (a.hand) {
@@ -241,7 +242,7 @@ void TfrxPreviewForm::updateState()
     const PreviewActions &a = *m_actions;
     const int count = static_cast<int>(pages().size());
     const int current = m_view->currentPage();
-    for (QAction *action : {a.print, a.save, a.exportPages, a.find, a.pageSetup, a.gridSettings})
+    for (QAction *action : {a.print, a.save, a.exportPages, a.find, a.pageSetup, a.gridSettings, a.worksheet})
         if (action)
             action->setEnabled(count > 0);
     if (m_pageBox) {

@@ -64,6 +64,9 @@ public:
     void pageSetup();
     /// "Kâğıt ayarları...": the shown page replaced by a grid page of the chosen settings.
     void gridSettings();
+    /// "Çalışma kâğıdı...": every page replaced by the sheets of the chosen worksheet, one per
+    /// pupil of its class list.
+    void worksheetSettings();
     void showFindBar();
     /// Finds the next text box holding the find bar's text; says so plainly when there is none.
     void findNext();

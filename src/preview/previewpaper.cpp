@@ -6,6 +6,8 @@
 #include "pagesetupdialog.h"
 #include "pageview.h"
 #include "previewlayout.h"
+#include "worksheet.h"
+#include "worksheetdialog.h"
 
 #include <QLabel>
 
@@ -50,6 +52,58 @@ void TfrxPreviewForm::gridSettings()
     pages()[current] = std::move(page).value();
     m_shown.changed(ShownPages::Change::Grid);
     pagesReplaced(current);
+}
+
+namespace {
+// The worksheet the pages are sheets of, with its whole class list: the current page's, and the
+// names of every page that is a sheet of the same worksheet, in page order. A page of no
+// worksheet gives one on its grid's settings and paper.
+worksheet::Spec shownWorksheet(const std::vector<PreparedPage> &pages, int current)
+{
+    const PreparedPage &page = pages[std::size_t(current)];
+    if (!page.Worksheet) {
+        worksheet::Spec spec;
+        spec.grid = grid::describe(page);
+        spec.grid.ruler = false;
+        return spec;
+    }
+    worksheet::Spec settings = *page.Worksheet;
+    settings.names.clear();
+    worksheet::Spec spec = settings;
+    for (const PreparedPage &sheet : pages) {
+        if (!sheet.Worksheet)
+            continue;
+        worksheet::Spec other = *sheet.Worksheet;
+        const QStringList names = other.names;
+        other.names.clear();
+        if (other == settings)
+            spec.names += names;
+    }
+    return spec;
+}
+} // namespace
+
+void TfrxPreviewForm::worksheetSettings()
+{
+    if (pages().empty())
+        return;
+    const int current = PreviewLayout::clampPage(m_view->currentPage(), static_cast<int>(pages().size()));
+    WorksheetDialog dialog(shownWorksheet(pages(), current), this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    Result<std::vector<PreparedPage>> sheets = worksheet::build(dialog.spec());
+    if (!sheets) {
+        warn(sheets.error());
+        return;
+    }
+    // Every page is replaced, so the file's name no longer stands for them: they are one worksheet.
+    m_shown.gridChosen(QStringLiteral("Çalışma kâğıdı"), 1);
+    shownPagesRenamed();
+    if (sheets.value() == pages())
+        return;
+    pages() = std::move(sheets).value();
+    m_shown.changed(ShownPages::Change::Worksheet);
+    pagesChanged();
 }
 
 void TfrxPreviewForm::pagesReplaced(int current)

@@ -15,6 +15,7 @@ public:
     enum class Change {
         Grid = 0x1,    ///< "Kâğıt ayarları" put a grid page of other settings in place of a page
         Paper = 0x2,   ///< page setup laid the pages on other paper
+        Worksheet = 0x4,   ///< "Çalışma kâğıdı" put a worksheet's sheets in place of the pages
     };
     Q_DECLARE_FLAGS(Changes, Change)
 

@@ -11,6 +11,8 @@
 #include "pagesetupdialog.h"
 #include "pageview.h"
 #include "screenfit.h"
+#include "worksheet.h"
+#include "worksheetdialog.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -18,6 +20,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QSpinBox>
 #include <QScrollBar>
 #include <QTest>
 #include <QWheelEvent>
@@ -28,6 +31,7 @@
 using modaldriver::when;
 
 Q_DECLARE_METATYPE(grid::Description)
+Q_DECLARE_METATYPE(worksheet::Spec)
 
 namespace {
 
@@ -122,6 +126,8 @@ private slots:
     void gridSettingsFit_data();
     void gridSettingsFit();
     void pageSetupFits();
+    void worksheetFits_data();
+    void worksheetFits();
     void exportFits();
     void focusScrollsIntoView();
     void wheelScrollsPastFields();
@@ -212,6 +218,61 @@ void TestDialogFit::pageSetupFits()
     });
     f.action("pbPageSetup")->trigger();
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+}
+
+void TestDialogFit::worksheetFits_data()
+{
+    QTest::addColumn<worksheet::Spec>("spec");
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("one panel") << worksheet::Spec{} << false;
+    worksheet::Spec busiest;
+    busiest.grid.kind = grid::Kind::SquareLines;
+    busiest.grid.color = 0x3050A0;
+    busiest.layout = worksheet::Layout::Range;
+    busiest.decorations = {true, true, panellayout::AnswerLine::Below};
+    busiest.title = QStringLiteral("Koordinat düzleminde noktalar ve doğrular");
+    busiest.fields = {QStringLiteral("Ad Soyad"), QStringLiteral("Sınıf"), QStringLiteral("No"),
+                      QStringLiteral("Tarih"), QStringLiteral("Ders")};
+    busiest.names = {QStringLiteral("Ayşe Yılmaz"), QStringLiteral("Mehmet Öz")};
+    QTest::newRow("coordinate planes, every field, a class list") << busiest << false;
+    worksheet::Spec crowded;
+    crowded.grid.pitchMm = 40;
+    crowded.rows = 6;
+    crowded.columns = 6;
+    QTest::newRow("6 x 6 panels refused") << crowded << true;
+}
+
+// The worksheet dialog fits as the others do; its sample keeps room to be seen, and gives way to
+// the reason when the settings make no sheet.
+void TestDialogFit::worksheetFits()
+{
+    QFETCH(worksheet::Spec, spec);
+    QFETCH(bool, refused);
+    OpenForm f;
+    f.setPages(worksheet::build(worksheet::Spec{}).value());
+    if (!refused)
+        f.setPages(worksheet::build(spec).value());
+    QStringList faults;
+    bool sampleShown = false;
+    bool okEnabled = false;
+    when<WorksheetDialog>([&](WorksheetDialog *dialog) {
+        if (refused) {
+            dialog->findChild<LengthField *>(QStringLiteral("pitchBox"))->setValue(spec.grid.pitchMm);
+            dialog->findChild<QSpinBox *>(QStringLiteral("rowsBox"))->setValue(spec.rows);
+            dialog->findChild<QSpinBox *>(QStringLiteral("columnsBox"))->setValue(spec.columns);
+        }
+        (void)dialog->problem();
+        QTest::qWait(50);
+        faults = misfits(dialog);
+        const QWidget *sample = dialog->findChild<QWidget *>(QStringLiteral("sample"));
+        sampleShown = sample->isVisible() && sample->width() >= 150 && sample->height() >= 150;
+        okEnabled = dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->isEnabled();
+        dialog->reject();
+    });
+    f.action("worksheet")->trigger();
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+    QCOMPARE(sampleShown, !refused);
+    QCOMPARE(okEnabled, !refused);
 }
 
 void TestDialogFit::exportFits()

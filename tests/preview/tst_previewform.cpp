@@ -447,7 +447,7 @@ void TestPreviewForm::actionGroupsByConcern_data()
                          << QStringList{"pbPrint", "pbLoad", "pbSave", "pbExport"} << QStringList{"zoomOut", "zoomIn"}
                          << QStringList{"navFirst", "navPrevious", "navNext", "navLast"}
                          << QStringList{"toolHand", "toolZoom"}
-                         << QStringList{"pbFind", "findNext", "pbOutline", "pbPageSetup", "gridSettings", "pbEdit"};
+                         << QStringList{"pbFind", "findNext", "pbOutline", "pbPageSetup", "gridSettings", "worksheet", "pbEdit"};
     QTest::newRow("print, save, outline") << int((B::pbPrint | B::pbSave | B::pbOutline).toInt())
                                           << QStringList{"pbPrint", "pbSave"} << QStringList{} << QStringList{}
                                           << QStringList{} << QStringList{"pbOutline"};
@@ -488,7 +488,7 @@ void TestPreviewForm::actionGroupsByConcern()
     QCOMPARE(form.QWidget::actions(), a.all());
     // A button left out leaves no action behind under its name either.
     for (const char *name : {"pbPrint", "pbLoad", "pbSave", "pbExport", "zoomIn", "navNext", "toolHand", "pbFind",
-                             "findNext", "pbOutline", "pbPageSetup", "gridSettings", "pbEdit"}) {
+                             "findNext", "pbOutline", "pbPageSetup", "gridSettings", "worksheet", "pbEdit"}) {
         const bool offered = (file + zoom + navigation + tools + page).contains(QLatin1String(name));
         QCOMPARE(form.findChild<QAction *>(QLatin1String(name)) != nullptr, offered);
     }
