@@ -695,7 +695,7 @@ bool Reader::readWorksheet(const QJsonObject &json, PreparedPage &page)
         return false;
     m_prefix = prefix;
     if (const Status paper = gridagreement::paperAgrees(page, spec.grid); !paper)
-        return fail(paper.error());
+        return fail(QStringLiteral("\"Worksheet\" alanındaki çalışma kâğıdı bu sayfanın değil: %1").arg(paper.error()));
 
     QString layout;
     if (!readString(sheet, QStringLiteral("Layout"), layout))
