@@ -14,7 +14,9 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QApplication>
 #include <QFile>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -90,6 +92,20 @@ void pressOk(QDialog *dialog)
 QPushButton *okButton(QDialog *dialog)
 {
     return dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok);
+}
+
+// Accepts the next file dialog with this file, trying again every 10 ms while it stays open.
+void chooseFile(const QString &path, int tries = 100)
+{
+    when<QFileDialog>([path, tries](QFileDialog *dialog) {
+        dialog->selectFile(path);
+        // selectFile leaves the name field alone while it has the focus.
+        if (auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
+            name->setText(path);
+        static_cast<QDialog *>(dialog)->accept();
+        if (QApplication::activeModalWidget() == dialog && tries > 0)
+            chooseFile(path, tries - 1);
+    });
 }
 
 QString writeFile(const QTemporaryDir &dir, const QString &name, const QByteArray &bytes)
@@ -373,16 +389,28 @@ void TestWorksheet::classListGivesOnePagePerName()
     QVERIFY2(question.startsWith(QStringLiteral("Çalışma kâğıdında")), qPrintable(question));
     QVERIFY(f.form->isVisible());
 
-    // The page file does not hold grid layers yet: saving says so before asking for a name,
-    // and writes nothing.
-    QString warning;
-    when<QMessageBox>([&](QMessageBox *box) {
-        warning = box->text();
-        box->accept();
+    // Saved and opened again, the sheets are as they were, and the dialog opens on the same
+    // worksheet with its whole class list.
+    const std::vector<PreparedPage> sheets = f.pages();
+    const QString saved = dir.filePath(QStringLiteral("sinif.noktavan"));
+    chooseFile(saved);
+    QVERIFY(f.form->saveFile());
+    QVERIFY(QFile::exists(saved));
+    QVERIFY(!f.form->shownPages().needsSaving());
+    f.pages().clear();
+    chooseFile(saved);
+    f.form->openFile();
+    QVERIFY(f.pages() == sheets);
+    QCOMPARE(f.form->pageView()->pageCount(), 3);
+    QVERIFY(!f.form->shownPages().needsSaving());
+    std::optional<worksheet::Spec> reopened;
+    when<WorksheetDialog>([&](WorksheetDialog *dialog) {
+        reopened = dialog->spec();
+        dialog->reject();
     });
-    QVERIFY(!f.form->saveFile());
-    QVERIFY2(warning.contains(QStringLiteral("PDF olarak dışa aktarın")), qPrintable(warning));
-    QVERIFY(f.form->shownPages().needsSaving());
+    f.action("worksheet")->trigger();
+    QVERIFY(reopened);
+    QVERIFY(*reopened == *given);
 }
 
 void TestWorksheet::badClassListChangesNothing_data()
