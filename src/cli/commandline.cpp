@@ -244,11 +244,6 @@ Result<CommandLine> CommandLine::parse(const QStringList &arguments)
                                    ".svg veya .json uzantısı koyun."));
     }
 
-    // The page file holds a page's objects but not yet its grid layers, so a worksheet's grids
-    // would be lost on the way.
-    if (command.worksheet && command.format == exporters::Format::Json)
-        return fail(QStringLiteral("Çalışma kâğıdı JSON (sayfa dosyası) olarak yazılamıyor; PDF, PNG ya da SVG seçin."));
-
     if (dpi) {
         if (command.format != exporters::Format::Png)
             return fail(QStringLiteral("--dpi yalnızca PNG için geçerli."));

@@ -4,6 +4,7 @@
 #include "grid.h"
 #include "preparedfilereader.h"
 #include "safetext.h"
+#include "worksheetspec.h"
 
 #include <QDir>
 #include <QFile>
@@ -98,6 +99,48 @@ QJsonObject gridToJson(const grid::Description &description)
     };
 }
 
+QString layoutName(worksheet::Layout layout)
+{
+    switch (layout) {
+    case worksheet::Layout::Panels: return QStringLiteral("Panels");
+    case worksheet::Layout::Range: return QStringLiteral("Range");
+    case worksheet::Layout::Geoboard: return QStringLiteral("Geoboard");
+    }
+    return {};
+}
+
+QString answerName(panellayout::AnswerLine answer)
+{
+    switch (answer) {
+    case panellayout::AnswerLine::None: return QStringLiteral("None");
+    case panellayout::AnswerLine::Above: return QStringLiteral("Above");
+    case panellayout::AnswerLine::Below: return QStringLiteral("Below");
+    }
+    return {};
+}
+
+// The settings the sheet was built from, its own name the one name: enough to build it again.
+QJsonObject worksheetToJson(const worksheet::Spec &spec)
+{
+    const worksheet::Range &r = spec.range;
+    return QJsonObject{
+        {QStringLiteral("Grid"), gridToJson(spec.grid)},
+        {QStringLiteral("Layout"), layoutName(spec.layout)},
+        {QStringLiteral("Rows"), spec.rows},
+        {QStringLiteral("Columns"), spec.columns},
+        {QStringLiteral("Range"), QJsonArray{r.x1, r.x2, r.y1, r.y2}},
+        {QStringLiteral("DotsAcross"), spec.dotsAcross},
+        {QStringLiteral("DotsDown"), spec.dotsDown},
+        {QStringLiteral("GutterMm"), spec.gutterMm},
+        {QStringLiteral("Frame"), spec.decorations.frame},
+        {QStringLiteral("Numbered"), spec.decorations.number},
+        {QStringLiteral("Answer"), answerName(spec.decorations.answer)},
+        {QStringLiteral("Title"), spec.title},
+        {QStringLiteral("Fields"), QJsonArray::fromStringList(spec.fields)},
+        {QStringLiteral("Names"), QJsonArray::fromStringList(spec.names)},
+    };
+}
+
 QJsonObject pageToJson(const PreparedPage &page)
 {
     QJsonArray objects;
@@ -128,6 +171,8 @@ QJsonObject pageToJson(const PreparedPage &page)
         }
         json.insert(QStringLiteral("Layers"), layers);
     }
+    if (page.Worksheet)
+        json.insert(QStringLiteral("Worksheet"), worksheetToJson(*page.Worksheet));
     return json;
 }
 

@@ -13,6 +13,10 @@
 /// A page holds its paper settings, its own objects ("objects") and, when it has any, its grid
 /// layers ("Layers": [{"Id", "Grid": {settings}, "Region": [x, y, w, h] in sheet mm}, ...]),
 /// whose objects are not stored but built anew from Grid and Region when the file is read.
+/// A sheet of a worksheet also keeps what it was built from ("Worksheet": {"Grid", "Layout",
+/// "Rows", "Columns", "Range": [x1, x2, y1, y2], "DotsAcross", "DotsDown", "GutterMm", "Frame",
+/// "Numbered", "Answer", "Title", "Fields", "Names": its own pupil's name, or none}), checked as
+/// the worksheet's settings are, so that page setup can build the sheet anew.
 /// Version 1 files (one optional "Grid" beside the objects, which the objects must agree with)
 /// still open: their page's objects become its one grid layer's, as they were read.
 /// Files are untrusted input: loading checks everything and reports the first fault in Turkish.

@@ -6,6 +6,8 @@
 #include "gridlayers.h"
 #include "preparedfile.h"
 #include "safetext.h"
+#include "classlist.h"
+#include "worksheet.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -91,7 +93,11 @@ private:
     bool readFields(const QJsonObject &json, TfrxMemoView &memo);
     bool readView(const QJsonObject &object, ViewBase &view, double minHeight = 0.0);
     bool readGrid(const QJsonObject &json, PreparedPage &page);
-    bool readDescription(const QJsonValue &value, grid::Description &description);
+    bool readDescription(const QJsonValue &value, grid::Description &description,
+                         const QString &prefix = QStringLiteral("Grid."));
+    bool readWorksheet(const QJsonObject &json, PreparedPage &page);
+    bool readWhole(const QJsonObject &object, const QString &key, int min, int max, int &out);
+    bool readTexts(const QJsonObject &object, const QString &key, int most, int longest, QStringList &out);
     bool readLayers(const QJsonObject &json, int pageNumber, PreparedPage &page);
     bool withinLimits(const PreparedPage &page, qint64 more);
     bool readFrame(const QJsonObject &object, TfrxFrame &frame);
@@ -430,6 +436,8 @@ bool Reader::readPage(const QJsonValue &value, int pageNumber, PreparedPage &pag
     if (!readLayers(json, pageNumber, page))
         return false;
     m_where = QStringLiteral("%1. sayfa").arg(pageNumber);
+    if (!readWorksheet(json, page))
+        return false;
     if (const Status cost = drawcost::checkPage(page); !cost)
         return fail(cost.error());
     return true;
@@ -479,12 +487,12 @@ bool Reader::readGrid(const QJsonObject &json, PreparedPage &page)
 }
 
 // A grid description: every field in its range, as the generator takes it.
-bool Reader::readDescription(const QJsonValue &value, grid::Description &description)
+bool Reader::readDescription(const QJsonValue &value, grid::Description &description, const QString &prefix)
 {
     if (!value.isObject())
-        return fail(QStringLiteral("\"Grid\" alanı bir JSON nesnesi olmalı."));
+        return fail(QStringLiteral("\"%1\" alanı bir JSON nesnesi olmalı.").arg(prefix.chopped(1)));
     const QJsonObject gridJson = value.toObject();
-    m_prefix = QStringLiteral("Grid.");
+    m_prefix = prefix;
 
     QString kind;
     if (!readString(gridJson, QStringLiteral("Kind"), kind))
@@ -620,6 +628,139 @@ bool Reader::readLayers(const QJsonObject &json, int pageNumber, PreparedPage &p
         m_layerObjects += qint64(layer.Objects.size());
         page.Layers.push_back(std::move(layer));
     }
+    return true;
+}
+
+bool Reader::readWhole(const QJsonObject &object, const QString &key, int min, int max, int &out)
+{
+    double value = 0;
+    if (!readInteger(object, key, value))
+        return false;
+    if (value < min || value > max)
+        return fail(QStringLiteral("%1 alanı %2 ile %3 arasında olmalı (değer: %4).")
+                        .arg(label(key))
+                        .arg(min)
+                        .arg(max)
+                        .arg(number(value)));
+    out = int(value);
+    return true;
+}
+
+// A list of at most `most` texts, each at most `longest` characters.
+bool Reader::readTexts(const QJsonObject &object, const QString &key, int most, int longest, QStringList &out)
+{
+    QJsonValue value;
+    if (!field(object, key, value))
+        return false;
+    if (!value.isArray())
+        return fail(QStringLiteral("%1 alanı metinlerden oluşan bir dizi olmalı.").arg(label(key)));
+    const QJsonArray array = value.toArray();
+    if (array.size() > most)
+        return fail(QStringLiteral("%1 alanında en çok %2 metin olabilir (verilen: %3).")
+                        .arg(label(key))
+                        .arg(most)
+                        .arg(array.size()));
+    for (const QJsonValue &item : array) {
+        if (!item.isString())
+            return fail(QStringLiteral("%1 alanı metinlerden oluşan bir dizi olmalı.").arg(label(key)));
+        const QString text = item.toString();
+        if (text.size() > longest)
+            return fail(QStringLiteral("%1 alanındaki bir metin çok uzun (%2 karakter); en çok %3 karakter olabilir.")
+                            .arg(label(key))
+                            .arg(text.size())
+                            .arg(longest));
+        out.append(text);
+    }
+    return true;
+}
+
+// What a sheet of a worksheet was built from: every field in its range, the page's paper and
+// margins the sheet's, and the whole checked as the worksheet's settings are (names through the
+// class list's rules), so that building it anew on other paper is refused only for the paper.
+// It keeps the sheet's own pupil's name, if any: the sheets of one worksheet hold one each.
+bool Reader::readWorksheet(const QJsonObject &json, PreparedPage &page)
+{
+    const auto it = json.constFind(QStringLiteral("Worksheet"));
+    if (it == json.constEnd())
+        return true;
+    if (!it.value().isObject())
+        return fail(QStringLiteral("\"Worksheet\" alanı bir JSON nesnesi olmalı."));
+    const QJsonObject sheet = it.value().toObject();
+    worksheet::Spec spec;
+    const QString prefix = QStringLiteral("Worksheet.");
+    m_prefix = prefix;
+    QJsonValue gridValue;
+    if (!field(sheet, QStringLiteral("Grid"), gridValue)
+        || !readDescription(gridValue, spec.grid, QStringLiteral("Worksheet.Grid.")))
+        return false;
+    m_prefix = prefix;
+    if (const Status paper = gridagreement::paperAgrees(page, spec.grid); !paper)
+        return fail(QStringLiteral("\"Worksheet\" alanındaki çalışma kâğıdı bu sayfanın değil: %1").arg(paper.error()));
+
+    QString layout;
+    if (!readString(sheet, QStringLiteral("Layout"), layout))
+        return false;
+    if (layout == QLatin1String("Panels"))
+        spec.layout = worksheet::Layout::Panels;
+    else if (layout == QLatin1String("Range"))
+        spec.layout = worksheet::Layout::Range;
+    else if (layout == QLatin1String("Geoboard"))
+        spec.layout = worksheet::Layout::Geoboard;
+    else
+        return fail(QStringLiteral("%1 alanında bilinmeyen değer %2 (Panels, Range ya da Geoboard olmalı).")
+                        .arg(label(QStringLiteral("Layout")), quoted(layout)));
+    if (!readWhole(sheet, QStringLiteral("Rows"), 1, panellayout::kMaxPerSide, spec.rows)
+        || !readWhole(sheet, QStringLiteral("Columns"), 1, panellayout::kMaxPerSide, spec.columns)
+        || !readWhole(sheet, QStringLiteral("DotsAcross"), worksheet::kMinGeoboardDots, worksheet::kMaxGeoboardDots,
+                      spec.dotsAcross)
+        || !readWhole(sheet, QStringLiteral("DotsDown"), worksheet::kMinGeoboardDots, worksheet::kMaxGeoboardDots,
+                      spec.dotsDown))
+        return false;
+
+    QJsonValue rangeValue;
+    if (!field(sheet, QStringLiteral("Range"), rangeValue))
+        return false;
+    const QJsonArray range = rangeValue.toArray();
+    const auto step = [](const QJsonValue &v) {
+        const double d = v.toDouble();
+        return v.isDouble() && std::trunc(d) == d && std::abs(d) <= worksheet::kMaxRangeSteps;
+    };
+    if (!rangeValue.isArray() || range.size() != 4 || !std::all_of(range.begin(), range.end(), step))
+        return fail(QStringLiteral("%1 alanı -%2 ile %2 arası dört tam sayılık bir dizi olmalı: [x1, x2, y1, y2].")
+                        .arg(label(QStringLiteral("Range")))
+                        .arg(worksheet::kMaxRangeSteps));
+    spec.range = {range[0].toInt(), range[1].toInt(), range[2].toInt(), range[3].toInt()};
+
+    QString answer;
+    if (!readNumber(sheet, QStringLiteral("GutterMm"), 0.0, worksheet::kMaxGutterMm, spec.gutterMm)
+        || !readBool(sheet, QStringLiteral("Frame"), spec.decorations.frame)
+        || !readBool(sheet, QStringLiteral("Numbered"), spec.decorations.number)
+        || !readString(sheet, QStringLiteral("Answer"), answer))
+        return false;
+    if (answer == QLatin1String("None"))
+        spec.decorations.answer = panellayout::AnswerLine::None;
+    else if (answer == QLatin1String("Above"))
+        spec.decorations.answer = panellayout::AnswerLine::Above;
+    else if (answer == QLatin1String("Below"))
+        spec.decorations.answer = panellayout::AnswerLine::Below;
+    else
+        return fail(QStringLiteral("%1 alanında bilinmeyen değer %2 (None, Above ya da Below olmalı).")
+                        .arg(label(QStringLiteral("Answer")), quoted(answer)));
+
+    if (!readString(sheet, QStringLiteral("Title"), spec.title))
+        return false;
+    if (spec.title.size() > worksheet::kMaxTitleLength)
+        return fail(QStringLiteral("%1 alanı çok uzun (%2 karakter); en çok %3 karakter olabilir.")
+                        .arg(label(QStringLiteral("Title")))
+                        .arg(spec.title.size())
+                        .arg(worksheet::kMaxTitleLength));
+    if (!readTexts(sheet, QStringLiteral("Fields"), worksheet::kMaxFields, worksheet::kMaxFieldLength, spec.fields)
+        || !readTexts(sheet, QStringLiteral("Names"), 1, classlist::kMaxNameLength, spec.names))
+        return false;
+    m_prefix.clear();
+    if (const Status valid = worksheet::checkSettings(spec); !valid)
+        return fail(QStringLiteral("\"Worksheet\" alanındaki çalışma kâğıdı ayarları geçersiz: %1").arg(valid.error()));
+    page.Worksheet = std::move(spec);
     return true;
 }
 

@@ -46,7 +46,7 @@ struct Refusal
 };
 
 // The settings alone, before any arithmetic.
-std::optional<Refusal> checkSettings(const Spec &spec)
+std::optional<Refusal> refusalOf(const Spec &spec)
 {
     const auto refuse = [](Setting setting, QString message) {
         return std::optional<Refusal>(Refusal{setting, grid::Field::Kind, std::move(message)});
@@ -210,7 +210,7 @@ Result<Sheet> layOut(const Spec &spec, Setting *setting, grid::Field *gridField)
             *gridField = f;
         return fail(message);
     };
-    if (const std::optional<Refusal> refusal = checkSettings(spec))
+    if (const std::optional<Refusal> refusal = refusalOf(spec))
         return refuse(refusal->setting, refusal->message, refusal->field);
 
     Sheet sheet;
@@ -471,6 +471,26 @@ Result<std::vector<PreparedPage>> make(const Spec &spec, Setting *setting, grid:
 }
 
 } // namespace
+
+Status checkSettings(const Spec &spec, Setting *setting, grid::Field *gridField)
+{
+    const auto refuse = [&](Setting s, const QString &message, grid::Field f) -> Status {
+        if (setting)
+            *setting = s;
+        if (gridField)
+            *gridField = f;
+        return fail(message);
+    };
+    if (const std::optional<Refusal> refusal = refusalOf(spec))
+        return refuse(refusal->setting, refusal->message, refusal->field);
+    grid::Description panels = spec.grid;
+    if (spec.layout == Layout::Range)
+        panels.axes = panels.numbers = true;
+    grid::Field field = grid::Field::Kind;
+    if (const Status valid = grid::validate(panels, &field); !valid)
+        return refuse(Setting::Grid, valid.error(), field);
+    return {};
+}
 
 Status validate(const Spec &spec, Setting *setting, grid::Field *gridField)
 {

@@ -46,6 +46,10 @@ Result<Sheet> layOut(const Spec &spec, Setting *setting = nullptr, grid::Field *
 /// Black, printable. Refused when the name does not fit its field.
 Result<std::vector<PageObject>> sheetObjects(const Sheet &sheet, const QString &name);
 
+/// The settings alone, each in its range and the grid's own settings valid, as layOut checks them
+/// before measuring anything: needs no QGuiApplication. Refused as layOut.
+Status checkSettings(const Spec &spec, Setting *setting = nullptr, grid::Field *gridField = nullptr);
+
 /// Whether build would make the sheets; refused as layOut, or as grid::buildObjects for a
 /// panel's grid (Setting::Grid), or when the name of a pupil does not fit (Setting::Names).
 Status validate(const Spec &spec, Setting *setting = nullptr, grid::Field *gridField = nullptr);

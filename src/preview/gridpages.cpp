@@ -3,10 +3,12 @@
 #include "drawcost.h"
 #include "gridlayers.h"
 #include "preparedfile.h"
+#include "worksheet.h"
 
 #include <QLocale>
 
 #include <cmath>
+#include <optional>
 
 namespace gridpages {
 
@@ -126,11 +128,56 @@ Result<std::vector<PreparedPage>> withPaper(const std::vector<PreparedPage> &pag
             return fail(tooManyObjects(int(i) + 1, least));
     }
 
+    // A worksheet's sheets are built anew on the new paper, all of one worksheet together (its
+    // class list their names in page order), so that its panels are laid out for the new sheet.
+    std::vector<std::optional<PreparedPage>> rebuilt(pages.size());
+    for (std::size_t i = 0; i < pages.size(); ++i) {
+        if (!pages[i].Worksheet || rebuilt[i])
+            continue;
+        PaperSettings paper = pages[i];
+        papersettings::apply(paper, choice);
+        worksheet::Spec settings = *pages[i].Worksheet;
+        settings.names.clear();
+        settings.grid = grid::refitted(settings.grid, paper);
+        std::vector<std::size_t> named, unnamed;
+        worksheet::Spec withNames = settings;
+        for (std::size_t j = i; j < pages.size(); ++j) {
+            if (!pages[j].Worksheet)
+                continue;
+            worksheet::Spec other = *pages[j].Worksheet;
+            const QStringList names = other.names;
+            other.names.clear();
+            other.grid = grid::refitted(other.grid, paper);
+            if (other != settings)
+                continue;
+            (names.isEmpty() ? unnamed : named).push_back(j);
+            withNames.names += names;
+        }
+        const auto place = [&](const worksheet::Spec &spec, const std::vector<std::size_t> &at) -> Status {
+            if (at.empty())
+                return {};
+            Result<std::vector<PreparedPage>> sheets = worksheet::build(spec);
+            if (!sheets)
+                return fail(pages.size() > 1 ? QStringLiteral("%1. sayfa: Bu kâğıtta %2").arg(at.front() + 1).arg(sheets.error())
+                                             : QStringLiteral("Bu kâğıtta %1").arg(sheets.error()));
+            for (std::size_t k = 0; k < at.size(); ++k) {
+                PreparedPage sheet = (*sheets)[spec.names.isEmpty() ? 0 : k];
+                sheet.Bin = pages[at[k]].Bin;
+                rebuilt[at[k]] = std::move(sheet);
+            }
+            return {};
+        };
+        if (const Status done = place(withNames, named); !done)
+            return fail(done.error());
+        if (const Status done = place(settings, unnamed); !done)
+            return fail(done.error());
+    }
+
     std::vector<PreparedPage> laid;
     laid.reserve(pages.size());
     qint64 total = 0;
     for (std::size_t i = 0; i < pages.size(); ++i) {
-        Result<PreparedPage> page = withPaper(pages[i], choice);
+        Result<PreparedPage> page = rebuilt[i] ? Result<PreparedPage>(std::move(*rebuilt[i])) : withPaper(pages[i], choice);
         if (!page)
             return fail(pages.size() > 1 ? QStringLiteral("%1. sayfa: %2").arg(i + 1).arg(page.error())
                                          : page.error());

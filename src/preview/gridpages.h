@@ -37,6 +37,9 @@ Result<PreparedPage> generated(const grid::Description &description, const Prepa
 Result<PreparedPage> withPaper(const PreparedPage &page, const papersettings::PaperChoice &choice);
 
 /// Every page on the new paper, or the first failure (naming the page when there are several);
+/// the sheets of a worksheet (pages carrying one) are built anew by worksheet::build on the new
+/// paper, all sheets of one worksheet together, their names in page order, each keeping its
+/// paper source; the other pages as the one-page withPaper lays them.
 /// then no page has changed. The pages together are held to the file reader's object limit
 /// (preparedfile::kMaxObjects), so that what is shown can be saved and opened again: checked
 /// first from the refitted descriptions alone, before any page is built, then page by page while

@@ -15,8 +15,6 @@
 #include <QPushButton>
 #include <QStatusBar>
 
-#include <algorithm>
-
 namespace {
 QString fileFilter()
 {
@@ -108,12 +106,6 @@ bool TfrxPreviewForm::saveFile()
 {
     if (pages().empty()) {
         warn(QStringLiteral("Kaydedilecek sayfa yok."));
-        return false;
-    }
-    // The page file does not hold grid layers yet: a worksheet saved would lose its grids.
-    if (std::any_of(pages().begin(), pages().end(), [](const PreparedPage &page) { return !page.Layers.empty(); })) {
-        warn(QStringLiteral("Çalışma kâğıtları henüz sayfa dosyası olarak kaydedilemiyor: ızgaraları kaybolurdu. "
-                            "Sayfaları PDF olarak dışa aktarın ya da yazdırın."));
         return false;
     }
     const QString proposed = QDir(m_recentFolder.folder())

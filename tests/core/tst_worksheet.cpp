@@ -3,11 +3,15 @@
 // panel, the header and decorations where panellayout puts them, one sheet per name in order,
 // and every refusal naming its setting.
 
+#include "preparedfile.h"
 #include "renderer.h"
 #include "units.h"
 #include "worksheet.h"
 
 #include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QPainter>
 #include <QTest>
 
@@ -152,6 +156,10 @@ private slots:
     void namesMakeSheetsInOrder();
     void refusals_data();
     void refusals();
+    void pageFileKeepsTheSheets_data();
+    void pageFileKeepsTheSheets();
+    void pageFileRefusesABadWorksheet_data();
+    void pageFileRefusesABadWorksheet();
 };
 
 void TestWorksheet::panelsHoldWholeCells_data()
@@ -510,6 +518,136 @@ void TestWorksheet::refusals()
     const Result<std::vector<PreparedPage>> built = worksheet::build(spec);
     QVERIFY(!built);
     QCOMPARE(built.error(), valid.error());
+}
+
+
+// Sheets written to a page file and read back are the sheets that were written: paper, layers
+// with their objects built anew, the header's objects and each sheet's settings with its own name.
+void TestWorksheet::pageFileKeepsTheSheets_data()
+{
+    QTest::addColumn<worksheet::Spec>("spec");
+    worksheet::Spec planes = decorated(ranged(makeSpec(grid::Kind::Square, 6), -4, 4, -3, 3), true, true,
+                                       panellayout::AnswerLine::Below);
+    planes.title = QStringLiteral("Doğrusal fonksiyonlar");
+    planes.fields = worksheet::defaultFields();
+    planes.names = QStringList{QStringLiteral("Zeynep Çelik"), QStringLiteral("Ali Şahin"), QStringLiteral("İlkay Öğüt")};
+    QTest::newRow("koordinat düzlemleri, sınıf listesi") << planes;
+
+    worksheet::Spec boards = decorated(geoboard(makeSpec(grid::Kind::Isometric, 7.5, paper::kA5, true), 4, 6), false,
+                                       true, panellayout::AnswerLine::Above);
+    boards.gutterMm = 3.25;
+    boards.grid.color = 0x3366cc;
+    QTest::newRow("izometrik diziler, A5 yatay") << boards;
+
+    worksheet::Spec lines = panels(makeSpec(grid::Kind::SquareLines, 5, paper::kCustom), 2, 3);
+    lines.grid.customSizeMm = QSizeF(250, 180.5);
+    lines.grid.majorEvery = 2;
+    lines.grid.marginMm = 12.5;
+    lines.fields = QStringList{QStringLiteral("Sınıf"), QStringLiteral("Grup adı")};
+    lines.title = QStringLiteral("Alan \"ölçme\" 1/2");
+    QTest::newRow("kareli paneller, özel kâğıt, kendi alanları") << lines;
+}
+
+void TestWorksheet::pageFileKeepsTheSheets()
+{
+    QFETCH(worksheet::Spec, spec);
+    const Result<std::vector<PreparedPage>> sheets = worksheet::build(spec);
+    QVERIFY2(sheets, qPrintable(sheets ? QString() : sheets.error()));
+    const Result<QByteArray> bytes = preparedfile::encode(*sheets);
+    QVERIFY2(bytes, qPrintable(bytes ? QString() : bytes.error()));
+    const Result<std::vector<PreparedPage>> read = preparedfile::fromJson(*bytes);
+    QVERIFY2(read, qPrintable(read ? QString() : read.error()));
+    QCOMPARE(read->size(), sheets->size());
+    for (std::size_t i = 0; i < read->size(); ++i) {
+        QVERIFY((*read)[i].Worksheet);
+        QVERIFY((*read)[i].Worksheet == (*sheets)[i].Worksheet);
+        QVERIFY((*read)[i].Layers == (*sheets)[i].Layers);
+        QVERIFY((*read)[i] == (*sheets)[i]);
+    }
+}
+
+// A sheet's settings in a file are untrusted: a value out of its range, of the wrong type, or
+// settings the worksheet would refuse, refuse the file, naming the field.
+void TestWorksheet::pageFileRefusesABadWorksheet_data()
+{
+    using Change = std::function<void(QJsonObject &)>;
+    QTest::addColumn<Change>("change");
+    QTest::addColumn<QString>("says");
+    const auto row = [](const char *name, Change change, const char *says) {
+        QTest::newRow(name) << change << QString::fromUtf8(says);
+    };
+    const auto set = [](const char *key, QJsonValue value) -> Change {
+        return [key, value](QJsonObject &w) { w.insert(QLatin1String(key), value); };
+    };
+    row("nesne değil", [](QJsonObject &w) { w = QJsonObject{{"yok", true}}; }, "\"Worksheet.Grid\" alanı eksik");
+    row("yerleşim bilinmiyor", set("Layout", "Grid"), "\"Worksheet.Layout\" alanında bilinmeyen değer");
+    row("7 satır", set("Rows", 7), "\"Worksheet.Rows\" alanı 1 ile 6");
+    row("kesirli sütun", set("Columns", 2.5), "\"Worksheet.Columns\" alanı bir tam sayı");
+    row("31 nokta", set("DotsAcross", 31), "\"Worksheet.DotsAcross\" alanı 2 ile 30");
+    row("aralık üç sayı", set("Range", QJsonArray{-5, 5, -5}), "\"Worksheet.Range\" alanı -50 ile 50");
+    row("aralık 51", set("Range", QJsonArray{-51, 5, -5, 5}), "\"Worksheet.Range\" alanı -50 ile 50");
+    row("aralık kesirli", set("Range", QJsonArray{-5, 5, -5.5, 5}), "dört tam sayılık");
+    row("aralık metin", set("Range", "-5:5"), "dört tam sayılık");
+    row("aralık ters", [](QJsonObject &w) {
+            w.insert("Layout", "Range");
+            w.insert("Range", QJsonArray{5, -5, -5, 5});
+        }, "küçük olmalı");
+    row("boşluk 51 mm", set("GutterMm", 51), "\"Worksheet.GutterMm\" alanı 0 ile 50");
+    row("cevap solda", set("Answer", "Left"), "\"Worksheet.Answer\" alanında bilinmeyen değer");
+    row("çerçeve metin", set("Frame", "evet"), "\"Worksheet.Frame\" alanı true ya da false");
+    row("başlık 81 karakter", set("Title", QString(81, QLatin1Char('x'))), "\"Worksheet.Title\" alanı çok uzun");
+    row("başlıkta kaçış", set("Title", QStringLiteral("Ödev\x1b[2J")), "denetim karakteri");
+    row("7 alan", set("Fields", QJsonArray{"a", "b", "c", "d", "e", "f", "g"}), "en çok 6 metin");
+    row("alan sayı", set("Fields", QJsonArray{"Ad Soyad", 3}), "metinlerden oluşan");
+    row("alan boş", set("Fields", QJsonArray{"Ad Soyad", "  "}), "alanın adı boş");
+    row("iki ad", set("Names", QJsonArray{"Ali", "Can"}), "\"Worksheet.Names\" alanında en çok 1 metin");
+    row("ad 101 karakter", set("Names", QJsonArray{QString(101, QLatin1Char('a'))}), "çok uzun");
+    row("adda yön işareti", set("Names", QJsonArray{QStringLiteral("Ali\u202eCan")}), "denetim karakteri");
+    row("ad var, ad alanı yok", [](QJsonObject &w) {
+            w.insert("Fields", QJsonArray{"Sınıf"});
+            w.insert("Names", QJsonArray{"Ali"});
+        }, "Adların yazılacağı");
+    row("başka kâğıt", [](QJsonObject &w) {
+            QJsonObject g = w.value("Grid").toObject();
+            g.insert("PaperSize", 11);
+            w.insert("Grid", g);
+        }, "çalışma kâğıdı bu sayfanın değil: \"Grid\" alanındaki ızgara A5");
+    row("cetvelli", [](QJsonObject &w) {
+            QJsonObject g = w.value("Grid").toObject();
+            g.insert("Ruler", true);
+            w.insert("Grid", g);
+        }, "cetvel");
+    row("ızgara türü yok", [](QJsonObject &w) {
+            QJsonObject g = w.value("Grid").toObject();
+            g.insert("Kind", "altıgen");
+            w.insert("Grid", g);
+        }, "\"Worksheet.Grid.Kind\" alanında bilinmeyen ızgara türü");
+}
+
+void TestWorksheet::pageFileRefusesABadWorksheet()
+{
+    using Change = std::function<void(QJsonObject &)>;
+    QFETCH(Change, change);
+    QFETCH(QString, says);
+    worksheet::Spec spec = panels(makeSpec(grid::Kind::Square, 5), 2, 2);
+    spec.fields = worksheet::defaultFields();
+    const Result<std::vector<PreparedPage>> sheets = worksheet::build(spec);
+    QVERIFY(sheets);
+    const Result<QByteArray> bytes = preparedfile::encode(*sheets);
+    QVERIFY(bytes);
+    QJsonObject root = QJsonDocument::fromJson(*bytes).object();
+    QJsonArray pages = root.value("pages").toArray();
+    QJsonObject page = pages[0].toObject();
+    QJsonObject sheet = page.value("Worksheet").toObject();
+    QVERIFY(!sheet.isEmpty());
+    change(sheet);
+    page.insert("Worksheet", sheet);
+    pages[0] = page;
+    root.insert("pages", pages);
+    const Result<std::vector<PreparedPage>> read = preparedfile::fromJson(QJsonDocument(root).toJson());
+    QVERIFY(!read);
+    QVERIFY2(read.error().startsWith(QString::fromUtf8(preparedfile::kRefusedPage)), qPrintable(read.error()));
+    QVERIFY2(read.error().contains(says), qPrintable(read.error()));
 }
 
 QTEST_MAIN(TestWorksheet)

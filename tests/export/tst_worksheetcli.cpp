@@ -3,6 +3,7 @@
 // order; a coordinate-plane sheet's dots within a pixel of their lattice in the 300 dpi PNG.
 
 #include "files.h"
+#include "preparedfile.h"
 #include "testsupport.h"
 #include "units.h"
 #include "worksheet.h"
@@ -26,6 +27,17 @@ int pdfPages(const QString &path)
     return match.hasMatch() ? match.captured(1).toInt() : -1;
 }
 
+// Page `page` (from 1) of a PDF drawn at 75 dpi in grey.
+QImage pdfPage(const QString &pdf, int page)
+{
+    const QString base = pdf + QStringLiteral("-%1").arg(page);
+    const Run run = runTool("pdftoppm", {"-r", "75", "-gray", "-f", QString::number(page), "-l", QString::number(page),
+                                         "-singlefile", pdf, base});
+    if (run.exitCode != 0)
+        return {};
+    return QImage(base + QStringLiteral(".pgm")).convertToFormat(QImage::Format_Grayscale8);
+}
+
 QString write(const QString &dir, const QString &name, const QByteArray &bytes)
 {
     const QString path = dir + QLatin1Char('/') + name;
@@ -47,6 +59,8 @@ private slots:
     void namesMakeOnePdfInListOrder();
     void planeDotsWithinOnePixelInPng();
     void helpShowsWorksheetOptions();
+    void pageFileKeepsTheWorksheet_data();
+    void pageFileKeepsTheWorksheet();
 };
 
 void TestWorksheetCli::initTestCase()
@@ -104,7 +118,6 @@ void TestWorksheetCli::refusals_data()
     row("name too long for its field",
         kare + QStringList{"--names", "liste.txt", "--header", "Ad Soyad", "--title", QString(40, QLatin1Char('W'))},
         "--names: ", "Ali\n" + QByteArray(100, 'W') + "\n");
-    row("worksheet as a page file", kare + QStringList{"--layout", "2x2", "--format", "json"}, "Çalışma kâğıdı JSON");
     row("print with a bad layout", {"--grid", "kare", "--print", "--layout", "9x9"}, "--layout SATIRxSÜTUN");
 }
 
@@ -259,6 +272,55 @@ void TestWorksheetCli::helpShowsWorksheetOptions()
         ++examples;
     }
     QVERIFY(examples >= 3);
+}
+
+
+// A worksheet written as a page file and exported from it with --from gives the PDF the command
+// gives at once: the same pages, drawn alike; every page of the file keeps its sheet's settings.
+void TestWorksheetCli::pageFileKeepsTheWorksheet_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("pages");
+    QTest::newRow("coordinate planes, a class list")
+        << QStringList{"--grid", "kare", "--range", "-5:5,-4:4", "--frame", "--numbered", "--title", "Doğrular",
+                       "--names", "liste.txt"}
+        << 3;
+    QTest::newRow("geoboard arrays, answer lines") << QStringList{"--grid", "kare", "--dots", "5x5", "--answer", "above"}
+                                                   << 1;
+    QTest::newRow("panels on landscape A5, own header")
+        << QStringList{"--grid", "izometrik", "--layout", "2x3", "--paper", "A5", "--landscape", "--gutter", "8mm",
+                       "--header", "Ad Soyad,Şube,Puan", "--names", "liste.txt"}
+        << 3;
+}
+
+void TestWorksheetCli::pageFileKeepsTheWorksheet()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, pages);
+    QTemporaryDir dir;
+    write(dir.path(), QStringLiteral("liste.txt"), "Zeynep Çelik\nAli Şahin\nCan Öztürk\n");
+    const Run direct = runExport(arguments + QStringList{"-o", "dogrudan.pdf"}, dir.path());
+    QVERIFY2(direct.exitCode == 0, direct.err.constData());
+    const Run saved = runExport(arguments + QStringList{"--format", "json", "-o", "sayfalar.noktavan"}, dir.path());
+    QVERIFY2(saved.exitCode == 0, saved.err.constData());
+    const Result<std::vector<PreparedPage>> file = preparedfile::load(dir.filePath("sayfalar.noktavan"));
+    QVERIFY2(file, qPrintable(file ? QString() : file.error()));
+    QCOMPARE(int(file->size()), pages);
+    for (const PreparedPage &page : *file) {
+        QVERIFY(page.Worksheet);
+        QVERIFY(!page.Layers.empty());
+    }
+    const Run again = runExport({"--from", "sayfalar.noktavan", "-o", "dosyadan.pdf"}, dir.path());
+    QVERIFY2(again.exitCode == 0, again.err.constData());
+    QCOMPARE(pdfPages(dir.filePath("dosyadan.pdf")), pages);
+    QCOMPARE(pdfPages(dir.filePath("dogrudan.pdf")), pages);
+    for (int p = 1; p <= pages; ++p) {
+        const QImage a = pdfPage(dir.filePath("dogrudan.pdf"), p);
+        const QImage b = pdfPage(dir.filePath("dosyadan.pdf"), p);
+        QVERIFY(!a.isNull());
+        QCOMPARE(b.size(), a.size());
+        QCOMPARE(differingPixels(a, b), qint64(0));
+    }
 }
 
 QTEST_MAIN(TestWorksheetCli)

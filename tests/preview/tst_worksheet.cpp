@@ -1,10 +1,12 @@
 // "Çalışma kâğıdı..." in the preview: the worksheet dialog's controls, its refusals, the class
 // list, and the sheets it puts in place of the shown pages. Offscreen, driven through the modal
 // driver.
+#include "gridpages.h"
 #include "gridsample.h"
 #include "lengthfield.h"
 #include "modaldriver.h"
 #include "openform.h"
+#include "papersettings.h"
 #include "pageview.h"
 #include "previewform.h"
 #include "worksheet.h"
@@ -14,7 +16,9 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QApplication>
 #include <QFile>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -92,6 +96,20 @@ QPushButton *okButton(QDialog *dialog)
     return dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok);
 }
 
+// Accepts the next file dialog with this file, trying again every 10 ms while it stays open.
+void chooseFile(const QString &path, int tries = 100)
+{
+    when<QFileDialog>([path, tries](QFileDialog *dialog) {
+        dialog->selectFile(path);
+        // selectFile leaves the name field alone while it has the focus.
+        if (auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
+            name->setText(path);
+        static_cast<QDialog *>(dialog)->accept();
+        if (QApplication::activeModalWidget() == dialog && tries > 0)
+            chooseFile(path, tries - 1);
+    });
+}
+
 QString writeFile(const QTemporaryDir &dir, const QString &name, const QByteArray &bytes)
 {
     const QString path = dir.filePath(name);
@@ -147,6 +165,8 @@ private slots:
     void classListWithoutNameFieldGetsOne();
     void cancelKeepsPages();
     void reopensWithTheShownWorksheet();
+    void pageSetupBuildsTheWorksheetAnew_data();
+    void pageSetupBuildsTheWorksheetAnew();
 };
 
 void TestWorksheet::controlsMakeTheSettings_data()
@@ -373,16 +393,28 @@ void TestWorksheet::classListGivesOnePagePerName()
     QVERIFY2(question.startsWith(QStringLiteral("Çalışma kâğıdında")), qPrintable(question));
     QVERIFY(f.form->isVisible());
 
-    // The page file does not hold grid layers yet: saving says so before asking for a name,
-    // and writes nothing.
-    QString warning;
-    when<QMessageBox>([&](QMessageBox *box) {
-        warning = box->text();
-        box->accept();
+    // Saved and opened again, the sheets are as they were, and the dialog opens on the same
+    // worksheet with its whole class list.
+    const std::vector<PreparedPage> sheets = f.pages();
+    const QString saved = dir.filePath(QStringLiteral("sinif.noktavan"));
+    chooseFile(saved);
+    QVERIFY(f.form->saveFile());
+    QVERIFY(QFile::exists(saved));
+    QVERIFY(!f.form->shownPages().needsSaving());
+    f.pages().clear();
+    chooseFile(saved);
+    f.form->openFile();
+    QVERIFY(f.pages() == sheets);
+    QCOMPARE(f.form->pageView()->pageCount(), 3);
+    QVERIFY(!f.form->shownPages().needsSaving());
+    std::optional<worksheet::Spec> reopened;
+    when<WorksheetDialog>([&](WorksheetDialog *dialog) {
+        reopened = dialog->spec();
+        dialog->reject();
     });
-    QVERIFY(!f.form->saveFile());
-    QVERIFY2(warning.contains(QStringLiteral("PDF olarak dışa aktarın")), qPrintable(warning));
-    QVERIFY(f.form->shownPages().needsSaving());
+    f.action("worksheet")->trigger();
+    QVERIFY(reopened);
+    QVERIFY(*reopened == *given);
 }
 
 void TestWorksheet::badClassListChangesNothing_data()
@@ -488,6 +520,93 @@ void TestWorksheet::reopensWithTheShownWorksheet()
     QVERIFY(opened);
     QCOMPARE(opened->grid, a5);
     QVERIFY(opened->names.isEmpty());
+}
+
+// Page setup lays a worksheet out anew on the new paper: its sheets are the worksheet built on
+// that paper, the class list in page order, each keeping its paper source; a page of another
+// kind between them is laid as before; a worksheet the new paper cannot hold changes nothing.
+void TestWorksheet::pageSetupBuildsTheWorksheetAnew_data()
+{
+    QTest::addColumn<worksheet::Spec>("spec");
+    QTest::addColumn<int>("paperSize");
+    QTest::addColumn<bool>("landscape");
+    QTest::addColumn<double>("margin");
+    QTest::addColumn<QString>("refused");
+
+    worksheet::Spec named = planes();
+    named.decorations.frame = true;
+    named.names = QStringList{QStringLiteral("Zeynep Çelik"), QStringLiteral("Ali Şahin"), QStringLiteral("Can Öztürk")};
+    QTest::newRow("planes, a class, A5") << named << int(paper::kA5) << false << 10.0 << QString();
+    QTest::newRow("planes, a class, A3 landscape") << named << int(paper::kA3) << true << 15.0 << QString();
+
+    worksheet::Spec boxes;
+    boxes.grid.kind = grid::Kind::Square;
+    boxes.grid.pitchMm = 7;
+    boxes.rows = 3;
+    boxes.columns = 2;
+    boxes.decorations.number = true;
+    boxes.decorations.answer = panellayout::AnswerLine::Below;
+    QTest::newRow("panels, no class, Letter") << boxes << int(paper::kLetter) << false << 8.0 << QString();
+
+    worksheet::Spec wide = planes();
+    wide.grid.pitchMm = 9;
+    wide.range = {-10, 10, -2, 2};
+    QTest::newRow("a range wider than A5") << wide << int(paper::kA5) << false << 10.0 << QStringLiteral("Bu kâğıtta");
+}
+
+void TestWorksheet::pageSetupBuildsTheWorksheetAnew()
+{
+    QFETCH(worksheet::Spec, spec);
+    QFETCH(int, paperSize);
+    QFETCH(bool, landscape);
+    QFETCH(double, margin);
+    QFETCH(QString, refused);
+    Result<std::vector<PreparedPage>> sheets = worksheet::build(spec);
+    QVERIFY2(sheets, qPrintable(sheets ? QString() : sheets.error()));
+    // A page of another kind after the first sheet, and a paper source on each sheet.
+    std::vector<PreparedPage> pages = *sheets;
+    for (std::size_t i = 0; i < pages.size(); ++i)
+        pages[i].Bin = int(i) + 2;
+    PreparedPage plain;
+    TfrxMemoView note;
+    note.Name = QStringLiteral("Memo1");
+    note.Memo = QStringLiteral("Ödev");
+    note.Width = note.Height = 100;
+    plain.Objects.push_back(note);
+    pages.insert(pages.begin() + 1, plain);
+
+    papersettings::PaperChoice choice;
+    choice.paperSize = paperSize;
+    choice.orientation = landscape ? PrinterOrientation::poLandscape : PrinterOrientation::poPortrait;
+    choice.leftMargin = choice.rightMargin = choice.topMargin = choice.bottomMargin = margin;
+    const Result<std::vector<PreparedPage>> laid = gridpages::withPaper(pages, choice);
+    if (!refused.isEmpty()) {
+        QVERIFY(!laid);
+        QVERIFY2(laid.error().startsWith(QStringLiteral("1. sayfa: ") + refused), qPrintable(laid.error()));
+        return;
+    }
+    QVERIFY2(laid, qPrintable(laid ? QString() : laid.error()));
+
+    PaperSettings paper;
+    papersettings::apply(paper, choice);
+    worksheet::Spec onNewPaper = spec;
+    onNewPaper.grid = grid::refitted(spec.grid, paper);
+    const Result<std::vector<PreparedPage>> expected = worksheet::build(onNewPaper);
+    QVERIFY2(expected, qPrintable(expected ? QString() : expected.error()));
+    QCOMPARE(laid->size(), pages.size());
+    const Result<PreparedPage> plainLaid = gridpages::withPaper(plain, choice);
+    QVERIFY(plainLaid);
+    QVERIFY((*laid)[1] == *plainLaid);
+    for (std::size_t i = 0, sheet = 0; i < laid->size(); ++i) {
+        if (i == 1)
+            continue;
+        PreparedPage want = (*expected)[sheet++];
+        want.Bin = pages[i].Bin;
+        QVERIFY2((*laid)[i] == want, qPrintable(QStringLiteral("page %1").arg(i + 1)));
+        QCOMPARE((*laid)[i].PaperSize, paperSize);
+    }
+    // The panels moved with the paper: not the old sheet's regions.
+    QVERIFY((*laid)[0].Layers.front().RegionMm != pages[0].Layers.front().RegionMm);
 }
 
 QTEST_MAIN(TestWorksheet)
