@@ -75,15 +75,15 @@ constexpr double kFrameMs = 1000.0 / 60.0;
 
 PreparedPage sixBySix(grid::Kind kind)
 {
-    worksheet::Spec spec;
-    spec.grid.kind = kind;
-    spec.rows = 6;
-    spec.columns = 6;
-    spec.decorations = {true, true, panellayout::AnswerLine::Below};
-    spec.title = QStringLiteral("Çalışma kâğıdı");
-    spec.fields = {QStringLiteral("Ad Soyad"), QStringLiteral("Sınıf"), QStringLiteral("No"), QStringLiteral("Tarih")};
-    spec.names = {QStringLiteral("Ayşe Yılmaz")};
-    Result<std::vector<PreparedPage>> pages = worksheet::build(spec);
+    worksheet::Design design;
+    design.grid.kind = kind;
+    design.rows = 6;
+    design.columns = 6;
+    design.decorations = {true, true, panellayout::AnswerLine::Below};
+    design.title = QStringLiteral("Çalışma kâğıdı");
+    design.fields = {QStringLiteral("Ad Soyad"), QStringLiteral("Sınıf"), QStringLiteral("No"), QStringLiteral("Tarih")};
+    design.names = {QStringLiteral("Ayşe Yılmaz")};
+    Result<std::vector<PreparedPage>> pages = worksheet::build(design);
     if (!pages)
         qFatal("%s", qPrintable(pages.error()));
     return std::move(pages.value().front());

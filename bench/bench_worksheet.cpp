@@ -29,41 +29,41 @@ namespace {
 
 using bench::cpuSeconds;
 
-std::vector<PreparedPage> built(const worksheet::Spec &spec)
+std::vector<PreparedPage> built(const worksheet::Design &design)
 {
-    Result<std::vector<PreparedPage>> pages = worksheet::build(spec);
+    Result<std::vector<PreparedPage>> pages = worksheet::build(design);
     if (!pages)
         qFatal("%s", qPrintable(pages.error()));
     return std::move(pages).value();
 }
 
-worksheet::Spec planes4x4()
+worksheet::Design planes4x4()
 {
-    worksheet::Spec spec;
-    spec.grid.kind = grid::Kind::Square;
-    spec.grid.pitchMm = 4;
-    spec.grid.dotMm = 0.8;
-    spec.grid.axes = spec.grid.numbers = true;
-    spec.layout = worksheet::Layout::Panels;
-    spec.rows = spec.columns = 4;
-    spec.decorations.frame = spec.decorations.number = true;
-    spec.title = QStringLiteral("Koordinat düzlemi");
-    spec.fields = QStringList{QStringLiteral("Ad Soyad"), QStringLiteral("Sınıf"), QStringLiteral("Tarih")};
-    return spec;
+    worksheet::Design design;
+    design.grid.kind = grid::Kind::Square;
+    design.grid.pitchMm = 4;
+    design.grid.dotMm = 0.8;
+    design.grid.axes = design.grid.numbers = true;
+    design.layout = worksheet::Layout::Panels;
+    design.rows = design.columns = 4;
+    design.decorations.frame = design.decorations.number = true;
+    design.title = QStringLiteral("Koordinat düzlemi");
+    design.fields = QStringList{QStringLiteral("Ad Soyad"), QStringLiteral("Sınıf"), QStringLiteral("Tarih")};
+    return design;
 }
 
-worksheet::Spec classSheets(int pupils)
+worksheet::Design classSheets(int pupils)
 {
-    worksheet::Spec spec;
-    spec.grid.pitchMm = 5;
-    spec.layout = worksheet::Layout::Range;
-    spec.range = {-5, 5, -5, 5};
-    spec.decorations.number = true;
-    spec.title = QStringLiteral("Noktaları işaretle");
-    spec.fields = worksheet::defaultFields();
+    worksheet::Design design;
+    design.grid.pitchMm = 5;
+    design.layout = worksheet::Layout::Range;
+    design.range = {-5, 5, -5, 5};
+    design.decorations.number = true;
+    design.title = QStringLiteral("Noktaları işaretle");
+    design.fields = worksheet::defaultFields();
     for (int i = 0; i < pupils; ++i)
-        spec.names.append(QStringLiteral("Öğrenci %1 Yılmaz").arg(i + 1));
-    return spec;
+        design.names.append(QStringLiteral("Öğrenci %1 Yılmaz").arg(i + 1));
+    return design;
 }
 
 // What a bare painter draws for a page at 1200 dpi, in device pixels.

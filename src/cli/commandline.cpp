@@ -178,10 +178,10 @@ Result<CommandLine> CommandLine::parse(const QStringList &arguments)
             return fail(description.error());
         command.grid = *description;
         if (!worksheetOptions.given(parser).isEmpty()) {
-            Result<worksheet::Spec> spec = worksheetOptions.read(parser, *description, gridOptions);
-            if (!spec)
-                return fail(spec.error());
-            command.worksheet = std::move(spec).value();
+            Result<worksheet::Design> design = worksheetOptions.read(parser, *description, gridOptions);
+            if (!design)
+                return fail(design.error());
+            command.worksheet = std::move(design).value();
         }
     } else if (!gridSettings.isEmpty()) {
         return fail(QStringLiteral("%1 yalnızca --grid ile geçerli.").arg(gridSettings.join(QStringLiteral(", "))));

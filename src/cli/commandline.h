@@ -3,7 +3,7 @@
 #include "exporters.h"
 #include "griddescription.h"
 #include "result.h"
-#include "worksheetspec.h"
+#include "worksheetdesign.h"
 
 #include <QString>
 #include <QStringList>
@@ -27,7 +27,7 @@ struct CommandLine
     QString templateId;            ///< template name as given (see templates::find); empty with --from or --grid
     QString fromFile;              ///< --from FILE: a saved prepared-page file
     std::optional<grid::Description> grid;   ///< --grid KIND and its settings: a generated page
-    std::optional<worksheet::Spec> worksheet;   ///< with --grid, the worksheet options: its sheets instead
+    std::optional<worksheet::Design> worksheet;   ///< with --grid, the worksheet options: its sheets instead
     QString output;                ///< -o OUT; "-" is standard output
     exporters::Format format = exporters::Format::Pdf;
     int dpi = exporters::kDefaultDpi;

@@ -119,12 +119,12 @@ Result<Source> gridPages(const grid::Description &description)
 
 // The worksheet's sheets, one per pupil in the list's order; the settings were checked when the
 // arguments were read.
-Result<Source> worksheetPages(const worksheet::Spec &spec)
+Result<Source> worksheetPages(const worksheet::Design &design)
 {
-    Result<std::vector<PreparedPage>> pages = worksheet::build(spec);
+    Result<std::vector<PreparedPage>> pages = worksheet::build(design);
     if (!pages)
         return fail(pages.error());
-    return Source{std::move(pages).value(), spec.title.isEmpty() ? QStringLiteral("Çalışma kâğıdı") : spec.title};
+    return Source{std::move(pages).value(), design.title.isEmpty() ? QStringLiteral("Çalışma kâğıdı") : design.title};
 }
 
 Result<Source> sourceOf(const CommandLine &command)

@@ -70,11 +70,11 @@ QStringList WorksheetOptions::given(const QCommandLineParser &parser) const
     return typed;
 }
 
-Result<worksheet::Spec> WorksheetOptions::read(const QCommandLineParser &parser, const grid::Description &description,
+Result<worksheet::Design> WorksheetOptions::read(const QCommandLineParser &parser, const grid::Description &description,
                                                const GridOptions &gridOptions) const
 {
-    worksheet::Spec spec;
-    spec.grid = description;
+    worksheet::Design design;
+    design.grid = description;
     if (description.ruler)
         return fail(QStringLiteral("--ruler çalışma kâğıdında kullanılamaz: cetvel yalnızca tek ızgaralı sayfanın alt "
                                    "boşluğuna çizilir."));
@@ -94,9 +94,9 @@ Result<worksheet::Spec> WorksheetOptions::read(const QCommandLineParser &parser,
             return fail(QStringLiteral("--layout SATIRxSÜTUN olmalı, her biri 1 ile %1 arasında (ör. \"2x3\"): %2")
                             .arg(panellayout::kMaxPerSide)
                             .arg(quoted(parser.value(layout))));
-        spec.layout = worksheet::Layout::Panels;
-        spec.rows = value->first;
-        spec.columns = value->second;
+        design.layout = worksheet::Layout::Panels;
+        design.rows = value->first;
+        design.columns = value->second;
     } else if (parser.isSet(range)) {
         const std::optional<worksheet::Range> value = readRange(parser.value(range));
         if (!value)
@@ -105,8 +105,8 @@ Result<worksheet::Spec> WorksheetOptions::read(const QCommandLineParser &parser,
                             .arg(-worksheet::kMaxRangeSteps)
                             .arg(worksheet::kMaxRangeSteps)
                             .arg(quoted(parser.value(range))));
-        spec.layout = worksheet::Layout::Range;
-        spec.range = *value;
+        design.layout = worksheet::Layout::Range;
+        design.range = *value;
     } else if (parser.isSet(dots)) {
         const std::optional<std::pair<int, int>> value = readPair(parser.value(dots));
         if (!value || value->first < worksheet::kMinGeoboardDots || value->first > worksheet::kMaxGeoboardDots
@@ -120,9 +120,9 @@ Result<worksheet::Spec> WorksheetOptions::read(const QCommandLineParser &parser,
             return fail(QStringLiteral("--dots yalnızca noktalı ızgaralarla (--grid kare, izometrik) geçerli."));
         if (description.axes)
             return fail(QStringLiteral("--axes --dots ile verilmez: nokta dizileri eksensiz çizilir."));
-        spec.layout = worksheet::Layout::Geoboard;
-        spec.dotsAcross = value->first;
-        spec.dotsDown = value->second;
+        design.layout = worksheet::Layout::Geoboard;
+        design.dotsAcross = value->first;
+        design.dotsDown = value->second;
     }
     if (parser.isSet(gutter)) {
         const QString typed = parser.value(gutter);
@@ -131,30 +131,30 @@ Result<worksheet::Spec> WorksheetOptions::read(const QCommandLineParser &parser,
             return fail(QStringLiteral("--gutter 0 ile %1 mm arasında bir uzunluk olmalı (ör. \"5mm\", \"1cm\"): %2")
                             .arg(worksheet::kMaxGutterMm)
                             .arg(quoted(typed)));
-        spec.gutterMm = *value;
+        design.gutterMm = *value;
     }
-    spec.decorations.frame = parser.isSet(frame);
-    spec.decorations.number = parser.isSet(numbered);
+    design.decorations.frame = parser.isSet(frame);
+    design.decorations.number = parser.isSet(numbered);
     if (parser.isSet(answer)) {
         const QString key = templates::nameKey(parser.value(answer));
         if (key == QLatin1String("above") || key == QLatin1String("ust"))
-            spec.decorations.answer = panellayout::AnswerLine::Above;
+            design.decorations.answer = panellayout::AnswerLine::Above;
         else if (key == QLatin1String("below") || key == QLatin1String("alt"))
-            spec.decorations.answer = panellayout::AnswerLine::Below;
+            design.decorations.answer = panellayout::AnswerLine::Below;
         else
             return fail(QStringLiteral("--answer \"above\" (üst) ya da \"below\" (alt) olmalı: %1")
                             .arg(quoted(parser.value(answer))));
     }
     if (parser.isSet(title)) {
-        spec.title = parser.value(title).trimmed();
-        if (spec.title.isEmpty())
+        design.title = parser.value(title).trimmed();
+        if (design.title.isEmpty())
             return fail(QStringLiteral("--title için bir başlık yazın."));
     }
     if (parser.isSet(header)) {
         const QString typed = parser.value(header);
         for (const QString &label : typed.split(QLatin1Char(',')))
-            spec.fields.append(label.trimmed());
-        if (typed.trimmed().isEmpty() || spec.fields.contains(QString()))
+            design.fields.append(label.trimmed());
+        if (typed.trimmed().isEmpty() || design.fields.contains(QString()))
             return fail(QStringLiteral("--header virgülle ayrılmış alan adları olmalı, hiçbiri boş değil (ör. \"Ad "
                                        "Soyad,Sınıf,Tarih\"): %1")
                             .arg(quoted(typed)));
@@ -166,18 +166,18 @@ Result<worksheet::Spec> WorksheetOptions::read(const QCommandLineParser &parser,
         Result<QStringList> list = classlist::load(path);
         if (!list)
             return fail(QStringLiteral("--names: %1").arg(list.error()));
-        spec.names = std::move(list).value();
+        design.names = std::move(list).value();
         // The names go on a name field: the usual header when none was asked for.
         if (!parser.isSet(header))
-            spec.fields = worksheet::defaultFields();
-        else if (worksheet::nameField(spec.fields) < 0)
+            design.fields = worksheet::defaultFields();
+        else if (worksheet::nameField(design.fields) < 0)
             return fail(QStringLiteral("--header adların yazılacağı bir alan içermeli (ör. \"Ad Soyad\"): %1")
                             .arg(quoted(parser.value(header))));
     }
 
     worksheet::Setting setting = worksheet::Setting::Grid;
     grid::Field field = grid::Field::Kind;
-    if (const Status valid = worksheet::validate(spec, &setting, &field); !valid) {
+    if (const Status valid = worksheet::validate(design, &setting, &field); !valid) {
         QString option;
         switch (setting) {
         case worksheet::Setting::Grid: option = gridOptions.optionFor(field); break;
@@ -191,7 +191,7 @@ Result<worksheet::Spec> WorksheetOptions::read(const QCommandLineParser &parser,
         }
         return fail(QStringLiteral("%1: %2").arg(option, valid.error()));
     }
-    return spec;
+    return design;
 }
 
 QString worksheetUsageText()

@@ -2,7 +2,7 @@
 
 #include "gridoptions.h"
 #include "result.h"
-#include "worksheetspec.h"
+#include "worksheetdesign.h"
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
@@ -25,7 +25,7 @@ struct WorksheetOptions
     /// The worksheet of the grid `description` the options describe, the class list read and every
     /// sheet checked by worksheet::validate; fails with a Turkish message that starts with the
     /// option at fault and says its range. `gridOptions` names the grid's own options.
-    Result<worksheet::Spec> read(const QCommandLineParser &parser, const grid::Description &description,
+    Result<worksheet::Design> read(const QCommandLineParser &parser, const grid::Description &description,
                                  const GridOptions &gridOptions) const;
 };
 

@@ -4,7 +4,7 @@
 #include "grid.h"
 #include "preparedfilereader.h"
 #include "safetext.h"
-#include "worksheetspec.h"
+#include "worksheetdesign.h"
 
 #include <QDir>
 #include <QFile>
@@ -120,24 +120,24 @@ QString answerName(panellayout::AnswerLine answer)
 }
 
 // The settings the sheet was built from, its own name the one name: enough to build it again.
-QJsonObject worksheetToJson(const worksheet::Spec &spec)
+QJsonObject worksheetToJson(const worksheet::Design &design)
 {
-    const worksheet::Range &r = spec.range;
+    const worksheet::Range &r = design.range;
     return QJsonObject{
-        {QStringLiteral("Grid"), gridToJson(spec.grid)},
-        {QStringLiteral("Layout"), layoutName(spec.layout)},
-        {QStringLiteral("Rows"), spec.rows},
-        {QStringLiteral("Columns"), spec.columns},
+        {QStringLiteral("Grid"), gridToJson(design.grid)},
+        {QStringLiteral("Layout"), layoutName(design.layout)},
+        {QStringLiteral("Rows"), design.rows},
+        {QStringLiteral("Columns"), design.columns},
         {QStringLiteral("Range"), QJsonArray{r.x1, r.x2, r.y1, r.y2}},
-        {QStringLiteral("DotsAcross"), spec.dotsAcross},
-        {QStringLiteral("DotsDown"), spec.dotsDown},
-        {QStringLiteral("GutterMm"), spec.gutterMm},
-        {QStringLiteral("Frame"), spec.decorations.frame},
-        {QStringLiteral("Numbered"), spec.decorations.number},
-        {QStringLiteral("Answer"), answerName(spec.decorations.answer)},
-        {QStringLiteral("Title"), spec.title},
-        {QStringLiteral("Fields"), QJsonArray::fromStringList(spec.fields)},
-        {QStringLiteral("Names"), QJsonArray::fromStringList(spec.names)},
+        {QStringLiteral("DotsAcross"), design.dotsAcross},
+        {QStringLiteral("DotsDown"), design.dotsDown},
+        {QStringLiteral("GutterMm"), design.gutterMm},
+        {QStringLiteral("Frame"), design.decorations.frame},
+        {QStringLiteral("Numbered"), design.decorations.number},
+        {QStringLiteral("Answer"), answerName(design.decorations.answer)},
+        {QStringLiteral("Title"), design.title},
+        {QStringLiteral("Fields"), QJsonArray::fromStringList(design.fields)},
+        {QStringLiteral("Names"), QJsonArray::fromStringList(design.names)},
     };
 }
 

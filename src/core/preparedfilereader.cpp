@@ -686,35 +686,35 @@ bool Reader::readWorksheet(const QJsonObject &json, PreparedPage &page)
     if (!it.value().isObject())
         return fail(QStringLiteral("\"Worksheet\" alanı bir JSON nesnesi olmalı."));
     const QJsonObject sheet = it.value().toObject();
-    worksheet::Spec spec;
+    worksheet::Design design;
     const QString prefix = QStringLiteral("Worksheet.");
     m_prefix = prefix;
     QJsonValue gridValue;
     if (!field(sheet, QStringLiteral("Grid"), gridValue)
-        || !readDescription(gridValue, spec.grid, QStringLiteral("Worksheet.Grid.")))
+        || !readDescription(gridValue, design.grid, QStringLiteral("Worksheet.Grid.")))
         return false;
     m_prefix = prefix;
-    if (const Status paper = gridagreement::paperAgrees(page, spec.grid); !paper)
+    if (const Status paper = gridagreement::paperAgrees(page, design.grid); !paper)
         return fail(QStringLiteral("\"Worksheet\" alanındaki çalışma kâğıdı bu sayfanın değil: %1").arg(paper.error()));
 
     QString layout;
     if (!readString(sheet, QStringLiteral("Layout"), layout))
         return false;
     if (layout == QLatin1String("Panels"))
-        spec.layout = worksheet::Layout::Panels;
+        design.layout = worksheet::Layout::Panels;
     else if (layout == QLatin1String("Range"))
-        spec.layout = worksheet::Layout::Range;
+        design.layout = worksheet::Layout::Range;
     else if (layout == QLatin1String("Geoboard"))
-        spec.layout = worksheet::Layout::Geoboard;
+        design.layout = worksheet::Layout::Geoboard;
     else
         return fail(QStringLiteral("%1 alanında bilinmeyen değer %2 (Panels, Range ya da Geoboard olmalı).")
                         .arg(label(QStringLiteral("Layout")), quoted(layout)));
-    if (!readWhole(sheet, QStringLiteral("Rows"), 1, panellayout::kMaxPerSide, spec.rows)
-        || !readWhole(sheet, QStringLiteral("Columns"), 1, panellayout::kMaxPerSide, spec.columns)
+    if (!readWhole(sheet, QStringLiteral("Rows"), 1, panellayout::kMaxPerSide, design.rows)
+        || !readWhole(sheet, QStringLiteral("Columns"), 1, panellayout::kMaxPerSide, design.columns)
         || !readWhole(sheet, QStringLiteral("DotsAcross"), worksheet::kMinGeoboardDots, worksheet::kMaxGeoboardDots,
-                      spec.dotsAcross)
+                      design.dotsAcross)
         || !readWhole(sheet, QStringLiteral("DotsDown"), worksheet::kMinGeoboardDots, worksheet::kMaxGeoboardDots,
-                      spec.dotsDown))
+                      design.dotsDown))
         return false;
 
     QJsonValue rangeValue;
@@ -729,38 +729,38 @@ bool Reader::readWorksheet(const QJsonObject &json, PreparedPage &page)
         return fail(QStringLiteral("%1 alanı -%2 ile %2 arası dört tam sayılık bir dizi olmalı: [x1, x2, y1, y2].")
                         .arg(label(QStringLiteral("Range")))
                         .arg(worksheet::kMaxRangeSteps));
-    spec.range = {range[0].toInt(), range[1].toInt(), range[2].toInt(), range[3].toInt()};
+    design.range = {range[0].toInt(), range[1].toInt(), range[2].toInt(), range[3].toInt()};
 
     QString answer;
-    if (!readNumber(sheet, QStringLiteral("GutterMm"), 0.0, worksheet::kMaxGutterMm, spec.gutterMm)
-        || !readBool(sheet, QStringLiteral("Frame"), spec.decorations.frame)
-        || !readBool(sheet, QStringLiteral("Numbered"), spec.decorations.number)
+    if (!readNumber(sheet, QStringLiteral("GutterMm"), 0.0, worksheet::kMaxGutterMm, design.gutterMm)
+        || !readBool(sheet, QStringLiteral("Frame"), design.decorations.frame)
+        || !readBool(sheet, QStringLiteral("Numbered"), design.decorations.number)
         || !readString(sheet, QStringLiteral("Answer"), answer))
         return false;
     if (answer == QLatin1String("None"))
-        spec.decorations.answer = panellayout::AnswerLine::None;
+        design.decorations.answer = panellayout::AnswerLine::None;
     else if (answer == QLatin1String("Above"))
-        spec.decorations.answer = panellayout::AnswerLine::Above;
+        design.decorations.answer = panellayout::AnswerLine::Above;
     else if (answer == QLatin1String("Below"))
-        spec.decorations.answer = panellayout::AnswerLine::Below;
+        design.decorations.answer = panellayout::AnswerLine::Below;
     else
         return fail(QStringLiteral("%1 alanında bilinmeyen değer %2 (None, Above ya da Below olmalı).")
                         .arg(label(QStringLiteral("Answer")), quoted(answer)));
 
-    if (!readString(sheet, QStringLiteral("Title"), spec.title))
+    if (!readString(sheet, QStringLiteral("Title"), design.title))
         return false;
-    if (spec.title.size() > worksheet::kMaxTitleLength)
+    if (design.title.size() > worksheet::kMaxTitleLength)
         return fail(QStringLiteral("%1 alanı çok uzun (%2 karakter); en çok %3 karakter olabilir.")
                         .arg(label(QStringLiteral("Title")))
-                        .arg(spec.title.size())
+                        .arg(design.title.size())
                         .arg(worksheet::kMaxTitleLength));
-    if (!readTexts(sheet, QStringLiteral("Fields"), worksheet::kMaxFields, worksheet::kMaxFieldLength, spec.fields)
-        || !readTexts(sheet, QStringLiteral("Names"), 1, classlist::kMaxNameLength, spec.names))
+    if (!readTexts(sheet, QStringLiteral("Fields"), worksheet::kMaxFields, worksheet::kMaxFieldLength, design.fields)
+        || !readTexts(sheet, QStringLiteral("Names"), 1, classlist::kMaxNameLength, design.names))
         return false;
     m_prefix.clear();
-    if (const Status valid = worksheet::checkSettings(spec); !valid)
+    if (const Status valid = worksheet::checkSettings(design); !valid)
         return fail(QStringLiteral("\"Worksheet\" alanındaki çalışma kâğıdı ayarları geçersiz: %1").arg(valid.error()));
-    page.Worksheet = std::move(spec);
+    page.Worksheet = std::move(design);
     return true;
 }
 

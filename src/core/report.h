@@ -4,7 +4,7 @@
 #include "gridlayer.h"
 #include "paper.h"
 #include "views.h"
-#include "worksheetspec.h"
+#include "worksheetdesign.h"
 
 #include <QObject>
 #include <QSizeF>
@@ -44,7 +44,7 @@ struct PreparedPage : PaperSettings
     /// The worksheet the page is a sheet of, with this sheet's name only; none for other pages.
     /// The sheets of one worksheet, rebuilt together with their names in page order, come back
     /// as they were.
-    std::optional<worksheet::Spec> Worksheet;
+    std::optional<worksheet::Design> Worksheet;
 
     friend bool operator==(const PreparedPage &, const PreparedPage &) = default;
 };

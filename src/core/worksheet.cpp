@@ -46,25 +46,25 @@ struct Refusal
 };
 
 // The settings alone, before any arithmetic.
-std::optional<Refusal> refusalOf(const Spec &spec)
+std::optional<Refusal> refusalOf(const Design &design)
 {
     const auto refuse = [](Setting setting, QString message) {
         return std::optional<Refusal>(Refusal{setting, grid::Field::Kind, std::move(message)});
     };
-    if (spec.grid.ruler)
+    if (design.grid.ruler)
         return refuse(Setting::Grid, QStringLiteral("Çalışma kâğıdına 10 cm'lik cetvel çizilmez; cetveli kapatın."));
-    switch (spec.layout) {
+    switch (design.layout) {
     case Layout::Panels:
-        if (spec.rows < 1 || spec.rows > panellayout::kMaxPerSide || spec.columns < 1
-            || spec.columns > panellayout::kMaxPerSide)
+        if (design.rows < 1 || design.rows > panellayout::kMaxPerSide || design.columns < 1
+            || design.columns > panellayout::kMaxPerSide)
             return refuse(Setting::Layout, QStringLiteral("Izgara sayısı her yönde 1 ile %1 arasında olmalı (verilen: "
                                                           "%2 x %3).")
                                                .arg(panellayout::kMaxPerSide)
-                                               .arg(spec.rows)
-                                               .arg(spec.columns));
+                                               .arg(design.rows)
+                                               .arg(design.columns));
         break;
     case Layout::Range: {
-        const Range &r = spec.range;
+        const Range &r = design.range;
         const auto outside = [](int v) { return v < -kMaxRangeSteps || v > kMaxRangeSteps; };
         if (outside(r.x1) || outside(r.x2) || outside(r.y1) || outside(r.y2))
             return refuse(Setting::Range, QStringLiteral("Koordinat aralığının uçları %1 ile %2 arasında olmalı (verilen: "
@@ -89,44 +89,44 @@ std::optional<Refusal> refusalOf(const Spec &spec)
                                               .arg(r.x2)
                                               .arg(r.y1)
                                               .arg(r.y2));
-        if (grid::isTriangular(spec.grid.kind))
+        if (grid::isTriangular(design.grid.kind))
             return refuse(Setting::Range, QStringLiteral("Koordinat düzlemi kare ızgarada çizilir: \"kare\" ya da "
                                                          "\"kareli\" seçin."));
         break;
     }
     case Layout::Geoboard:
-        if (!grid::isDots(spec.grid.kind))
+        if (!grid::isDots(design.grid.kind))
             return refuse(Setting::Dots, QStringLiteral("Nokta dizileri yalnızca noktalı ızgarada (\"kare\", "
                                                         "\"izometrik\") çizilir."));
-        if (spec.grid.axes)
+        if (design.grid.axes)
             return refuse(Setting::Dots, QStringLiteral("Nokta dizileri eksensiz çizilir; eksenleri kapatın."));
-        if (spec.dotsAcross < kMinGeoboardDots || spec.dotsAcross > kMaxGeoboardDots || spec.dotsDown < kMinGeoboardDots
-            || spec.dotsDown > kMaxGeoboardDots)
+        if (design.dotsAcross < kMinGeoboardDots || design.dotsAcross > kMaxGeoboardDots || design.dotsDown < kMinGeoboardDots
+            || design.dotsDown > kMaxGeoboardDots)
             return refuse(Setting::Dots, QStringLiteral("Nokta dizisi her yönde %1 ile %2 nokta olmalı (verilen: "
                                                         "%3 x %4).")
                                              .arg(kMinGeoboardDots)
                                              .arg(kMaxGeoboardDots)
-                                             .arg(spec.dotsAcross)
-                                             .arg(spec.dotsDown));
+                                             .arg(design.dotsAcross)
+                                             .arg(design.dotsDown));
         break;
     }
-    if (!std::isfinite(spec.gutterMm) || spec.gutterMm < 0 || spec.gutterMm > kMaxGutterMm)
+    if (!std::isfinite(design.gutterMm) || design.gutterMm < 0 || design.gutterMm > kMaxGutterMm)
         return refuse(Setting::Gutter, QStringLiteral("Izgaralar arasındaki boşluk 0-%1 mm arasında olmalı (verilen: "
                                                       "%2 mm).")
-                                           .arg(mm(kMaxGutterMm), mm(spec.gutterMm)));
-    if (spec.title.size() > kMaxTitleLength)
+                                           .arg(mm(kMaxGutterMm), mm(design.gutterMm)));
+    if (design.title.size() > kMaxTitleLength)
         return refuse(Setting::Title, QStringLiteral("Başlık en çok %1 karakter olabilir (verilen: %2).")
                                           .arg(kMaxTitleLength)
-                                          .arg(spec.title.size()));
-    if (!safe(spec.title))
+                                          .arg(design.title.size()));
+    if (!safe(design.title))
         return refuse(Setting::Title, QStringLiteral("Başlıkta denetim karakteri ya da yön işareti var: %1")
-                                          .arg(safetext::quoted(spec.title)));
-    if (spec.fields.size() > kMaxFields)
+                                          .arg(safetext::quoted(design.title)));
+    if (design.fields.size() > kMaxFields)
         return refuse(Setting::Header, QStringLiteral("Üst bilgide en çok %1 alan olabilir (verilen: %2).")
                                            .arg(kMaxFields)
-                                           .arg(spec.fields.size()));
-    for (int f = 0; f < spec.fields.size(); ++f) {
-        const QString &label = spec.fields[f];
+                                           .arg(design.fields.size()));
+    for (int f = 0; f < design.fields.size(); ++f) {
+        const QString &label = design.fields[f];
         if (label.trimmed().isEmpty())
             return refuse(Setting::Header, QStringLiteral("Üst bilgideki %1. alanın adı boş.").arg(f + 1));
         if (label.size() > kMaxFieldLength)
@@ -141,19 +141,19 @@ std::optional<Refusal> refusalOf(const Spec &spec)
                                                .arg(f + 1)
                                                .arg(safetext::quoted(label)));
     }
-    if (spec.names.size() > classlist::kMaxNames)
+    if (design.names.size() > classlist::kMaxNames)
         return refuse(Setting::Names, QStringLiteral("Sınıf listesinde en çok %1 ad olabilir (verilen: %2).")
                                           .arg(classlist::kMaxNames)
-                                          .arg(spec.names.size()));
-    for (int n = 0; n < spec.names.size(); ++n) {
-        const QString &name = spec.names[n];
+                                          .arg(design.names.size()));
+    for (int n = 0; n < design.names.size(); ++n) {
+        const QString &name = design.names[n];
         if (name.trimmed().isEmpty() || name.size() > classlist::kMaxNameLength || !safe(name))
             return refuse(Setting::Names, QStringLiteral("Sınıf listesinin %1. adı boş, %2 karakterden uzun ya da "
                                                          "denetim karakteri taşıyor.")
                                               .arg(n + 1)
                                               .arg(classlist::kMaxNameLength));
     }
-    if (!spec.names.isEmpty() && nameField(spec.fields) < 0)
+    if (!design.names.isEmpty() && nameField(design.fields) < 0)
         return refuse(Setting::Names, QStringLiteral("Adların yazılacağı bir üst bilgi alanı yok: alanlara \"Ad Soyad\" "
                                                      "ekleyin."));
     return std::nullopt;
@@ -201,7 +201,7 @@ QRectF centred(const QRectF &in, QSizeF size)
 
 } // namespace
 
-Result<Sheet> layOut(const Spec &spec, Setting *setting, grid::Field *gridField)
+Result<Sheet> layOut(const Design &design, Setting *setting, grid::Field *gridField)
 {
     const auto refuse = [&](Setting s, const QString &message, grid::Field f = grid::Field::Kind) -> Result<Sheet> {
         if (setting)
@@ -210,53 +210,53 @@ Result<Sheet> layOut(const Spec &spec, Setting *setting, grid::Field *gridField)
             *gridField = f;
         return fail(message);
     };
-    if (const std::optional<Refusal> refusal = refusalOf(spec))
+    if (const std::optional<Refusal> refusal = refusalOf(design))
         return refuse(refusal->setting, refusal->message, refusal->field);
 
     Sheet sheet;
-    sheet.grid = spec.grid;
-    if (spec.layout == Layout::Range)
+    sheet.grid = design.grid;
+    if (design.layout == Layout::Range)
         sheet.grid.axes = sheet.grid.numbers = true;
     // The grid's own settings on a whole sheet: their ranges and the room for one cell.
     grid::Field field = grid::Field::Kind;
     if (const Status valid = grid::validate(sheet.grid, &field); !valid)
         return refuse(Setting::Grid, valid.error(), field);
-    const double margin = spec.grid.marginMm;
-    const QSizeF size = grid::sheetSize(spec.grid);
+    const double margin = design.grid.marginMm;
+    const QSizeF size = grid::sheetSize(design.grid);
     sheet.area = QRectF(margin, margin, size.width() - 2 * margin, size.height() - 2 * margin);
     sheet.grid.marginMm = 0;
 
     panellayout::HeaderRequest request;
-    request.title = spec.title.trimmed();
-    request.fields = spec.fields;
+    request.title = design.title.trimmed();
+    request.fields = design.fields;
     for (QString &label : request.fields)
         label = label.trimmed();
-    request.nameField = spec.names.isEmpty() ? -1 : nameField(spec.fields);
-    request.names = spec.names;
+    request.nameField = design.names.isEmpty() ? -1 : nameField(design.fields);
+    request.names = design.names;
     Result<panellayout::HeaderLayout> header = panellayout::layoutHeader(sheet.area, request, panellayout::sansTextWidth());
     if (!header)
-        return refuse(spec.fields.isEmpty() ? Setting::Title : Setting::Header, header.error());
+        return refuse(design.fields.isEmpty() ? Setting::Title : Setting::Header, header.error());
     sheet.header = std::move(header).value();
     const QRectF content = panellayout::belowHeader(sheet.area, sheet.header);
 
-    const panellayout::Decorations &decorations = spec.decorations;
+    const panellayout::Decorations &decorations = design.decorations;
     std::vector<QRectF> rects;
     QSizeF gridRoom;   // for a range or an array: the room of exactly its lattice
-    if (spec.layout == Layout::Panels) {
+    if (design.layout == Layout::Panels) {
         const QSizeF cell = roomFor(sheet.grid, 2, 2, content.topLeft(), content.size());
         if (cell.isEmpty())
             return refuse(Setting::Layout, QStringLiteral("Izgaraların altında bir göze bile yer yok (%1 x %2 mm yer "
                                                           "kalıyor).")
                                                .arg(mm(std::max(0.0, content.width())), mm(std::max(0.0, content.height()))));
-        Result<std::vector<QRectF>> panels = panellayout::gridPanels(content, spec.rows, spec.columns, spec.gutterMm,
+        Result<std::vector<QRectF>> panels = panellayout::gridPanels(content, design.rows, design.columns, design.gutterMm,
                                                                      panellayout::panelSizeFor(cell, decorations));
         if (!panels)
             return refuse(Setting::Layout, panels.error());
         rects = std::move(panels).value();
     } else {
-        const bool range = spec.layout == Layout::Range;
-        const int columns = range ? spec.range.x2 - spec.range.x1 + 1 : spec.dotsAcross;
-        const int rows = range ? spec.range.y2 - spec.range.y1 + 1 : spec.dotsDown;
+        const bool range = design.layout == Layout::Range;
+        const int columns = range ? design.range.x2 - design.range.x1 + 1 : design.dotsAcross;
+        const int rows = range ? design.range.y2 - design.range.y1 + 1 : design.dotsDown;
         const Setting which = range ? Setting::Range : Setting::Dots;
         gridRoom = roomFor(sheet.grid, columns, rows, content.topLeft(), content.size());
         if (gridRoom.isEmpty())
@@ -264,10 +264,10 @@ Result<Sheet> layOut(const Spec &spec, Setting *setting, grid::Field *gridField)
                                                 "kalıyor).")
                                      .arg(columns)
                                      .arg(rows)
-                                     .arg(mm(spec.grid.pitchMm), mm(std::max(0.0, content.width())),
+                                     .arg(mm(design.grid.pitchMm), mm(std::max(0.0, content.width())),
                                           mm(std::max(0.0, content.height()))));
         Result<std::vector<QRectF>> panels =
-            panellayout::fixedPanels(content, panellayout::panelSizeFor(gridRoom, decorations), spec.gutterMm);
+            panellayout::fixedPanels(content, panellayout::panelSizeFor(gridRoom, decorations), design.gutterMm);
         if (!panels)
             return refuse(which, panels.error());
         rects = std::move(panels).value();
@@ -276,8 +276,8 @@ Result<Sheet> layOut(const Spec &spec, Setting *setting, grid::Field *gridField)
     for (const QRectF &rect : rects) {
         Result<panellayout::PanelParts> parts = panellayout::panelParts(rect, decorations);
         if (!parts)
-            return refuse(spec.layout == Layout::Panels ? Setting::Layout
-                          : spec.layout == Layout::Range ? Setting::Range
+            return refuse(design.layout == Layout::Panels ? Setting::Layout
+                          : design.layout == Layout::Range ? Setting::Range
                                                          : Setting::Dots,
                           parts.error());
         Panel panel{rect, std::move(parts).value(), {}};
@@ -285,17 +285,17 @@ Result<Sheet> layOut(const Spec &spec, Setting *setting, grid::Field *gridField)
         sheet.panels.push_back(panel);
     }
 
-    if (spec.layout == Layout::Range) {
+    if (design.layout == Layout::Range) {
         // The axes cross at the lattice point nearest the region's centre: 0 lies there only when
         // the range is as long on either side of it.
         const grid::Lattice lattice = grid::fit(sheet.grid, sheet.panels.front().region);
-        if (lattice.originU != -2 * spec.range.x1 || lattice.originRow != spec.range.y2)
+        if (lattice.originU != -2 * design.range.x1 || lattice.originRow != design.range.y2)
             return refuse(Setting::Range, QStringLiteral("Koordinat aralığı 0'a göre simetrik olmalı (ör. -5..5); "
                                                          "verilen: x %1..%2, y %3..%4.")
-                                              .arg(spec.range.x1)
-                                              .arg(spec.range.x2)
-                                              .arg(spec.range.y1)
-                                              .arg(spec.range.y2));
+                                              .arg(design.range.x1)
+                                              .arg(design.range.x2)
+                                              .arg(design.range.y1)
+                                              .arg(design.range.y2));
     }
     return sheet;
 }
@@ -397,17 +397,17 @@ Result<std::vector<PageObject>> sheetObjects(const Sheet &sheet, const QString &
 namespace {
 
 // The page every sheet of the worksheet starts from: paper, margins and the panels' grids.
-Result<PreparedPage> basePage(const Spec &spec, const Sheet &sheet, Setting *setting, grid::Field *gridField)
+Result<PreparedPage> basePage(const Design &design, const Sheet &sheet, Setting *setting, grid::Field *gridField)
 {
     PreparedPage page;
-    const QSizeF size = grid::sheetSize(spec.grid);
-    page.PaperSize = spec.grid.paperSize;
+    const QSizeF size = grid::sheetSize(design.grid);
+    page.PaperSize = design.grid.paperSize;
     page.PaperWidth = size.width();
     page.PaperHeight = size.height();
     // As for a grid page: the orientation follows the sheet as it lies; a square sheet keeps the choice.
-    const bool landscape = size.width() > size.height() || (size.width() == size.height() && spec.grid.landscape);
+    const bool landscape = size.width() > size.height() || (size.width() == size.height() && design.grid.landscape);
     page.Orientation = landscape ? PrinterOrientation::poLandscape : PrinterOrientation::poPortrait;
-    page.LeftMargin = page.RightMargin = page.TopMargin = page.BottomMargin = spec.grid.marginMm;
+    page.LeftMargin = page.RightMargin = page.TopMargin = page.BottomMargin = design.grid.marginMm;
     quint32 id = 0;
     for (const Panel &panel : sheet.panels) {
         grid::Field field = grid::Field::Kind;
@@ -425,18 +425,18 @@ Result<PreparedPage> basePage(const Spec &spec, const Sheet &sheet, Setting *set
     return page;
 }
 
-Result<std::vector<PreparedPage>> make(const Spec &spec, Setting *setting, grid::Field *gridField, bool firstOnly)
+Result<std::vector<PreparedPage>> make(const Design &design, Setting *setting, grid::Field *gridField, bool firstOnly)
 {
-    Result<Sheet> sheet = layOut(spec, setting, gridField);
+    Result<Sheet> sheet = layOut(design, setting, gridField);
     if (!sheet)
         return fail(sheet.error());
-    Result<PreparedPage> base = basePage(spec, *sheet, setting, gridField);
+    Result<PreparedPage> base = basePage(design, *sheet, setting, gridField);
     if (!base)
         return fail(base.error());
     // Every sheet holds the same grids and, but for the name, the same objects: the first sheet's
     // cost stands for all (a name is one short text).
     std::vector<PreparedPage> pages;
-    const QStringList names = spec.names.isEmpty() ? QStringList{QString()} : spec.names;
+    const QStringList names = design.names.isEmpty() ? QStringList{QString()} : design.names;
     pages.reserve(std::size_t(firstOnly ? 1 : names.size()));
     for (const QString &name : names) {
         Result<std::vector<PageObject>> objects = sheetObjects(*sheet, name);
@@ -449,7 +449,7 @@ Result<std::vector<PreparedPage>> make(const Spec &spec, Setting *setting, grid:
         page.Objects = std::move(objects).value();
         // A sheet keeps its settings with its own name: the sheets of one worksheet rebuilt
         // together, their names in page order, come back as they were.
-        Spec own = spec;
+        Design own = design;
         own.names = name.isEmpty() ? QStringList() : QStringList{name};
         page.Worksheet = std::move(own);
         if (pages.empty()) {
@@ -472,7 +472,7 @@ Result<std::vector<PreparedPage>> make(const Spec &spec, Setting *setting, grid:
 
 } // namespace
 
-Status checkSettings(const Spec &spec, Setting *setting, grid::Field *gridField)
+Status checkSettings(const Design &design, Setting *setting, grid::Field *gridField)
 {
     const auto refuse = [&](Setting s, const QString &message, grid::Field f) -> Status {
         if (setting)
@@ -481,10 +481,10 @@ Status checkSettings(const Spec &spec, Setting *setting, grid::Field *gridField)
             *gridField = f;
         return fail(message);
     };
-    if (const std::optional<Refusal> refusal = refusalOf(spec))
+    if (const std::optional<Refusal> refusal = refusalOf(design))
         return refuse(refusal->setting, refusal->message, refusal->field);
-    grid::Description panels = spec.grid;
-    if (spec.layout == Layout::Range)
+    grid::Description panels = design.grid;
+    if (design.layout == Layout::Range)
         panels.axes = panels.numbers = true;
     grid::Field field = grid::Field::Kind;
     if (const Status valid = grid::validate(panels, &field); !valid)
@@ -492,13 +492,13 @@ Status checkSettings(const Spec &spec, Setting *setting, grid::Field *gridField)
     return {};
 }
 
-Status validate(const Spec &spec, Setting *setting, grid::Field *gridField)
+Status validate(const Design &design, Setting *setting, grid::Field *gridField)
 {
     // The names are checked each on its field; the grids are the same on every sheet.
-    Result<Sheet> sheet = layOut(spec, setting, gridField);
+    Result<Sheet> sheet = layOut(design, setting, gridField);
     if (!sheet)
         return fail(sheet.error());
-    for (const QString &name : spec.names) {
+    for (const QString &name : design.names) {
         if (const Result<panellayout::HeaderText> written = panellayout::nameText(sheet->header, name,
                                                                                     panellayout::sansTextWidth());
             !written) {
@@ -507,14 +507,14 @@ Status validate(const Spec &spec, Setting *setting, grid::Field *gridField)
             return fail(written.error());
         }
     }
-    if (Result<std::vector<PreparedPage>> first = make(spec, setting, gridField, true); !first)
+    if (Result<std::vector<PreparedPage>> first = make(design, setting, gridField, true); !first)
         return fail(first.error());
     return {};
 }
 
-Result<std::vector<PreparedPage>> build(const Spec &spec)
+Result<std::vector<PreparedPage>> build(const Design &design)
 {
-    return make(spec, nullptr, nullptr, false);
+    return make(design, nullptr, nullptr, false);
 }
 
 } // namespace worksheet

@@ -136,15 +136,15 @@ Result<std::vector<PreparedPage>> withPaper(const std::vector<PreparedPage> &pag
             continue;
         PaperSettings paper = pages[i];
         papersettings::apply(paper, choice);
-        worksheet::Spec settings = *pages[i].Worksheet;
+        worksheet::Design settings = *pages[i].Worksheet;
         settings.names.clear();
         settings.grid = grid::refitted(settings.grid, paper);
         std::vector<std::size_t> named, unnamed;
-        worksheet::Spec withNames = settings;
+        worksheet::Design withNames = settings;
         for (std::size_t j = i; j < pages.size(); ++j) {
             if (!pages[j].Worksheet)
                 continue;
-            worksheet::Spec other = *pages[j].Worksheet;
+            worksheet::Design other = *pages[j].Worksheet;
             const QStringList names = other.names;
             other.names.clear();
             other.grid = grid::refitted(other.grid, paper);
@@ -153,15 +153,15 @@ Result<std::vector<PreparedPage>> withPaper(const std::vector<PreparedPage> &pag
             (names.isEmpty() ? unnamed : named).push_back(j);
             withNames.names += names;
         }
-        const auto place = [&](const worksheet::Spec &spec, const std::vector<std::size_t> &at) -> Status {
+        const auto place = [&](const worksheet::Design &design, const std::vector<std::size_t> &at) -> Status {
             if (at.empty())
                 return {};
-            Result<std::vector<PreparedPage>> sheets = worksheet::build(spec);
+            Result<std::vector<PreparedPage>> sheets = worksheet::build(design);
             if (!sheets)
                 return fail(pages.size() > 1 ? QStringLiteral("%1. sayfa: Bu kâğıtta %2").arg(at.front() + 1).arg(sheets.error())
                                              : QStringLiteral("Bu kâğıtta %1").arg(sheets.error()));
             for (std::size_t k = 0; k < at.size(); ++k) {
-                PreparedPage sheet = (*sheets)[spec.names.isEmpty() ? 0 : k];
+                PreparedPage sheet = (*sheets)[design.names.isEmpty() ? 0 : k];
                 sheet.Bin = pages[at[k]].Bin;
                 rebuilt[at[k]] = std::move(sheet);
             }

@@ -58,28 +58,28 @@ namespace {
 // The worksheet the pages are sheets of, with its whole class list: the current page's, and the
 // names of every page that is a sheet of the same worksheet, in page order. A page of no
 // worksheet gives one on its grid's settings and paper.
-worksheet::Spec shownWorksheet(const std::vector<PreparedPage> &pages, int current)
+worksheet::Design shownWorksheet(const std::vector<PreparedPage> &pages, int current)
 {
     const PreparedPage &page = pages[std::size_t(current)];
     if (!page.Worksheet) {
-        worksheet::Spec spec;
-        spec.grid = grid::describe(page);
-        spec.grid.ruler = false;
-        return spec;
+        worksheet::Design design;
+        design.grid = grid::describe(page);
+        design.grid.ruler = false;
+        return design;
     }
-    worksheet::Spec settings = *page.Worksheet;
+    worksheet::Design settings = *page.Worksheet;
     settings.names.clear();
-    worksheet::Spec spec = settings;
+    worksheet::Design design = settings;
     for (const PreparedPage &sheet : pages) {
         if (!sheet.Worksheet)
             continue;
-        worksheet::Spec other = *sheet.Worksheet;
+        worksheet::Design other = *sheet.Worksheet;
         const QStringList names = other.names;
         other.names.clear();
         if (other == settings)
-            spec.names += names;
+            design.names += names;
     }
-    return spec;
+    return design;
 }
 } // namespace
 
@@ -91,7 +91,7 @@ void TfrxPreviewForm::worksheetSettings()
     WorksheetDialog dialog(shownWorksheet(pages(), current), this);
     if (dialog.exec() != QDialog::Accepted)
         return;
-    Result<std::vector<PreparedPage>> sheets = worksheet::build(dialog.spec());
+    Result<std::vector<PreparedPage>> sheets = worksheet::build(dialog.design());
     if (!sheets) {
         warn(sheets.error());
         return;

@@ -71,7 +71,7 @@ QString colorCode(QRgb rgb)
 }
 } // namespace
 
-WorksheetDialog::WorksheetDialog(const worksheet::Spec &initial, QWidget *parent)
+WorksheetDialog::WorksheetDialog(const worksheet::Design &initial, QWidget *parent)
     : QDialog(parent)
     , m_initial(initial)
     , m_names(initial.names)
@@ -316,10 +316,10 @@ WorksheetDialog::~WorksheetDialog()
         field->disconnect(this);
 }
 
-worksheet::Spec WorksheetDialog::spec() const
+worksheet::Design WorksheetDialog::design() const
 {
-    worksheet::Spec spec = m_initial;
-    grid::Description &g = spec.grid;
+    worksheet::Design design = m_initial;
+    grid::Description &g = design.grid;
     g.kind = static_cast<grid::Kind>(m_kind->currentData().toInt());
     g.pitchMm = m_pitch->value().value_or(m_initial.grid.pitchMm);
     g.color = QRgb(m_tone->currentData().toInt());
@@ -329,26 +329,26 @@ worksheet::Spec WorksheetDialog::spec() const
     g.landscape = m_landscape->isChecked();
     g.marginMm = m_margin->value().value_or(m_initial.grid.marginMm);
     g.ruler = false;
-    spec.layout = static_cast<worksheet::Layout>(m_layout->currentData().toInt());
-    spec.rows = m_rows->value();
-    spec.columns = m_columns->value();
-    spec.range = {m_x1->value(), m_x2->value(), m_y1->value(), m_y2->value()};
-    spec.dotsAcross = m_dotsAcross->value();
-    spec.dotsDown = m_dotsDown->value();
-    spec.gutterMm = m_gutter->value().value_or(m_initial.gutterMm);
-    spec.decorations.frame = m_frame->isChecked();
-    spec.decorations.number = m_numbered->isChecked();
-    spec.decorations.answer = static_cast<panellayout::AnswerLine>(m_answer->currentData().toInt());
-    spec.title = m_title->text().trimmed();
-    spec.fields.clear();
+    design.layout = static_cast<worksheet::Layout>(m_layout->currentData().toInt());
+    design.rows = m_rows->value();
+    design.columns = m_columns->value();
+    design.range = {m_x1->value(), m_x2->value(), m_y1->value(), m_y2->value()};
+    design.dotsAcross = m_dotsAcross->value();
+    design.dotsDown = m_dotsDown->value();
+    design.gutterMm = m_gutter->value().value_or(m_initial.gutterMm);
+    design.decorations.frame = m_frame->isChecked();
+    design.decorations.number = m_numbered->isChecked();
+    design.decorations.answer = static_cast<panellayout::AnswerLine>(m_answer->currentData().toInt());
+    design.title = m_title->text().trimmed();
+    design.fields.clear();
     for (QCheckBox *box : m_fieldBoxes)
         if (box->isChecked())
-            spec.fields << box->text();
+            design.fields << box->text();
     for (const QString &own : m_ownFields->text().split(QLatin1Char(',')))
         if (!own.trimmed().isEmpty())
-            spec.fields << own.trimmed();
-    spec.names = m_names;
-    return spec;
+            design.fields << own.trimmed();
+    design.names = m_names;
+    return design;
 }
 
 QString WorksheetDialog::problem()
@@ -375,7 +375,7 @@ Status WorksheetDialog::loadClassList(const QString &path)
     }
     m_names = std::move(names).value();
     m_namesError.clear();
-    if (worksheet::nameField(spec().fields) < 0)
+    if (worksheet::nameField(design().fields) < 0)
         m_fieldBoxes.first()->setChecked(true);
     showNames();
     refresh();
@@ -453,12 +453,12 @@ void WorksheetDialog::buildSample()
     std::optional<PreparedPage> page;
     m_problem = fieldProblem();
     if (m_problem.isEmpty()) {
-        const worksheet::Spec settings = spec();
+        const worksheet::Design settings = design();
         worksheet::Setting setting = worksheet::Setting::Grid;
         grid::Field gridField = grid::Field::Kind;
         Status usable = worksheet::validate(settings, &setting, &gridField);
         if (usable) {
-            worksheet::Spec first = settings;
+            worksheet::Design first = settings;
             first.names = settings.names.mid(0, 1);
             Result<std::vector<PreparedPage>> built = worksheet::build(first);
             if (built && !built.value().empty()) {

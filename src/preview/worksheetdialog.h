@@ -2,7 +2,7 @@
 
 #include "report.h"
 #include "result.h"
-#include "worksheetspec.h"
+#include "worksheetdesign.h"
 
 #include <QDialog>
 
@@ -29,12 +29,12 @@ class WorksheetDialog : public QDialog
 {
     Q_OBJECT
 public:
-    explicit WorksheetDialog(const worksheet::Spec &initial, QWidget *parent = nullptr);
+    explicit WorksheetDialog(const worksheet::Design &initial, QWidget *parent = nullptr);
     ~WorksheetDialog() override;
 
     /// The settings as the controls show them, the class list included; a length field that is
     /// no length gives its initial value.
-    worksheet::Spec spec() const;
+    worksheet::Design design() const;
     /// Why the settings make no sheets (checked now if a change is still waiting); empty when they do.
     QString problem();
     /// The first sheet as the sample shows it (made now if a change is still waiting); none while
@@ -58,7 +58,7 @@ private:
     void showNames();
     QString fieldProblem() const;
 
-    const worksheet::Spec m_initial;
+    const worksheet::Design m_initial;
     QStringList m_names;
     QString m_namesError;
 

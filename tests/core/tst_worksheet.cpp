@@ -19,56 +19,56 @@
 #include <functional>
 #include <set>
 
-Q_DECLARE_METATYPE(worksheet::Spec)
+Q_DECLARE_METATYPE(worksheet::Design)
 Q_DECLARE_METATYPE(worksheet::Setting)
 
 namespace {
 
 constexpr double kTol = 1e-6;   // mm
 
-worksheet::Spec makeSpec(grid::Kind kind, double pitch, int paper = paper::kA4, bool landscape = false)
+worksheet::Design makeDesign(grid::Kind kind, double pitch, int paper = paper::kA4, bool landscape = false)
 {
-    worksheet::Spec spec;
-    spec.grid.kind = kind;
-    spec.grid.pitchMm = pitch;
-    spec.grid.dotMm = std::min(1.0, pitch / 4);
-    spec.grid.paperSize = paper;
-    spec.grid.landscape = landscape;
-    return spec;
+    worksheet::Design design;
+    design.grid.kind = kind;
+    design.grid.pitchMm = pitch;
+    design.grid.dotMm = std::min(1.0, pitch / 4);
+    design.grid.paperSize = paper;
+    design.grid.landscape = landscape;
+    return design;
 }
 
-worksheet::Spec panels(worksheet::Spec spec, int rows, int columns)
+worksheet::Design panels(worksheet::Design design, int rows, int columns)
 {
-    spec.layout = worksheet::Layout::Panels;
-    spec.rows = rows;
-    spec.columns = columns;
-    return spec;
+    design.layout = worksheet::Layout::Panels;
+    design.rows = rows;
+    design.columns = columns;
+    return design;
 }
 
-worksheet::Spec ranged(worksheet::Spec spec, int x1, int x2, int y1, int y2)
+worksheet::Design ranged(worksheet::Design design, int x1, int x2, int y1, int y2)
 {
-    spec.layout = worksheet::Layout::Range;
-    spec.range = {x1, x2, y1, y2};
-    return spec;
+    design.layout = worksheet::Layout::Range;
+    design.range = {x1, x2, y1, y2};
+    return design;
 }
 
-worksheet::Spec geoboard(worksheet::Spec spec, int across, int down)
+worksheet::Design geoboard(worksheet::Design design, int across, int down)
 {
-    spec.layout = worksheet::Layout::Geoboard;
-    spec.dotsAcross = across;
-    spec.dotsDown = down;
-    return spec;
+    design.layout = worksheet::Layout::Geoboard;
+    design.dotsAcross = across;
+    design.dotsDown = down;
+    return design;
 }
 
-worksheet::Spec decorated(worksheet::Spec spec, bool frame, bool number, panellayout::AnswerLine answer)
+worksheet::Design decorated(worksheet::Design design, bool frame, bool number, panellayout::AnswerLine answer)
 {
-    spec.decorations = {frame, number, answer};
-    return spec;
+    design.decorations = {frame, number, answer};
+    return design;
 }
 
-std::vector<PreparedPage> sheets(const worksheet::Spec &spec)
+std::vector<PreparedPage> sheets(const worksheet::Design &design)
 {
-    Result<std::vector<PreparedPage>> pages = worksheet::build(spec);
+    Result<std::vector<PreparedPage>> pages = worksheet::build(design);
     if (!pages)
         qFatal("worksheet::build failed: %s", qPrintable(pages.error()));
     return std::move(pages).value();
@@ -165,28 +165,28 @@ private slots:
 void TestWorksheet::panelsHoldWholeCells_data()
 {
     using A = panellayout::AnswerLine;
-    QTest::addColumn<worksheet::Spec>("spec");
+    QTest::addColumn<worksheet::Design>("design");
     QTest::addColumn<int>("least");   // panels at least
 
-    QTest::newRow("kare 2x2 A4") << panels(makeSpec(grid::Kind::Square, 5), 2, 2) << 4;
+    QTest::newRow("kare 2x2 A4") << panels(makeDesign(grid::Kind::Square, 5), 2, 2) << 4;
     QTest::newRow("kareli 3x2 çerçeve numara alt çizgi")
-        << decorated(panels(makeSpec(grid::Kind::SquareLines, 4.5), 3, 2), true, true, A::Below) << 6;
+        << decorated(panels(makeDesign(grid::Kind::SquareLines, 4.5), 3, 2), true, true, A::Below) << 6;
     QTest::newRow("ucgen 2x3 A5 yatay üst çizgi")
-        << decorated(panels(makeSpec(grid::Kind::TriangleLines, 7, paper::kA5, true), 2, 3), false, true, A::Above) << 6;
-    worksheet::Spec axes = panels(makeSpec(grid::Kind::Square, 6), 2, 2);
+        << decorated(panels(makeDesign(grid::Kind::TriangleLines, 7, paper::kA5, true), 2, 3), false, true, A::Above) << 6;
+    worksheet::Design axes = panels(makeDesign(grid::Kind::Square, 6), 2, 2);
     axes.grid.axes = axes.grid.numbers = true;
     axes.title = QStringLiteral("Koordinatlar");
     axes.fields = QStringList{QStringLiteral("Ad Soyad"), QStringLiteral("Tarih")};
     QTest::newRow("kare 2x2 eksen sayı üst bilgi") << axes << 4;
-    QTest::newRow("kare 6x6 3 mm") << panels(makeSpec(grid::Kind::Square, 3), 6, 6) << 36;
+    QTest::newRow("kare 6x6 3 mm") << panels(makeDesign(grid::Kind::Square, 3), 6, 6) << 36;
     QTest::newRow("kare -5..5 çerçeve numara")
-        << decorated(ranged(makeSpec(grid::Kind::Square, 5), -5, 5, -5, 5), true, true, A::None) << 4;
-    QTest::newRow("kareli -3..3 x -4..4 A5 yatay") << ranged(makeSpec(grid::Kind::SquareLines, 5, paper::kA5, true), -3, 3, -4, 4) << 2;
-    QTest::newRow("kare -10..10 Letter") << ranged(makeSpec(grid::Kind::Square, 4, paper::kLetter), -10, 10, -10, 10) << 2;
-    QTest::newRow("geometri tahtası 5x5") << decorated(geoboard(makeSpec(grid::Kind::Square, 8), 5, 5), false, true, A::Below) << 12;
-    QTest::newRow("izometrik dizi 6x4") << geoboard(makeSpec(grid::Kind::Isometric, 7), 6, 4) << 6;
+        << decorated(ranged(makeDesign(grid::Kind::Square, 5), -5, 5, -5, 5), true, true, A::None) << 4;
+    QTest::newRow("kareli -3..3 x -4..4 A5 yatay") << ranged(makeDesign(grid::Kind::SquareLines, 5, paper::kA5, true), -3, 3, -4, 4) << 2;
+    QTest::newRow("kare -10..10 Letter") << ranged(makeDesign(grid::Kind::Square, 4, paper::kLetter), -10, 10, -10, 10) << 2;
+    QTest::newRow("geometri tahtası 5x5") << decorated(geoboard(makeDesign(grid::Kind::Square, 8), 5, 5), false, true, A::Below) << 12;
+    QTest::newRow("izometrik dizi 6x4") << geoboard(makeDesign(grid::Kind::Isometric, 7), 6, 4) << 6;
     QTest::newRow("geometri tahtası 2x2 boşluksuz") << [] {
-        worksheet::Spec s = geoboard(makeSpec(grid::Kind::Square, 10), 2, 2);
+        worksheet::Design s = geoboard(makeDesign(grid::Kind::Square, 10), 2, 2);
         s.gutterMm = 0;
         return s;
     }() << 36;
@@ -197,19 +197,19 @@ void TestWorksheet::panelsHoldWholeCells_data()
 // centred; ranges span exactly the range with the axes crossing at 0; arrays hold N x M dots.
 void TestWorksheet::panelsHoldWholeCells()
 {
-    QFETCH(worksheet::Spec, spec);
+    QFETCH(worksheet::Design, design);
     QFETCH(int, least);
-    const std::vector<PreparedPage> pages = sheets(spec);
+    const std::vector<PreparedPage> pages = sheets(design);
     QCOMPARE(pages.size(), std::size_t(1));
     const PreparedPage &page = pages.front();
-    const Result<worksheet::Sheet> sheet = worksheet::layOut(spec);
+    const Result<worksheet::Sheet> sheet = worksheet::layOut(design);
     QVERIFY2(sheet, qPrintable(sheet.error()));
     QCOMPARE(page.Layers.size(), sheet->panels.size());
     QVERIFY(int(page.Layers.size()) >= least);
     QVERIFY(page.Layers.size() <= 36);
-    QCOMPARE(page.LeftMargin, spec.grid.marginMm);
+    QCOMPARE(page.LeftMargin, design.grid.marginMm);
     QVERIFY(page.Worksheet.has_value());
-    QCOMPARE(*page.Worksheet, spec);
+    QCOMPARE(*page.Worksheet, design);
 
     const QRectF content = panellayout::belowHeader(sheet->area, sheet->header);
     QRectF block;
@@ -231,20 +231,20 @@ void TestWorksheet::panelsHoldWholeCells()
 
         const grid::Lattice lattice = grid::fit(layer.Grid, layer.RegionMm);
         QVERIFY(lattice.valid());
-        QCOMPARE(lattice.pitchMm, spec.grid.pitchMm);
+        QCOMPARE(lattice.pitchMm, design.grid.pitchMm);
         // Centred in its region.
         const double spanX = (lattice.columns - 1) * lattice.pitchMm, spanY = (lattice.rows - 1) * lattice.rowStepMm;
         QVERIFY(std::abs(lattice.left + spanX / 2 - layer.RegionMm.center().x()) < 1e-6);
         QVERIFY(std::abs(lattice.top + spanY / 2 - layer.RegionMm.center().y()) < 1e-6);
-        if (spec.layout == worksheet::Layout::Range) {
-            QCOMPARE(lattice.columns, spec.range.x2 - spec.range.x1 + 1);
-            QCOMPARE(lattice.rows, spec.range.y2 - spec.range.y1 + 1);
-            QCOMPARE(lattice.originU, -2 * spec.range.x1);
-            QCOMPARE(lattice.originRow, spec.range.y2);
+        if (design.layout == worksheet::Layout::Range) {
+            QCOMPARE(lattice.columns, design.range.x2 - design.range.x1 + 1);
+            QCOMPARE(lattice.rows, design.range.y2 - design.range.y1 + 1);
+            QCOMPARE(lattice.originU, -2 * design.range.x1);
+            QCOMPARE(lattice.originRow, design.range.y2);
             QVERIFY(layer.Grid.axes && layer.Grid.numbers);
-        } else if (spec.layout == worksheet::Layout::Geoboard) {
-            QCOMPARE(lattice.columns, spec.dotsAcross);
-            QCOMPARE(lattice.rows, spec.dotsDown);
+        } else if (design.layout == worksheet::Layout::Geoboard) {
+            QCOMPARE(lattice.columns, design.dotsAcross);
+            QCOMPARE(lattice.rows, design.dotsDown);
         }
         // Every object's ink inside the region; every dot on a lattice point, each point once.
         for (const PageObject &object : layer.Objects)
@@ -257,7 +257,7 @@ void TestWorksheet::panelsHoldWholeCells()
             QVERIFY(lattice.holds(int(std::lround(u)), int(std::lround(r))));
             QVERIFY(seen.insert({std::lround(u), std::lround(r)}).second);
         }
-        if (grid::isDots(spec.grid.kind) && !layer.Grid.numbers) {
+        if (grid::isDots(design.grid.kind) && !layer.Grid.numbers) {
             const qint64 points = qint64(lattice.rows) * lattice.columns - (lattice.triangular ? lattice.rows / 2 : 0);
             QCOMPARE(qint64(dots.size()), points);
         }
@@ -271,13 +271,13 @@ void TestWorksheet::panelsHoldWholeCells()
 
 void TestWorksheet::dotsWithinOnePixelAt300Dpi_data()
 {
-    QTest::addColumn<worksheet::Spec>("spec");
-    QTest::newRow("kare 3x3 7 mm") << panels(makeSpec(grid::Kind::Square, 7), 3, 3);
-    worksheet::Spec iso = geoboard(makeSpec(grid::Kind::Isometric, 6.1, paper::kA5, true), 5, 4);
+    QTest::addColumn<worksheet::Design>("design");
+    QTest::newRow("kare 3x3 7 mm") << panels(makeDesign(grid::Kind::Square, 7), 3, 3);
+    worksheet::Design iso = geoboard(makeDesign(grid::Kind::Isometric, 6.1, paper::kA5, true), 5, 4);
     iso.grid.color = grid::kGrey;
     iso.decorations.frame = true;
     QTest::newRow("izometrik dizi A5 yatay gri çerçeve") << iso;
-    QTest::newRow("kare -4..4 numaralı") << decorated(ranged(makeSpec(grid::Kind::Square, 5.5), -4, 4, -4, 4), false, true,
+    QTest::newRow("kare -4..4 numaralı") << decorated(ranged(makeDesign(grid::Kind::Square, 5.5), -4, 4, -4, 4), false, true,
                                                       panellayout::AnswerLine::Below);
 }
 
@@ -285,8 +285,8 @@ void TestWorksheet::dotsWithinOnePixelAt300Dpi_data()
 // the point, and the grids' ink lies only in their regions.
 void TestWorksheet::dotsWithinOnePixelAt300Dpi()
 {
-    QFETCH(worksheet::Spec, spec);
-    PreparedPage page = sheets(spec).front();
+    QFETCH(worksheet::Design, design);
+    PreparedPage page = sheets(design).front();
     page.Objects.clear();   // the grids alone
     // The dots alone for their centres: the axes and numbers are black too.
     PreparedPage dotsOnly = page;
@@ -298,10 +298,10 @@ void TestWorksheet::dotsWithinOnePixelAt300Dpi()
     constexpr double dpi = 300;
     const double s = units::scaleForDpi(dpi);
     const QImage image = drawn(dotsOnly, dpi);
-    const int tone = qGray(spec.grid.color);
+    const int tone = qGray(design.grid.color);
     double worst = 0;
     for (const GridLayer &layer : dotsOnly.Layers) {
-        const double radiusPx = units::mmToLayout(spec.grid.dotMm / 2) * s;
+        const double radiusPx = units::mmToLayout(design.grid.dotMm / 2) * s;
         const int reach = int(std::ceil(radiusPx)) + 1;
         for (const QPointF &dot : dotsOf(dotsOnly, layer)) {
             const double ex = units::mmToLayout(dot.x()) * s, ey = units::mmToLayout(dot.y()) * s;
@@ -347,16 +347,16 @@ void TestWorksheet::dotsWithinOnePixelAt300Dpi()
 // page's objects, where panellayout puts them; nothing of them lies in a grid's region.
 void TestWorksheet::headerAndDecorations()
 {
-    worksheet::Spec spec = decorated(panels(makeSpec(grid::Kind::Square, 5), 2, 3), true, true,
+    worksheet::Design design = decorated(panels(makeDesign(grid::Kind::Square, 5), 2, 3), true, true,
                                      panellayout::AnswerLine::Below);
-    spec.title = QStringLiteral("Simetri çalışması");
-    spec.fields = QStringList{QStringLiteral("Ad Soyad"), QStringLiteral("Sınıf"), QStringLiteral("No"),
+    design.title = QStringLiteral("Simetri çalışması");
+    design.fields = QStringList{QStringLiteral("Ad Soyad"), QStringLiteral("Sınıf"), QStringLiteral("No"),
                               QStringLiteral("Tarih")};
-    const PreparedPage page = sheets(spec).front();
-    const Result<worksheet::Sheet> sheet = worksheet::layOut(spec);
+    const PreparedPage page = sheets(design).front();
+    const Result<worksheet::Sheet> sheet = worksheet::layOut(design);
     QVERIFY(sheet);
     QVERIFY(memoWith(page, QStringLiteral("Simetri çalışması")));
-    for (const QString &label : spec.fields)
+    for (const QString &label : design.fields)
         QVERIFY2(memoWith(page, label + QLatin1Char(':')), qPrintable(label));
     for (int i = 0; i < 6; ++i) {
         const TfrxMemoView *number = memoWith(page, QStringLiteral("%1)").arg(i + 1));
@@ -404,36 +404,36 @@ void TestWorksheet::headerAndDecorations()
 // the same on every sheet; each sheet keeping the settings with its own name.
 void TestWorksheet::namesMakeSheetsInOrder()
 {
-    worksheet::Spec spec = ranged(makeSpec(grid::Kind::Square, 5), -5, 5, -5, 5);
-    spec.fields = QStringList{QStringLiteral("Sınıf"), QStringLiteral("Ad Soyad"), QStringLiteral("Tarih")};
-    spec.names = QStringList{QStringLiteral("Zeynep Çelik"), QStringLiteral("Ali Şahin"),
+    worksheet::Design design = ranged(makeDesign(grid::Kind::Square, 5), -5, 5, -5, 5);
+    design.fields = QStringList{QStringLiteral("Sınıf"), QStringLiteral("Ad Soyad"), QStringLiteral("Tarih")};
+    design.names = QStringList{QStringLiteral("Zeynep Çelik"), QStringLiteral("Ali Şahin"),
                              QStringLiteral("Ayşegül İnceoğlu-Karamustafapaşa Öztürkmenoğulları"), QStringLiteral("Can")};
-    const std::vector<PreparedPage> pages = sheets(spec);
+    const std::vector<PreparedPage> pages = sheets(design);
     QCOMPARE(pages.size(), std::size_t(4));
-    const Result<worksheet::Sheet> sheet = worksheet::layOut(spec);
+    const Result<worksheet::Sheet> sheet = worksheet::layOut(design);
     QVERIFY(sheet);
     QCOMPARE(sheet->header.nameField, 1);
     const QLineF blank = sheet->header.blanks[1];
     for (std::size_t i = 0; i < pages.size(); ++i) {
         const PreparedPage &page = pages[i];
-        const TfrxMemoView *name = memoWith(page, spec.names[int(i)]);
-        QVERIFY2(name, qPrintable(spec.names[int(i)]));
+        const TfrxMemoView *name = memoWith(page, design.names[int(i)]);
+        QVERIFY2(name, qPrintable(design.names[int(i)]));
         const QRectF box(sheetMm(page, name->Left, name->Top), sheetMm(page, name->Left + name->Width, name->Top + name->Height));
         QVERIFY(box.left() >= blank.x1() && box.right() <= blank.x2() + 1e-6);
         QVERIFY(box.bottom() <= blank.y1() && box.bottom() > blank.y1() - 3);
         QVERIFY(name->FontSize >= panellayout::kMinNameFacePt && name->FontSize <= panellayout::kHeaderFacePt);
         for (std::size_t j = 0; j < pages.size(); ++j)
             if (j != i)
-                QVERIFY(!memoWith(page, spec.names[int(j)]));
+                QVERIFY(!memoWith(page, design.names[int(j)]));
         QCOMPARE(page.Layers, pages.front().Layers);
         QVERIFY(page.Worksheet);
-        QCOMPARE(page.Worksheet->names, QStringList{spec.names[int(i)]});
+        QCOMPARE(page.Worksheet->names, QStringList{design.names[int(i)]});
         // Only the name differs from sheet to sheet.
         QCOMPARE(page.Objects.size(), pages.front().Objects.size());
     }
     // No names: one sheet, its name field blank.
-    spec.names.clear();
-    const std::vector<PreparedPage> one = sheets(spec);
+    design.names.clear();
+    const std::vector<PreparedPage> one = sheets(design);
     QCOMPARE(one.size(), std::size_t(1));
     QCOMPARE(one.front().Objects.size() + 1, pages.front().Objects.size());
 }
@@ -441,56 +441,56 @@ void TestWorksheet::namesMakeSheetsInOrder()
 void TestWorksheet::refusals_data()
 {
     using S = worksheet::Setting;
-    QTest::addColumn<worksheet::Spec>("spec");
+    QTest::addColumn<worksheet::Design>("design");
     QTest::addColumn<worksheet::Setting>("setting");
     QTest::addColumn<QString>("says");
 
-    const worksheet::Spec kare = makeSpec(grid::Kind::Square, 5);
-    const auto with = [](worksheet::Spec s, const std::function<void(worksheet::Spec &)> &change) {
+    const worksheet::Design kare = makeDesign(grid::Kind::Square, 5);
+    const auto with = [](worksheet::Design s, const std::function<void(worksheet::Design &)> &change) {
         change(s);
         return s;
     };
     QTest::newRow("7 satır") << panels(kare, 7, 1) << S::Layout << "1 ile 6";
     QTest::newRow("0 sütun") << panels(kare, 2, 0) << S::Layout << "1 ile 6";
-    QTest::newRow("6x6 50 mm'de göz sığmıyor") << panels(makeSpec(grid::Kind::SquareLines, 50), 6, 6) << S::Layout << "sığmıyor";
+    QTest::newRow("6x6 50 mm'de göz sığmıyor") << panels(makeDesign(grid::Kind::SquareLines, 50), 6, 6) << S::Layout << "sığmıyor";
     QTest::newRow("aralık ters") << ranged(kare, 5, -5, -5, 5) << S::Range << "küçük olmalı";
     QTest::newRow("aralık eşit uçlu") << ranged(kare, 0, 0, -5, 5) << S::Range << "küçük olmalı";
     QTest::newRow("aralık 0'sız") << ranged(kare, 1, 5, -5, 5) << S::Range << "0'ı içermeli";
     QTest::newRow("aralık 50'den büyük") << ranged(kare, -51, 5, -5, 5) << S::Range << "-50 ile 50";
     QTest::newRow("aralık sayfaya sığmıyor") << ranged(kare, -50, 50, -50, 50) << S::Range << "sığmıyor";
     QTest::newRow("aralık simetrik değil") << ranged(kare, 0, 10, 0, 10) << S::Range << "simetrik";
-    QTest::newRow("aralık izometrikte") << ranged(makeSpec(grid::Kind::Isometric, 5), -3, 3, -3, 3) << S::Range << "kare ızgara";
-    QTest::newRow("dizi kareli") << geoboard(makeSpec(grid::Kind::SquareLines, 5), 5, 5) << S::Dots << "noktalı";
+    QTest::newRow("aralık izometrikte") << ranged(makeDesign(grid::Kind::Isometric, 5), -3, 3, -3, 3) << S::Range << "kare ızgara";
+    QTest::newRow("dizi kareli") << geoboard(makeDesign(grid::Kind::SquareLines, 5), 5, 5) << S::Dots << "noktalı";
     QTest::newRow("dizi 1 nokta") << geoboard(kare, 1, 5) << S::Dots << "2 ile 30";
     QTest::newRow("dizi 31 nokta") << geoboard(kare, 5, 31) << S::Dots << "2 ile 30";
-    QTest::newRow("dizi eksenli") << with(geoboard(kare, 5, 5), [](worksheet::Spec &s) { s.grid.axes = true; }) << S::Dots << "eksensiz";
-    QTest::newRow("dizi sayfaya sığmıyor") << geoboard(makeSpec(grid::Kind::Square, 20), 30, 30) << S::Dots << "sığmıyor";
-    QTest::newRow("boşluk eksi") << with(panels(kare, 2, 2), [](worksheet::Spec &s) { s.gutterMm = -1; }) << S::Gutter << "0-50 mm";
-    QTest::newRow("boşluk NaN") << with(panels(kare, 2, 2), [](worksheet::Spec &s) { s.gutterMm = std::nan(""); }) << S::Gutter << "0-50 mm";
-    QTest::newRow("boşluk 60") << with(panels(kare, 2, 2), [](worksheet::Spec &s) { s.gutterMm = 60; }) << S::Gutter << "0-50 mm";
-    QTest::newRow("cetvel") << with(kare, [](worksheet::Spec &s) { s.grid.ruler = true; }) << S::Grid << "cetvel";
-    QTest::newRow("aralık 60 mm") << with(kare, [](worksheet::Spec &s) { s.grid.pitchMm = 60; }) << S::Grid << "Aralık 3-50";
-    QTest::newRow("başlık uzun") << with(kare, [](worksheet::Spec &s) { s.title = QString(81, QLatin1Char('a')); }) << S::Title << "80";
-    QTest::newRow("başlıkta denetim karakteri") << with(kare, [](worksheet::Spec &s) { s.title = QStringLiteral("a\x1b[2Jb"); })
+    QTest::newRow("dizi eksenli") << with(geoboard(kare, 5, 5), [](worksheet::Design &s) { s.grid.axes = true; }) << S::Dots << "eksensiz";
+    QTest::newRow("dizi sayfaya sığmıyor") << geoboard(makeDesign(grid::Kind::Square, 20), 30, 30) << S::Dots << "sığmıyor";
+    QTest::newRow("boşluk eksi") << with(panels(kare, 2, 2), [](worksheet::Design &s) { s.gutterMm = -1; }) << S::Gutter << "0-50 mm";
+    QTest::newRow("boşluk NaN") << with(panels(kare, 2, 2), [](worksheet::Design &s) { s.gutterMm = std::nan(""); }) << S::Gutter << "0-50 mm";
+    QTest::newRow("boşluk 60") << with(panels(kare, 2, 2), [](worksheet::Design &s) { s.gutterMm = 60; }) << S::Gutter << "0-50 mm";
+    QTest::newRow("cetvel") << with(kare, [](worksheet::Design &s) { s.grid.ruler = true; }) << S::Grid << "cetvel";
+    QTest::newRow("aralık 60 mm") << with(kare, [](worksheet::Design &s) { s.grid.pitchMm = 60; }) << S::Grid << "Aralık 3-50";
+    QTest::newRow("başlık uzun") << with(kare, [](worksheet::Design &s) { s.title = QString(81, QLatin1Char('a')); }) << S::Title << "80";
+    QTest::newRow("başlıkta denetim karakteri") << with(kare, [](worksheet::Design &s) { s.title = QStringLiteral("a\x1b[2Jb"); })
                                                 << S::Title << "denetim";
     QTest::newRow("başlık iki satıra sığmıyor")
-        << with(kare, [](worksheet::Spec &s) {
+        << with(kare, [](worksheet::Design &s) {
                s.title = QString(80, QLatin1Char('W'));
                s.fields = QStringList(6, QString(30, QLatin1Char('W')));
            }) << S::Header << "iki satıra";
-    QTest::newRow("boş alan") << with(kare, [](worksheet::Spec &s) { s.fields = QStringList{QStringLiteral("Ad"), QStringLiteral(" ")}; })
+    QTest::newRow("boş alan") << with(kare, [](worksheet::Design &s) { s.fields = QStringList{QStringLiteral("Ad"), QStringLiteral(" ")}; })
                               << S::Header << "2. alanın adı boş";
-    QTest::newRow("7 alan") << with(kare, [](worksheet::Spec &s) { s.fields = QStringList(7, QStringLiteral("No")); }) << S::Header << "en çok 6";
+    QTest::newRow("7 alan") << with(kare, [](worksheet::Design &s) { s.fields = QStringList(7, QStringLiteral("No")); }) << S::Header << "en çok 6";
     QTest::newRow("adlar ad alanısız")
-        << with(kare, [](worksheet::Spec &s) {
+        << with(kare, [](worksheet::Design &s) {
                s.fields = QStringList{QStringLiteral("Sınıf")};
                s.names = QStringList{QStringLiteral("Ali")};
            }) << S::Names << "Ad Soyad";
-    QTest::newRow("boş ad") << with(kare, [](worksheet::Spec &s) {
+    QTest::newRow("boş ad") << with(kare, [](worksheet::Design &s) {
         s.fields = worksheet::defaultFields();
         s.names = QStringList{QStringLiteral("Ali"), QStringLiteral("")};
     }) << S::Names << "2. adı";
-    QTest::newRow("sığmayan ad") << with(kare, [](worksheet::Spec &s) {
+    QTest::newRow("sığmayan ad") << with(kare, [](worksheet::Design &s) {
         s.fields = QStringList{QStringLiteral("Ad Soyad")};
         s.title = QString(40, QLatin1Char('W'));
         s.names = QStringList{QStringLiteral("Ali"), QString(100, QLatin1Char('W'))};
@@ -500,22 +500,22 @@ void TestWorksheet::refusals_data()
 // Each refusal names its setting; build refuses alike, and nothing is half made.
 void TestWorksheet::refusals()
 {
-    QFETCH(worksheet::Spec, spec);
+    QFETCH(worksheet::Design, design);
     QFETCH(worksheet::Setting, setting);
     QFETCH(QString, says);
     // Set to each other value first, so that a refusal that says nothing is caught.
     for (worksheet::Setting before : {worksheet::Setting::Grid, worksheet::Setting::Names}) {
         worksheet::Setting found = before;
-        const Status valid = worksheet::validate(spec, &found);
+        const Status valid = worksheet::validate(design, &found);
         QVERIFY(!valid);
         QCOMPARE(found, setting);
     }
     worksheet::Setting found = worksheet::Setting::Grid;
-    const Status valid = worksheet::validate(spec, &found);
+    const Status valid = worksheet::validate(design, &found);
     QVERIFY(!valid);
     QVERIFY2(valid.error().contains(says), qPrintable(valid.error()));
     QCOMPARE(found, setting);
-    const Result<std::vector<PreparedPage>> built = worksheet::build(spec);
+    const Result<std::vector<PreparedPage>> built = worksheet::build(design);
     QVERIFY(!built);
     QCOMPARE(built.error(), valid.error());
 }
@@ -525,21 +525,21 @@ void TestWorksheet::refusals()
 // with their objects built anew, the header's objects and each sheet's settings with its own name.
 void TestWorksheet::pageFileKeepsTheSheets_data()
 {
-    QTest::addColumn<worksheet::Spec>("spec");
-    worksheet::Spec planes = decorated(ranged(makeSpec(grid::Kind::Square, 6), -4, 4, -3, 3), true, true,
+    QTest::addColumn<worksheet::Design>("design");
+    worksheet::Design planes = decorated(ranged(makeDesign(grid::Kind::Square, 6), -4, 4, -3, 3), true, true,
                                        panellayout::AnswerLine::Below);
     planes.title = QStringLiteral("Doğrusal fonksiyonlar");
     planes.fields = worksheet::defaultFields();
     planes.names = QStringList{QStringLiteral("Zeynep Çelik"), QStringLiteral("Ali Şahin"), QStringLiteral("İlkay Öğüt")};
     QTest::newRow("koordinat düzlemleri, sınıf listesi") << planes;
 
-    worksheet::Spec boards = decorated(geoboard(makeSpec(grid::Kind::Isometric, 7.5, paper::kA5, true), 4, 6), false,
+    worksheet::Design boards = decorated(geoboard(makeDesign(grid::Kind::Isometric, 7.5, paper::kA5, true), 4, 6), false,
                                        true, panellayout::AnswerLine::Above);
     boards.gutterMm = 3.25;
     boards.grid.color = 0x3366cc;
     QTest::newRow("izometrik diziler, A5 yatay") << boards;
 
-    worksheet::Spec lines = panels(makeSpec(grid::Kind::SquareLines, 5, paper::kCustom), 2, 3);
+    worksheet::Design lines = panels(makeDesign(grid::Kind::SquareLines, 5, paper::kCustom), 2, 3);
     lines.grid.customSizeMm = QSizeF(250, 180.5);
     lines.grid.majorEvery = 2;
     lines.grid.marginMm = 12.5;
@@ -550,8 +550,8 @@ void TestWorksheet::pageFileKeepsTheSheets_data()
 
 void TestWorksheet::pageFileKeepsTheSheets()
 {
-    QFETCH(worksheet::Spec, spec);
-    const Result<std::vector<PreparedPage>> sheets = worksheet::build(spec);
+    QFETCH(worksheet::Design, design);
+    const Result<std::vector<PreparedPage>> sheets = worksheet::build(design);
     QVERIFY2(sheets, qPrintable(sheets ? QString() : sheets.error()));
     const Result<QByteArray> bytes = preparedfile::encode(*sheets);
     QVERIFY2(bytes, qPrintable(bytes ? QString() : bytes.error()));
@@ -629,9 +629,9 @@ void TestWorksheet::pageFileRefusesABadWorksheet()
     using Change = std::function<void(QJsonObject &)>;
     QFETCH(Change, change);
     QFETCH(QString, says);
-    worksheet::Spec spec = panels(makeSpec(grid::Kind::Square, 5), 2, 2);
-    spec.fields = worksheet::defaultFields();
-    const Result<std::vector<PreparedPage>> sheets = worksheet::build(spec);
+    worksheet::Design design = panels(makeDesign(grid::Kind::Square, 5), 2, 2);
+    design.fields = worksheet::defaultFields();
+    const Result<std::vector<PreparedPage>> sheets = worksheet::build(design);
     QVERIFY(sheets);
     const Result<QByteArray> bytes = preparedfile::encode(*sheets);
     QVERIFY(bytes);

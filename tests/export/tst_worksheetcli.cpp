@@ -187,13 +187,13 @@ void TestWorksheetCli::planeDotsWithinOnePixelInPng()
     QVERIFY(!image.isNull());
     image = image.convertToFormat(QImage::Format_Grayscale8);
 
-    worksheet::Spec spec;
-    spec.grid.pitchMm = 6;
-    spec.layout = worksheet::Layout::Range;
-    spec.range = {-4, 4, -4, 4};
-    spec.decorations.number = true;
-    spec.decorations.answer = panellayout::AnswerLine::Below;
-    const Result<std::vector<PreparedPage>> pages = worksheet::build(spec);
+    worksheet::Design design;
+    design.grid.pitchMm = 6;
+    design.layout = worksheet::Layout::Range;
+    design.range = {-4, 4, -4, 4};
+    design.decorations.number = true;
+    design.decorations.answer = panellayout::AnswerLine::Below;
+    const Result<std::vector<PreparedPage>> pages = worksheet::build(design);
     QVERIFY2(pages, qPrintable(pages.error()));
     const double s = units::scaleForDpi(300);
     QCOMPARE(image.width(), qRound(units::mmToLayout(210) * s));

@@ -31,7 +31,7 @@
 using modaldriver::when;
 
 Q_DECLARE_METATYPE(grid::Description)
-Q_DECLARE_METATYPE(worksheet::Spec)
+Q_DECLARE_METATYPE(worksheet::Design)
 
 namespace {
 
@@ -222,10 +222,10 @@ void TestDialogFit::pageSetupFits()
 
 void TestDialogFit::worksheetFits_data()
 {
-    QTest::addColumn<worksheet::Spec>("spec");
+    QTest::addColumn<worksheet::Design>("design");
     QTest::addColumn<bool>("refused");
-    QTest::newRow("one panel") << worksheet::Spec{} << false;
-    worksheet::Spec busiest;
+    QTest::newRow("one panel") << worksheet::Design{} << false;
+    worksheet::Design busiest;
     busiest.grid.kind = grid::Kind::SquareLines;
     busiest.grid.color = 0x3050A0;
     busiest.layout = worksheet::Layout::Range;
@@ -235,7 +235,7 @@ void TestDialogFit::worksheetFits_data()
                       QStringLiteral("Tarih"), QStringLiteral("Ders")};
     busiest.names = {QStringLiteral("Ayşe Yılmaz"), QStringLiteral("Mehmet Öz")};
     QTest::newRow("coordinate planes, every field, a class list") << busiest << false;
-    worksheet::Spec crowded;
+    worksheet::Design crowded;
     crowded.grid.pitchMm = 40;
     crowded.rows = 6;
     crowded.columns = 6;
@@ -246,20 +246,20 @@ void TestDialogFit::worksheetFits_data()
 // the reason when the settings make no sheet.
 void TestDialogFit::worksheetFits()
 {
-    QFETCH(worksheet::Spec, spec);
+    QFETCH(worksheet::Design, design);
     QFETCH(bool, refused);
     OpenForm f;
-    f.setPages(worksheet::build(worksheet::Spec{}).value());
+    f.setPages(worksheet::build(worksheet::Design{}).value());
     if (!refused)
-        f.setPages(worksheet::build(spec).value());
+        f.setPages(worksheet::build(design).value());
     QStringList faults;
     bool sampleShown = false;
     bool okEnabled = false;
     when<WorksheetDialog>([&](WorksheetDialog *dialog) {
         if (refused) {
-            dialog->findChild<LengthField *>(QStringLiteral("pitchBox"))->setValue(spec.grid.pitchMm);
-            dialog->findChild<QSpinBox *>(QStringLiteral("rowsBox"))->setValue(spec.rows);
-            dialog->findChild<QSpinBox *>(QStringLiteral("columnsBox"))->setValue(spec.columns);
+            dialog->findChild<LengthField *>(QStringLiteral("pitchBox"))->setValue(design.grid.pitchMm);
+            dialog->findChild<QSpinBox *>(QStringLiteral("rowsBox"))->setValue(design.rows);
+            dialog->findChild<QSpinBox *>(QStringLiteral("columnsBox"))->setValue(design.columns);
         }
         (void)dialog->problem();
         QTest::qWait(50);

@@ -32,7 +32,7 @@
 
 using modaldriver::when;
 
-Q_DECLARE_METATYPE(worksheet::Spec)
+Q_DECLARE_METATYPE(worksheet::Design)
 
 namespace {
 
@@ -50,9 +50,9 @@ void pick(QComboBox *box, int data)
 }
 
 // Sets the dialog's controls to the settings (the class list aside), as a user would.
-void choose(WorksheetDialog *dialog, const worksheet::Spec &spec, const QString &ownWords = {})
+void choose(WorksheetDialog *dialog, const worksheet::Design &design, const QString &ownWords = {})
 {
-    const grid::Description &g = spec.grid;
+    const grid::Description &g = design.grid;
     pick(child<QComboBox>(dialog, QStringLiteral("kindBox")), int(g.kind));
     child<LengthField>(dialog, QStringLiteral("pitchBox"))->setValue(g.pitchMm);
     pick(child<QComboBox>(dialog, QStringLiteral("toneBox")), int(g.color));
@@ -62,23 +62,23 @@ void choose(WorksheetDialog *dialog, const worksheet::Spec &spec, const QString 
     child<QRadioButton>(dialog, g.landscape ? QStringLiteral("landscapeButton") : QStringLiteral("portraitButton"))
         ->setChecked(true);
     child<LengthField>(dialog, QStringLiteral("marginBox"))->setValue(g.marginMm);
-    pick(child<QComboBox>(dialog, QStringLiteral("layoutBox")), int(spec.layout));
-    child<QSpinBox>(dialog, QStringLiteral("rowsBox"))->setValue(spec.rows);
-    child<QSpinBox>(dialog, QStringLiteral("columnsBox"))->setValue(spec.columns);
-    child<QSpinBox>(dialog, QStringLiteral("x1Box"))->setValue(spec.range.x1);
-    child<QSpinBox>(dialog, QStringLiteral("x2Box"))->setValue(spec.range.x2);
-    child<QSpinBox>(dialog, QStringLiteral("y1Box"))->setValue(spec.range.y1);
-    child<QSpinBox>(dialog, QStringLiteral("y2Box"))->setValue(spec.range.y2);
-    child<QSpinBox>(dialog, QStringLiteral("dotsAcrossBox"))->setValue(spec.dotsAcross);
-    child<QSpinBox>(dialog, QStringLiteral("dotsDownBox"))->setValue(spec.dotsDown);
-    child<LengthField>(dialog, QStringLiteral("gutterBox"))->setValue(spec.gutterMm);
-    child<QCheckBox>(dialog, QStringLiteral("frameBox"))->setChecked(spec.decorations.frame);
-    child<QCheckBox>(dialog, QStringLiteral("numberedBox"))->setChecked(spec.decorations.number);
-    pick(child<QComboBox>(dialog, QStringLiteral("answerBox")), int(spec.decorations.answer));
-    child<QLineEdit>(dialog, QStringLiteral("titleEdit"))->setText(spec.title);
+    pick(child<QComboBox>(dialog, QStringLiteral("layoutBox")), int(design.layout));
+    child<QSpinBox>(dialog, QStringLiteral("rowsBox"))->setValue(design.rows);
+    child<QSpinBox>(dialog, QStringLiteral("columnsBox"))->setValue(design.columns);
+    child<QSpinBox>(dialog, QStringLiteral("x1Box"))->setValue(design.range.x1);
+    child<QSpinBox>(dialog, QStringLiteral("x2Box"))->setValue(design.range.x2);
+    child<QSpinBox>(dialog, QStringLiteral("y1Box"))->setValue(design.range.y1);
+    child<QSpinBox>(dialog, QStringLiteral("y2Box"))->setValue(design.range.y2);
+    child<QSpinBox>(dialog, QStringLiteral("dotsAcrossBox"))->setValue(design.dotsAcross);
+    child<QSpinBox>(dialog, QStringLiteral("dotsDownBox"))->setValue(design.dotsDown);
+    child<LengthField>(dialog, QStringLiteral("gutterBox"))->setValue(design.gutterMm);
+    child<QCheckBox>(dialog, QStringLiteral("frameBox"))->setChecked(design.decorations.frame);
+    child<QCheckBox>(dialog, QStringLiteral("numberedBox"))->setChecked(design.decorations.number);
+    pick(child<QComboBox>(dialog, QStringLiteral("answerBox")), int(design.decorations.answer));
+    child<QLineEdit>(dialog, QStringLiteral("titleEdit"))->setText(design.title);
     for (const QString &label : {QStringLiteral("Ad Soyad"), QStringLiteral("Sınıf"), QStringLiteral("No"),
                                  QStringLiteral("Tarih")})
-        child<QCheckBox>(dialog, QStringLiteral("field %1").arg(label))->setChecked(spec.fields.contains(label));
+        child<QCheckBox>(dialog, QStringLiteral("field %1").arg(label))->setChecked(design.fields.contains(label));
     child<QLineEdit>(dialog, QStringLiteral("ownFieldsEdit"))->setText(ownWords);
 }
 
@@ -129,16 +129,16 @@ QStringList texts(const PreparedPage &page)
     return found;
 }
 
-worksheet::Spec planes()
+worksheet::Design planes()
 {
-    worksheet::Spec spec;
-    spec.grid.kind = grid::Kind::SquareLines;
-    spec.grid.pitchMm = 5;
-    spec.layout = worksheet::Layout::Range;
-    spec.range = {-5, 5, -5, 5};
-    spec.title = QStringLiteral("Koordinat düzlemi");
-    spec.fields = {QStringLiteral("Ad Soyad"), QStringLiteral("Tarih")};
-    return spec;
+    worksheet::Design design;
+    design.grid.kind = grid::Kind::SquareLines;
+    design.grid.pitchMm = 5;
+    design.layout = worksheet::Layout::Range;
+    design.range = {-5, 5, -5, 5};
+    design.title = QStringLiteral("Koordinat düzlemi");
+    design.fields = {QStringLiteral("Ad Soyad"), QStringLiteral("Tarih")};
+    return design;
 }
 
 } // namespace
@@ -171,11 +171,11 @@ private slots:
 
 void TestWorksheet::controlsMakeTheSettings_data()
 {
-    QTest::addColumn<worksheet::Spec>("chosen");
+    QTest::addColumn<worksheet::Design>("chosen");
     QTest::addColumn<QString>("ownWords");
     QTest::addColumn<QStringList>("fields");
 
-    worksheet::Spec panels;
+    worksheet::Design panels;
     panels.grid.kind = grid::Kind::Square;
     panels.grid.pitchMm = 7.5;
     panels.grid.color = grid::kGrey;
@@ -192,14 +192,14 @@ void TestWorksheet::controlsMakeTheSettings_data()
 
     QTest::newRow("coordinate planes -5..5, title, name and date") << planes() << QString() << planes().fields;
 
-    worksheet::Spec ranged = planes();
+    worksheet::Design ranged = planes();
     ranged.range = {-3, 3, -6, 6};
     ranged.decorations.answer = panellayout::AnswerLine::Above;
     ranged.title.clear();
     ranged.fields.clear();
     QTest::newRow("a range higher than wide, answer above, no header") << ranged << QString() << QStringList();
 
-    worksheet::Spec geoboards;
+    worksheet::Design geoboards;
     geoboards.grid.kind = grid::Kind::Isometric;
     geoboards.grid.pitchMm = 10;
     geoboards.layout = worksheet::Layout::Geoboard;
@@ -213,7 +213,7 @@ void TestWorksheet::controlsMakeTheSettings_data()
         << geoboards << QStringLiteral(" Ders , ,Konu ")
         << QStringList{QStringLiteral("Tarih"), QStringLiteral("Ders"), QStringLiteral("Konu")};
 
-    worksheet::Spec single;
+    worksheet::Design single;
     single.grid.kind = grid::Kind::TriangleLines;
     single.grid.paperSize = paper::kA5;
     single.title = QStringLiteral("  Üçgenler  ");
@@ -225,17 +225,17 @@ void TestWorksheet::controlsMakeTheSettings_data()
 // from it.
 void TestWorksheet::controlsMakeTheSettings()
 {
-    QFETCH(worksheet::Spec, chosen);
+    QFETCH(worksheet::Design, chosen);
     QFETCH(QString, ownWords);
     QFETCH(QStringList, fields);
-    WorksheetDialog dialog{worksheet::Spec{}};
+    WorksheetDialog dialog{worksheet::Design{}};
     dialog.show();
     choose(&dialog, chosen, ownWords);
 
-    worksheet::Spec expected = chosen;
+    worksheet::Design expected = chosen;
     expected.fields = fields;
     expected.title = chosen.title.trimmed();
-    QCOMPARE(dialog.spec(), expected);
+    QCOMPARE(dialog.design(), expected);
     QVERIFY2(dialog.problem().isEmpty(), qPrintable(dialog.problem()));
     QVERIFY(okButton(&dialog)->isEnabled());
     Result<std::vector<PreparedPage>> built = worksheet::build(expected);
@@ -247,36 +247,36 @@ void TestWorksheet::controlsMakeTheSettings()
 
 void TestWorksheet::refusalsDisableOk_data()
 {
-    QTest::addColumn<worksheet::Spec>("refused");
+    QTest::addColumn<worksheet::Design>("refused");
     QTest::addColumn<QString>("markedField");   // the length field marked with the reason, if any
 
-    worksheet::Spec crowded;
+    worksheet::Design crowded;
     crowded.grid.pitchMm = 40;
     crowded.rows = 6;
     crowded.columns = 6;
     QTest::newRow("6 x 6 panels too small for one 40 mm cell") << crowded << QString();
 
-    worksheet::Spec wide = planes();
+    worksheet::Design wide = planes();
     wide.grid.pitchMm = 20;
     wide.range = {-20, 20, -5, 5};
     QTest::newRow("a range wider than the sheet") << wide << QString();
 
-    worksheet::Spec reversed = planes();
+    worksheet::Design reversed = planes();
     reversed.range = {3, -2, -5, 5};
     QTest::newRow("a range from 3 to -2") << reversed << QString();
 
-    worksheet::Spec lines;
+    worksheet::Design lines;
     lines.grid.kind = grid::Kind::SquareLines;
     lines.layout = worksheet::Layout::Geoboard;
     QTest::newRow("geoboards of lines") << lines << QString();
 
-    worksheet::Spec gutter;
+    worksheet::Design gutter;
     gutter.rows = 6;
     gutter.columns = 6;
     gutter.gutterMm = 45;
     QTest::newRow("gutters leaving no room") << gutter << QString();
 
-    worksheet::Spec margin;
+    worksheet::Design margin;
     margin.grid.marginMm = 100;
     QTest::newRow("a margin leaving no sheet") << margin << QStringLiteral("marginBox");
 }
@@ -285,12 +285,12 @@ void TestWorksheet::refusalsDisableOk_data()
 // and Enter does not close the dialog; good settings bring the sample back.
 void TestWorksheet::refusalsDisableOk()
 {
-    QFETCH(worksheet::Spec, refused);
+    QFETCH(worksheet::Design, refused);
     QFETCH(QString, markedField);
-    WorksheetDialog dialog{worksheet::Spec{}};
+    WorksheetDialog dialog{worksheet::Design{}};
     dialog.show();
     choose(&dialog, refused);
-    const worksheet::Spec shown = dialog.spec();
+    const worksheet::Design shown = dialog.design();
     const Status expected = worksheet::validate(shown);
     QVERIFY2(!expected, "the row's settings should be refused");
     QCOMPARE(dialog.problem(), expected.error());
@@ -304,7 +304,7 @@ void TestWorksheet::refusalsDisableOk()
     QTest::keyClick(&dialog, Qt::Key_Return);
     QVERIFY(dialog.isVisible());
 
-    choose(&dialog, worksheet::Spec{});
+    choose(&dialog, worksheet::Design{});
     QTRY_VERIFY(okButton(&dialog)->isEnabled());
     QVERIFY(dialog.problem().isEmpty());
     QVERIFY(dialog.samplePage());
@@ -316,7 +316,7 @@ void TestWorksheet::refusalsDisableOk()
 // as they were for panels.
 void TestWorksheet::rangeTakesAxesAndNumbers()
 {
-    WorksheetDialog dialog{worksheet::Spec{}};
+    WorksheetDialog dialog{worksheet::Design{}};
     auto *axes = child<QCheckBox>(&dialog, QStringLiteral("axesBox"));
     auto *numbers = child<QCheckBox>(&dialog, QStringLiteral("numbersBox"));
     QVERIFY(axes->isEnabled());
@@ -350,13 +350,13 @@ void TestWorksheet::classListGivesOnePagePerName()
     QVERIFY(!f.form->shownPages().needsSaving());
     QString shown;
     QString status;
-    std::optional<worksheet::Spec> given;
+    std::optional<worksheet::Design> given;
     when<WorksheetDialog>([&](WorksheetDialog *dialog) {
         choose(dialog, planes());
         const Status loaded = dialog->loadClassList(path);
         status = loaded ? QString() : loaded.error();
         shown = child<QLabel>(dialog, QStringLiteral("namesLabel"))->text();
-        given = dialog->spec();
+        given = dialog->design();
         pressOk(dialog);
     });
     f.action("worksheet")->trigger();
@@ -407,9 +407,9 @@ void TestWorksheet::classListGivesOnePagePerName()
     QVERIFY(f.pages() == sheets);
     QCOMPARE(f.form->pageView()->pageCount(), 3);
     QVERIFY(!f.form->shownPages().needsSaving());
-    std::optional<worksheet::Spec> reopened;
+    std::optional<worksheet::Design> reopened;
     when<WorksheetDialog>([&](WorksheetDialog *dialog) {
-        reopened = dialog->spec();
+        reopened = dialog->design();
         dialog->reject();
     });
     f.action("worksheet")->trigger();
@@ -434,20 +434,20 @@ void TestWorksheet::badClassListChangesNothing()
     QFETCH(QString, name);
     QTemporaryDir dir;
     const QString path = name.isEmpty() ? dir.filePath(QStringLiteral("yok.txt")) : writeFile(dir, name, bytes);
-    worksheet::Spec initial = planes();
+    worksheet::Design initial = planes();
     initial.names = {QStringLiteral("Ali Veli")};
     WorksheetDialog dialog(initial);
     const Status loaded = dialog.loadClassList(path);
     QVERIFY(!loaded);
     QVERIFY(!loaded.error().isEmpty());
-    QCOMPARE(dialog.spec(), initial);
+    QCOMPARE(dialog.design(), initial);
     const QString shown = child<QLabel>(&dialog, QStringLiteral("namesLabel"))->text();
     QVERIFY2(shown.contains(loaded.error().toHtmlEscaped()), qPrintable(shown));
     QVERIFY2(shown.contains(QStringLiteral("1 öğrenci")), qPrintable(shown));
     QVERIFY(dialog.problem().isEmpty());
 
     dialog.clearClassList();
-    QVERIFY(dialog.spec().names.isEmpty());
+    QVERIFY(dialog.design().names.isEmpty());
     QVERIFY(!child<QPushButton>(&dialog, QStringLiteral("clearNamesButton"))->isEnabled());
 }
 
@@ -456,13 +456,13 @@ void TestWorksheet::classListWithoutNameFieldGetsOne()
 {
     QTemporaryDir dir;
     const QString path = writeFile(dir, QStringLiteral("sinif.csv"), QByteArray("Ad Soyad;No\nCan Ak;12\nEla Su;7\n"));
-    worksheet::Spec initial;
+    worksheet::Design initial;
     initial.fields = {QStringLiteral("Sınıf")};
     WorksheetDialog dialog(initial);
     QVERIFY(dialog.loadClassList(path));
-    const worksheet::Spec spec = dialog.spec();
-    QCOMPARE(spec.names, (QStringList{QStringLiteral("Can Ak"), QStringLiteral("Ela Su")}));
-    QCOMPARE(spec.fields, (QStringList{QStringLiteral("Ad Soyad"), QStringLiteral("Sınıf")}));
+    const worksheet::Design design = dialog.design();
+    QCOMPARE(design.names, (QStringList{QStringLiteral("Can Ak"), QStringLiteral("Ela Su")}));
+    QCOMPARE(design.fields, (QStringList{QStringLiteral("Ad Soyad"), QStringLiteral("Sınıf")}));
     QVERIFY2(dialog.problem().isEmpty(), qPrintable(dialog.problem()));
     QVERIFY(texts(*dialog.samplePage()).contains(QStringLiteral("Can Ak")));
 }
@@ -490,22 +490,22 @@ void TestWorksheet::cancelKeepsPages()
 // list; on other pages it starts from the page's paper.
 void TestWorksheet::reopensWithTheShownWorksheet()
 {
-    worksheet::Spec spec = planes();
-    spec.grid.paperSize = paper::kA5;
-    spec.names = {QStringLiteral("Ali"), QStringLiteral("Veli"), QStringLiteral("Ayşe")};
-    Result<std::vector<PreparedPage>> sheets = worksheet::build(spec);
+    worksheet::Design design = planes();
+    design.grid.paperSize = paper::kA5;
+    design.names = {QStringLiteral("Ali"), QStringLiteral("Veli"), QStringLiteral("Ayşe")};
+    Result<std::vector<PreparedPage>> sheets = worksheet::build(design);
     QVERIFY2(sheets, qPrintable(sheets.error()));
     OpenForm f;
     f.setPages(sheets.value());
     f.form->goToPage(2);
-    std::optional<worksheet::Spec> opened;
+    std::optional<worksheet::Design> opened;
     when<WorksheetDialog>([&](WorksheetDialog *dialog) {
-        opened = dialog->spec();
+        opened = dialog->design();
         dialog->reject();
     });
     f.action("worksheet")->trigger();
     QVERIFY(opened);
-    QCOMPARE(*opened, spec);
+    QCOMPARE(*opened, design);
 
     grid::Description a5;
     a5.paperSize = paper::kA5;
@@ -513,7 +513,7 @@ void TestWorksheet::reopensWithTheShownWorksheet()
     f.setPages({grid::buildPage(a5).value()});
     opened.reset();
     when<WorksheetDialog>([&](WorksheetDialog *dialog) {
-        opened = dialog->spec();
+        opened = dialog->design();
         dialog->reject();
     });
     f.action("worksheet")->trigger();
@@ -527,19 +527,19 @@ void TestWorksheet::reopensWithTheShownWorksheet()
 // kind between them is laid as before; a worksheet the new paper cannot hold changes nothing.
 void TestWorksheet::pageSetupBuildsTheWorksheetAnew_data()
 {
-    QTest::addColumn<worksheet::Spec>("spec");
+    QTest::addColumn<worksheet::Design>("design");
     QTest::addColumn<int>("paperSize");
     QTest::addColumn<bool>("landscape");
     QTest::addColumn<double>("margin");
     QTest::addColumn<QString>("refused");
 
-    worksheet::Spec named = planes();
+    worksheet::Design named = planes();
     named.decorations.frame = true;
     named.names = QStringList{QStringLiteral("Zeynep Çelik"), QStringLiteral("Ali Şahin"), QStringLiteral("Can Öztürk")};
     QTest::newRow("planes, a class, A5") << named << int(paper::kA5) << false << 10.0 << QString();
     QTest::newRow("planes, a class, A3 landscape") << named << int(paper::kA3) << true << 15.0 << QString();
 
-    worksheet::Spec boxes;
+    worksheet::Design boxes;
     boxes.grid.kind = grid::Kind::Square;
     boxes.grid.pitchMm = 7;
     boxes.rows = 3;
@@ -548,7 +548,7 @@ void TestWorksheet::pageSetupBuildsTheWorksheetAnew_data()
     boxes.decorations.answer = panellayout::AnswerLine::Below;
     QTest::newRow("panels, no class, Letter") << boxes << int(paper::kLetter) << false << 8.0 << QString();
 
-    worksheet::Spec wide = planes();
+    worksheet::Design wide = planes();
     wide.grid.pitchMm = 9;
     wide.range = {-10, 10, -2, 2};
     QTest::newRow("a range wider than A5") << wide << int(paper::kA5) << false << 10.0 << QStringLiteral("Bu kâğıtta");
@@ -556,12 +556,12 @@ void TestWorksheet::pageSetupBuildsTheWorksheetAnew_data()
 
 void TestWorksheet::pageSetupBuildsTheWorksheetAnew()
 {
-    QFETCH(worksheet::Spec, spec);
+    QFETCH(worksheet::Design, design);
     QFETCH(int, paperSize);
     QFETCH(bool, landscape);
     QFETCH(double, margin);
     QFETCH(QString, refused);
-    Result<std::vector<PreparedPage>> sheets = worksheet::build(spec);
+    Result<std::vector<PreparedPage>> sheets = worksheet::build(design);
     QVERIFY2(sheets, qPrintable(sheets ? QString() : sheets.error()));
     // A page of another kind after the first sheet, and a paper source on each sheet.
     std::vector<PreparedPage> pages = *sheets;
@@ -589,8 +589,8 @@ void TestWorksheet::pageSetupBuildsTheWorksheetAnew()
 
     PaperSettings paper;
     papersettings::apply(paper, choice);
-    worksheet::Spec onNewPaper = spec;
-    onNewPaper.grid = grid::refitted(spec.grid, paper);
+    worksheet::Design onNewPaper = design;
+    onNewPaper.grid = grid::refitted(design.grid, paper);
     const Result<std::vector<PreparedPage>> expected = worksheet::build(onNewPaper);
     QVERIFY2(expected, qPrintable(expected ? QString() : expected.error()));
     QCOMPARE(laid->size(), pages.size());

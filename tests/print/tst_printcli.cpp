@@ -208,19 +208,19 @@ void TestPrintCli::printsGridPage()
 // pupil in the list's order, every dot of every array within a pixel of where the rule puts it.
 void TestPrintCli::printsClassWorksheets()
 {
-    worksheet::Spec spec;
-    spec.grid.pitchMm = 8;
-    spec.layout = worksheet::Layout::Geoboard;
-    spec.decorations.number = true;
-    spec.fields = worksheet::defaultFields();
-    spec.names = QStringList{QStringLiteral("Zeynep Çelik"), QStringLiteral("Ali Şahin"), QStringLiteral("Can Öz")};
-    const Result<std::vector<PreparedPage>> pages = worksheet::build(spec);
+    worksheet::Design design;
+    design.grid.pitchMm = 8;
+    design.layout = worksheet::Layout::Geoboard;
+    design.decorations.number = true;
+    design.fields = worksheet::defaultFields();
+    design.names = QStringList{QStringLiteral("Zeynep Çelik"), QStringLiteral("Ali Şahin"), QStringLiteral("Can Öz")};
+    const Result<std::vector<PreparedPage>> pages = worksheet::build(design);
     QVERIFY2(pages, qPrintable(pages.error()));
 
     QTemporaryDir cwd;
     QFile list(cwd.filePath(QStringLiteral("sinif.txt")));
     QVERIFY(list.open(QIODevice::WriteOnly));
-    list.write(spec.names.join(QLatin1Char('\n')).toUtf8());
+    list.write(design.names.join(QLatin1Char('\n')).toUtf8());
     list.close();
     QString error;
     const int before = lastJobId(&error);

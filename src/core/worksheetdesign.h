@@ -39,7 +39,7 @@ struct Range
     friend bool operator==(const Range &, const Range &) = default;
 };
 
-struct Spec
+struct Design
 {
     /// The panels' grid and the sheet: kind, pitch, dot or line, tone, axes and numbers of every
     /// panel; paper and marginMm (the margin of the sheet, not of a panel). No ruler.
@@ -56,13 +56,13 @@ struct Spec
     QStringList fields;           ///< the header's fields: "Ad Soyad", "Sınıf", "No", "Tarih", own words
     QStringList names;            ///< the class list: one sheet each, written in the name field
 
-    friend bool operator==(const Spec &, const Spec &) = default;
+    friend bool operator==(const Design &, const Design &) = default;
 };
 
 /// The settings a refusal is about, so that a caller can name its own control or option.
 enum class Setting { Grid, Layout, Range, Dots, Gutter, Title, Header, Names };
 
-/// The index in spec.fields of the field a pupil's name is written on: the first whose label is a
+/// The index in design.fields of the field a pupil's name is written on: the first whose label is a
 /// name's ("Ad Soyad", "Adı Soyadı", "Ad", "İsim", "Öğrenci", ...); -1 when none is.
 int nameField(const QStringList &fields);
 
