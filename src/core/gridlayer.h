@@ -4,6 +4,7 @@
 #include "views.h"
 
 #include <QRectF>
+#include <optional>
 #include <vector>
 
 /// A grid on the sheet: its description and the region it is fitted into.
@@ -13,6 +14,9 @@ struct GridLayer
     grid::Description Grid;            ///< settings, and the sheet's paper
     QRectF RegionMm;                   ///< sheet mm from the sheet's corner; the whole sheet for a full-page grid
     std::vector<PageObject> Objects;   ///< built from Grid in RegionMm; layout units from the page origin
+    /// A coordinate plane of exactly this range in lattice steps, centred in RegionMm, the axes
+    /// through its 0; none for the most whole cells that fit, the axes at the point nearest the centre.
+    std::optional<grid::Range> Range;
 
     friend bool operator==(const GridLayer &, const GridLayer &) = default;
 };

@@ -28,9 +28,10 @@ qint64 latticeObjectCount(const grid::Description &description, const QRectF &re
 
 /// The grid's objects fitted into the region, in layout units from pageOriginMm (the page's
 /// top-left margin corner): over the whole sheet those of grid::buildPage (the ruler included),
-/// else grid::buildObjects's. Fails as they do.
+/// else grid::buildObjects's (always theirs for a range, so the ruler is left out then). Fails as they do.
 Result<std::vector<PageObject>> buildObjects(const grid::Description &description, const QRectF &regionMm,
-                                             QPointF pageOriginMm);
+                                             QPointF pageOriginMm,
+                                             std::optional<grid::Range> range = std::nullopt);
 
 /// The paper the generator lays a page of the description on: the sheet as it lies (landscape
 /// when wide, a square sheet as the description chooses) and the description's margin on every

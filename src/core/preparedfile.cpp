@@ -163,11 +163,14 @@ QJsonObject pageToJson(const PreparedPage &page)
         QJsonArray layers;
         for (const GridLayer &layer : page.Layers) {
             const QRectF &r = layer.RegionMm;
-            layers.append(QJsonObject{
+            QJsonObject json{
                 {QStringLiteral("Id"), qint64(layer.Id)},
                 {QStringLiteral("Grid"), gridToJson(layer.Grid)},
                 {QStringLiteral("Region"), QJsonArray{r.x(), r.y(), r.width(), r.height()}},
-            });
+            };
+            if (const std::optional<grid::Range> &range = layer.Range)
+                json.insert(QStringLiteral("Range"), QJsonArray{range->x1, range->x2, range->y1, range->y2});
+            layers.append(json);
         }
         json.insert(QStringLiteral("Layers"), layers);
     }
