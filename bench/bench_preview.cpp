@@ -10,6 +10,7 @@
 
 #include "benchsupport.h"
 #include "gridsample.h"
+#include "pagedocument.h"
 #include "pageview.h"
 #include "report.h"
 #include "templates.h"
@@ -34,8 +35,7 @@ struct View
 {
     View(std::vector<PreparedPage> shown, bool fitPage) : pages(std::move(shown))
     {
-        view.setPages(&pages);
-        view.pagesChanged();
+        view.setDocument(&document);
         view.resize(1906, 1019);
         view.show();
         if (fitPage)
@@ -52,6 +52,7 @@ struct View
         return cpuSeconds() - start;
     }
     std::vector<PreparedPage> pages;
+    PageDocument document{pages};
     PreviewPageView view;
 };
 

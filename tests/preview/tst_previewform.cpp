@@ -418,7 +418,6 @@ void TestPreviewForm::onlyOfferedCommands()
     report->PreviewOptions.Buttons = PreviewButton::pbPrint | PreviewButton::pbNavigator;
     report->PrepareReport(true);
     TfrxPreviewForm form(*report);
-    form.pagesChanged();
     for (unsigned bit = 1; bit <= unsigned(PreviewButton::pbNavigator); bit <<= 1) {
         const auto button = PreviewButton(bit);
         QCOMPARE(form.commandAction(button) != nullptr, report->PreviewOptions.Buttons.testFlag(button));
@@ -468,7 +467,6 @@ void TestPreviewForm::actionGroupsByConcern()
     report->PreviewOptions.Buttons = PreviewButtons::fromInt(buttons);
     report->PrepareReport(true);
     TfrxPreviewForm form(*report);
-    form.pagesChanged();
     const PreviewActions &a = form.actions();
     auto names = [](QActionGroup *group) {
         QStringList list;
@@ -1150,7 +1148,6 @@ void TestPreviewForm::fitsTheScreen()
         form.setWindowState(Qt::WindowMaximized);
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
-    form.pagesChanged();
     if (maximised) {
         QVERIFY(form.isMaximized());
         form.showNormal();
@@ -1310,7 +1307,7 @@ void TestPreviewForm::closeAsksAboutUnsavedChanges()
     OpenForm f;
     QVERIFY(QTest::qWaitForWindowActive(f.form.get()));
     changePages(f, change);
-    QCOMPARE(f.form->shownPages().needsSaving(), !change.isEmpty());
+    QCOMPARE(f.form->document()->isModified(), !change.isEmpty());
     const std::vector<PreparedPage> changed = f.pages();
     const QString path = answer == QLatin1String("Kaydet, fails") ? QStringLiteral("/proc/noktavan-kayit.noktavan")
                                                                   : m_dir.filePath(QStringLiteral("kapanirken.noktavan"));
@@ -1375,7 +1372,7 @@ void TestPreviewForm::closeAsksAboutUnsavedChanges()
     QCOMPARE(seen.buttons, (QStringList{"&Kaydet", "Kaydet&me", "&Vazgeç"}));
     QVERIFY(seen.saveIsDefault);
     // Saved pages are in the file; anything else leaves the pages as unsaved as they were.
-    QCOMPARE(f.form->shownPages().needsSaving(), answer != QLatin1String("Kaydet"));
+    QCOMPARE(f.form->document()->isModified(), answer != QLatin1String("Kaydet"));
     if (answer == QLatin1String("Kaydet")) {
         const Result<std::vector<PreparedPage>> saved = preparedfile::load(path);
         QVERIFY2(saved, qPrintable(saved.error()));
@@ -1431,7 +1428,7 @@ void TestPreviewForm::keptPagesCloseWithoutAsking()
     OpenForm f;
     QVERIFY(QTest::qWaitForWindowActive(f.form.get()));
     changePages(f, QStringLiteral("grid"));
-    QVERIFY(f.form->shownPages().needsSaving());
+    QVERIFY(f.form->document()->isModified());
     if (kept == QLatin1String("saved")) {
         chooseFile(m_dir.filePath(kept + QStringLiteral("-1.noktavan")));
         f.action("pbSave")->trigger();
@@ -1442,13 +1439,13 @@ void TestPreviewForm::keptPagesCloseWithoutAsking()
         });
         f.action("pbExport")->trigger();
     }
-    QVERIFY(!f.form->shownPages().needsSaving());
+    QVERIFY(!f.form->document()->isModified());
     // Page setup accepted as it opened changes nothing.
     when<PageSetupDialog>([](PageSetupDialog *dialog) { modaldriver::pressOk(dialog); });
     f.action("pbPageSetup")->trigger();
-    QVERIFY(!f.form->shownPages().needsSaving());
+    QVERIFY(!f.form->document()->isModified());
     changePages(f, QStringLiteral("paper"));
-    QVERIFY(f.form->shownPages().needsSaving());
+    QVERIFY(f.form->document()->isModified());
 
     // Kept once more, then closed: no question.
     chooseFile(m_dir.filePath(kept + QStringLiteral("-2.noktavan")));
@@ -1475,7 +1472,7 @@ void TestPreviewForm::openingAnotherFileAsks()
     f.action("pbLoad")->trigger();
     QVERIFY2(details.contains(QStringLiteral("başka bir dosya açmadan önce")), qPrintable(details));
     QCOMPARE(f.pages(), changed);
-    QVERIFY(f.form->shownPages().needsSaving());
+    QVERIFY(f.form->document()->isModified());
 }
 
 // The title and the names offered for files follow the page shown, not the template it came from.
@@ -1492,7 +1489,7 @@ void TestPreviewForm::titleAndNamesFollowThePage()
     when<GridSettingsDialog>([](GridSettingsDialog *dialog) { modaldriver::pressOk(dialog); });
     f.action("gridSettings")->trigger();
     QCOMPARE(f.form->windowTitle(), QStringLiteral("Önizleme – Kareli 5 mm"));
-    QVERIFY(!f.form->shownPages().needsSaving());
+    QVERIFY(!f.form->document()->isModified());
     QString proposed, folder;
     readFileDialog(&proposed, &folder);
     f.action("pbSave")->trigger();
@@ -1639,7 +1636,7 @@ void TestPreviewForm::pageSetupOnManyDensePagesRefused()
     QCOMPARE(f.pages(), before);
     QCOMPARE(f.form->pageView()->pageCount(), preparedfile::kMaxPages);
     QCOMPARE(f.form->windowTitle(), QStringLiteral("Önizleme – yoğun.noktavan"));
-    QVERIFY(!f.form->shownPages().needsSaving());
+    QVERIFY(!f.form->document()->isModified());
 }
 
 int main(int argc, char **argv)
