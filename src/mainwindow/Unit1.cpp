@@ -219,7 +219,7 @@ void TForm1::OfferRecovery(const RecoveryStore &store)
 {
     for (const QString &path : store.orphans()) {
         const QDateTime when = QFileInfo(path).lastModified();
-        QMessageBox box(QMessageBox::Question, QStringLiteral("Noktavan"), QStringLiteral("Kaydedilmemiş sayfalar bulundu."),
+        QMessageBox box(QMessageBox::Question, QStringLiteral("Kaydedilmemiş sayfalar"), QStringLiteral("Kaydedilmemiş sayfalar bulundu."),
                         QMessageBox::NoButton, this);
         box.setObjectName(QStringLiteral("recoveryOfferBox"));
         box.setTextFormat(Qt::PlainText);

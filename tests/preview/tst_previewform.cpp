@@ -1188,9 +1188,10 @@ void TestPreviewForm::scrollingDrawsOnlyTheExposedStrip()
 
     auto report = makeReport();
     report->PrepareReport(true);
+    PageDocument document(report->PreparedPages());
     QWidget window;
     PreviewPageView view(&window);
-    view.setPages(&report->PreparedPages());
+    view.setDocument(&document);
     view.setZoom(2.0);
     window.resize(800, 600);
     view.setGeometry(0, 0, 800, 600);
