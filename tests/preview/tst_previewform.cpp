@@ -12,6 +12,7 @@
 #include "gridsettingsdialog.h"
 #include "lengthfield.h"
 #include "recentfolder.h"
+#include "recoverystore.h"
 #include "previewactions.h"
 #include "previewform.h"
 #include "previewformhost.h"
@@ -280,6 +281,10 @@ private slots:
     void showOperationAsksAboutUnsavedChanges();
     void keptPagesCloseWithoutAsking_data();
     void keptPagesCloseWithoutAsking();
+    void undoAndRedoKeys_data();
+    void undoAndRedoKeys();
+    void recoveryCopyFollowsUnsavedChanges();
+    void recoveredPagesAskBeforeClosing();
     void openingAnotherFileAsks();
     void titleAndNamesFollowThePage();
     void titleOfAFileWithControlCharacters();
@@ -1455,6 +1460,134 @@ void TestPreviewForm::keptPagesCloseWithoutAsking()
     closeForm(f.form.get(), QStringLiteral("Esc"));
     QVERIFY(!f.form->isVisible());
     QCOMPARE(unexpected.texts, QStringList());
+}
+
+void TestPreviewForm::undoAndRedoKeys_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QKeySequence>("redoKey");
+    QTest::newRow("page setup, Ctrl+Y") << "paper" << QKeySequence(Qt::CTRL | Qt::Key_Y);
+    QTest::newRow("page setup, Ctrl+Shift+Z") << "paper" << QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z);
+    QTest::newRow("grid settings, Ctrl+Y") << "grid" << QKeySequence(Qt::CTRL | Qt::Key_Y);
+}
+
+// "Geri al" (Ctrl+Z) and "Yinele" take a change back and forth, enabled as the history allows;
+// the view follows; taken back to the shown pages, closing asks nothing.
+void TestPreviewForm::undoAndRedoKeys()
+{
+    QFETCH(QString, change);
+    QFETCH(QKeySequence, redoKey);
+    OpenForm f;
+    QVERIFY(QTest::qWaitForWindowActive(f.form.get()));
+    QAction *undo = f.action("undo");
+    QAction *redo = f.action("redo");
+    QVERIFY(undo && redo);
+    QCOMPARE(undo->text(), QStringLiteral("Geri al"));
+    QCOMPARE(redo->text(), QStringLiteral("Yinele"));
+    QVERIFY(!undo->isEnabled());
+    QVERIFY(!redo->isEnabled());
+    const std::vector<PreparedPage> shown = f.pages();
+    const QRect shownSheet = f.form->pageView()->sheetRectInViewport(0);
+    changePages(f, change);
+    const std::vector<PreparedPage> changed = f.pages();
+    QVERIFY(changed != shown);
+    QVERIFY(undo->isEnabled());
+    QVERIFY(!redo->isEnabled());
+
+    // The keys work in the window once it is active again after the dialog.
+    f.form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(f.form.get()));
+    QTest::keySequence(f.form->pageView(), QKeySequence(Qt::CTRL | Qt::Key_Z));
+    QVERIFY(f.pages() == shown);
+    QVERIFY(!undo->isEnabled());
+    QVERIFY(redo->isEnabled());
+    QVERIFY(!f.form->document()->isModified());
+    QCOMPARE(f.form->pageView()->sheetRectInViewport(0).size(), shownSheet.size());
+
+    QTest::keySequence(f.form->pageView(), redoKey);
+    QVERIFY(f.pages() == changed);
+    QVERIFY(undo->isEnabled());
+    QVERIFY(!redo->isEnabled());
+    QVERIFY(f.form->document()->isModified());
+    if (change == QLatin1String("paper"))
+        QVERIFY(f.form->pageView()->sheetRectInViewport(0).size() != shownSheet.size());
+
+    undo->trigger();
+    modaldriver::MessageBoxCatcher unexpected;
+    closeForm(f.form.get(), QStringLiteral("Esc"));
+    QVERIFY(!f.form->isVisible());
+    QCOMPARE(unexpected.texts, QStringList());
+}
+
+// While the pages hold unsaved changes a copy is kept, always of the pages as they are; saved,
+// taken back or closed, no copy is left.
+void TestPreviewForm::recoveryCopyFollowsUnsavedChanges()
+{
+    OpenForm f;
+    const RecoveryStore store(m_dir.filePath(QStringLiteral("kurtarma")), 4711);
+    f.form->setRecoveryStore(store);
+    f.form->setRecoveryInterval(std::chrono::milliseconds(20));
+    auto copy = [&store]() -> std::vector<PreparedPage> {
+        const Result<std::vector<PreparedPage>> read = RecoveryStore::read(store.path());
+        return read ? read.value() : std::vector<PreparedPage>{};
+    };
+    QTest::qWait(100);
+    QVERIFY(!QFile::exists(store.path()));
+
+    changePages(f, QStringLiteral("grid"));
+    QTRY_VERIFY(copy() == f.pages());
+    changePages(f, QStringLiteral("paper"));
+    QTRY_VERIFY(copy() == f.pages());
+    f.action("undo")->trigger();
+    QTRY_VERIFY(copy() == f.pages());
+    f.action("undo")->trigger();
+    QVERIFY(!f.form->document()->isModified());
+    QVERIFY(!QFile::exists(store.path()));
+
+    f.action("redo")->trigger();
+    QTRY_VERIFY(copy() == f.pages());
+    chooseFile(m_dir.filePath(QStringLiteral("kurtarilan.noktavan")));
+    f.action("pbSave")->trigger();
+    QVERIFY(!QFile::exists(store.path()));
+
+    changePages(f, QStringLiteral("paper"));
+    QTRY_VERIFY(QFile::exists(store.path()));
+    when<QMessageBox>([](QMessageBox *box) { box->button(QMessageBox::Discard)->click(); },
+                      [](QMessageBox *box) { return box->objectName() == QLatin1String("unsavedChangesBox"); });
+    closeForm(f.form.get(), QStringLiteral("Esc"));
+    QVERIFY(!f.form->isVisible());
+    QVERIFY(!QFile::exists(store.path()));
+}
+
+// Recovered pages are named so, copied at once, and unsaved: closing asks, without naming a
+// command that changed them.
+void TestPreviewForm::recoveredPagesAskBeforeClosing()
+{
+    OpenForm f;
+    const RecoveryStore store(m_dir.filePath(QStringLiteral("kurtarma")), 4712);
+    f.form->setRecoveryStore(store);
+    const std::vector<PreparedPage> recovered{preparePage(makeReport("frxReport3")->Page1()),
+                                              preparePage(makeReport("frxReport2")->Page1())};
+    f.form->showRecoveredPages(recovered);
+    QCOMPARE(f.form->windowTitle(), QStringLiteral("Önizleme – Kurtarılan sayfalar"));
+    QVERIFY(f.pages() == recovered);
+    QVERIFY(f.form->document()->isModified());
+    QVERIFY(!f.action("undo")->isEnabled());
+    const Result<std::vector<PreparedPage>> copy = RecoveryStore::read(store.path());
+    QVERIFY2(copy, qPrintable(copy.error()));
+    QVERIFY(copy.value() == recovered);
+
+    QString details;
+    when<QMessageBox>(
+        [&](QMessageBox *box) {
+            details = box->informativeText();
+            box->button(QMessageBox::Cancel)->click();
+        },
+        [](QMessageBox *box) { return box->objectName() == QLatin1String("unsavedChangesBox"); });
+    closeForm(f.form.get(), QStringLiteral("Esc"));
+    QVERIFY(f.form->isVisible());
+    QVERIFY2(details.startsWith(QStringLiteral("Sayfalarda yaptığınız değişiklikleri")), qPrintable(details));
+    QVERIFY(QFile::exists(store.path()));
 }
 
 // Opening a file would replace changed pages: the same question first, and "Vazgeç" opens nothing.
