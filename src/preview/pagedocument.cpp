@@ -66,7 +66,9 @@ PageDocument::PageDocument(std::vector<PreparedPage> &pages, ShownPages shown, Q
 
 PageDocument::~PageDocument()
 {
-    // The commands go before the storage they refer to can.
+    // Emptied quietly here: the stack's own destructor would clear it with signals, reaching
+    // listeners (the form) that may already be half destroyed.
+    const QSignalBlocker quiet(&m_undo);
     m_undo.clear();
 }
 

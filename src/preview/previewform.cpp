@@ -108,8 +108,10 @@ TfrxPreviewForm::~TfrxPreviewForm()
     // destroyed form.
     if (QWidget *focused = focusWidget())
         focused->clearFocus();
-    // However the window went (the pages saved or dropped after asking), no copy is left behind.
-    m_recovery.remove();
+    // Closed through done() the copy is gone already; a window torn down otherwise with unsaved
+    // pages (the application quitting under it) keeps it for the next start.
+    if (!m_document->isModified())
+        m_recovery.remove();
 }
 
 ShownPages TfrxPreviewForm::templateNames() const

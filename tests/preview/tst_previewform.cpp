@@ -281,6 +281,8 @@ private slots:
     void showOperationAsksAboutUnsavedChanges();
     void keptPagesCloseWithoutAsking_data();
     void keptPagesCloseWithoutAsking();
+    void sheetPointUnderTheViewport_data();
+    void sheetPointUnderTheViewport();
     void undoAndRedoKeys_data();
     void undoAndRedoKeys();
     void recoveryCopyFollowsUnsavedChanges();
@@ -1460,6 +1462,44 @@ void TestPreviewForm::keptPagesCloseWithoutAsking()
     closeForm(f.form.get(), QStringLiteral("Esc"));
     QVERIFY(!f.form->isVisible());
     QCOMPARE(unexpected.texts, QStringList());
+}
+
+void TestPreviewForm::sheetPointUnderTheViewport_data()
+{
+    QTest::addColumn<double>("zoom");
+    QTest::addColumn<QPointF>("fraction");   // of the sheet's rectangle in the viewport
+    QTest::addColumn<bool>("onSheet");
+    QTest::newRow("centre, 100 %") << 1.0 << QPointF(0.5, 0.5) << true;
+    QTest::newRow("near the corner, 200 %") << 2.0 << QPointF(0.01, 0.01) << true;
+    QTest::newRow("the desk left of the sheet") << 1.0 << QPointF(-0.02, 0.5) << false;
+    QTest::newRow("the desk right of the sheet, 50 %") << 0.5 << QPointF(1.05, 0.5) << false;
+}
+
+// The view turns a viewport point into a page and a point on its sheet in millimetres, as the
+// drawing tools will ask it; the desk around the sheets is no page.
+void TestPreviewForm::sheetPointUnderTheViewport()
+{
+    QFETCH(double, zoom);
+    QFETCH(QPointF, fraction);
+    QFETCH(bool, onSheet);
+    OpenForm f;
+    PreviewPageView *view = f.form->pageView();
+    view->setZoom(zoom);
+    view->goToPage(0);
+    const QRect sheet = view->sheetRectInViewport(0);
+    const QPoint at = sheet.topLeft() + QPoint(int(fraction.x() * sheet.width()), int(fraction.y() * sheet.height()));
+    const auto point = view->sheetPointAt(at);
+    QCOMPARE(point.has_value(), onSheet);
+    if (!onSheet)
+        return;
+    QCOMPARE(point->first, 0);
+    const PreparedPage &page = f.pages().front();
+    const QPointF expected(fraction.x() * page.PaperWidth, fraction.y() * page.PaperHeight);
+    // Within a screen pixel at the zoom.
+    const double pixelMm = 1.0 / units::mmToLayout(zoom);
+    QVERIFY2(std::abs(point->second.x() - expected.x()) <= 1.5 * pixelMm
+                 && std::abs(point->second.y() - expected.y()) <= 1.5 * pixelMm,
+             qPrintable(QStringLiteral("%1, %2 mm").arg(point->second.x()).arg(point->second.y())));
 }
 
 void TestPreviewForm::undoAndRedoKeys_data()
