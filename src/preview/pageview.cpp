@@ -1,6 +1,7 @@
 #include "pageview.h"
 
 #include "renderer.h"
+#include "screenscale.h"
 #include "units.h"
 
 #include <QMouseEvent>
@@ -82,15 +83,70 @@ void PreviewPageView::setZoom(double zoom, std::optional<QPoint> anchor)
     const bool changed = zoom != m_layout.zoom();
     m_layout.setZoom(zoom);
     relayout();
-    if (spot) {
-        const QPointF content = m_layout.fromSheet(spot->first, spot->second);
-        horizontalScrollBar()->setValue(static_cast<int>(std::lround(content.x())) - at.x());
-        verticalScrollBar()->setValue(static_cast<int>(std::lround(content.y())) - at.y());
-    }
+    keepInPlace(at, spot);
     updateCurrentPage();
     viewport()->update();
     if (changed)
         emit zoomChanged(zoom);
+}
+
+void PreviewPageView::keepInPlace(QPoint at, const std::optional<std::pair<int, QPointF>> &spot)
+{
+    if (!spot)
+        return;
+    const QPointF content = m_layout.fromSheet(spot->first, spot->second);
+    horizontalScrollBar()->setValue(static_cast<int>(std::lround(content.x())) - at.x());
+    verticalScrollBar()->setValue(static_cast<int>(std::lround(content.y())) - at.y());
+}
+
+void PreviewPageView::setScreenScales(const ScreenScales *scales)
+{
+    if (m_scales)
+        disconnect(m_scales, nullptr, this, nullptr);
+    m_scales = scales;
+    if (scales)
+        connect(scales, &ScreenScales::changed, this, &PreviewPageView::followScreen);
+    followScreen();
+}
+
+void PreviewPageView::followScreen()
+{
+    setScreenFactor(m_scales ? m_scales->factor(screen()) : 1.0);
+}
+
+void PreviewPageView::showEvent(QShowEvent *event)
+{
+    QAbstractScrollArea::showEvent(event);
+    // The window's handle exists from the first show; it tells when the window lands on another screen.
+    if (QWindow *handle = window()->windowHandle(); handle && handle != m_watchedWindow) {
+        m_watchedWindow = handle;
+        connect(handle, &QWindow::screenChanged, this, &PreviewPageView::followScreen);
+    }
+    followScreen();
+}
+
+void PreviewPageView::setScreenFactor(double factor)
+{
+    const double before = m_layout.screenFactor();
+    m_layout.setScreenFactor(factor);
+    if (m_layout.screenFactor() == before)
+        return;
+    m_layout.setScreenFactor(before);
+    const QPoint at = viewport()->rect().center();
+    const auto spot = m_layout.toSheet(at + scrollOffset());
+    m_layout.setScreenFactor(factor);
+    if (m_fit != Fit::None) {
+        const int page = std::max(0, m_currentPage);
+        applyFit();
+        relayout();
+        if (m_layout.pageCount() > 0)
+            goToPage(page);
+    } else {
+        relayout();
+        keepInPlace(at, spot);
+    }
+    updateCurrentPage();
+    viewport()->update();
 }
 
 void PreviewPageView::setFit(Fit fit)
@@ -109,8 +165,9 @@ void PreviewPageView::applyFit()
     if (m_fit == Fit::None || m_layout.pageCount() == 0)
         return;
     const QSizeF sheet = m_layout.sheet(PreviewLayout::clampPage(m_currentPage, m_layout.pageCount()));
-    const double zoom = m_fit == Fit::Width ? PreviewLayout::fitWidth(sheet, viewport()->size())
-                                            : PreviewLayout::fitPage(sheet, viewport()->size());
+    const double factor = m_layout.screenFactor();
+    const double zoom = m_fit == Fit::Width ? PreviewLayout::fitWidth(sheet, viewport()->size(), factor)
+                                            : PreviewLayout::fitPage(sheet, viewport()->size(), factor);
     if (zoom != m_layout.zoom()) {
         m_layout.setZoom(zoom);
         emit zoomChanged(m_layout.zoom());
@@ -194,7 +251,7 @@ void PreviewPageView::paintEvent(QPaintEvent *event)
         painter.fillRect(sheet.translated(kShadow, kShadow), kShadowColor);
         painter.fillRect(sheet, Qt::white);
         const PreparedPage &page = (*m_pages)[i];
-        RenderParams params = RenderParams::forSheet(page, sheet.topLeft(), zoom(), zoom());
+        RenderParams params = RenderParams::forSheet(page, sheet.topLeft(), m_layout.scale(), m_layout.scale());
         params.exposed = exposed & sheet;
         // What lies past the sheet's edge is not on paper either.
         painter.save();
@@ -304,3 +361,4 @@ void PreviewPageView::mouseReleaseEvent(QMouseEvent *event)
     }
     QAbstractScrollArea::mouseReleaseEvent(event);
 }
+

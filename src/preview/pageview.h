@@ -5,12 +5,16 @@
 
 #include <QAbstractScrollArea>
 #include <QPoint>
+#include <QPointer>
+#include <QWindow>
 
 #include <optional>
 #include <vector>
 
 /// The preview's desk: the prepared pages as white sheets on grey, one under the other, drawn by
 /// the shared renderer at the zoom (1.0: one layout unit is one screen pixel).
+class ScreenScales;
+
 class PreviewPageView : public QAbstractScrollArea
 {
     Q_OBJECT
@@ -30,6 +34,14 @@ public:
     /// Sets the zoom, keeping the content under `anchor` (viewport pixels; default: the viewport's
     /// centre) where it is. Ends a fit.
     void setZoom(double zoom, std::optional<QPoint> anchor = std::nullopt);
+    /// The calibrations that make 100 % true size on the screen the view is on, followed as the
+    /// window moves between screens and as they change; not owned. None: 100 % is 96 dpi.
+    void setScreenScales(const ScreenScales *scales);
+    /// Logical pixels per layout unit at 100 % (1.0 on a screen without a calibration).
+    double screenFactor() const { return m_layout.screenFactor(); }
+    /// Sets that factor, keeping the content at the viewport's centre in place (or the fit).
+    void setScreenFactor(double factor);
+
     /// Zooms so that a sheet fills the width or the whole viewport, and keeps doing so on resize.
     void setFit(Fit fit);
     Fit fit() const { return m_fit; }
@@ -65,8 +77,11 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
+    void followScreen();
+    void keepInPlace(QPoint at, const std::optional<std::pair<int, QPointF>> &spot);
     QPoint scrollOffset() const;
     void relayout();
     void applyFit();
@@ -74,6 +89,8 @@ private:
     void updateCursor();
 
     const std::vector<PreparedPage> *m_pages = nullptr;
+    QPointer<const ScreenScales> m_scales;
+    QPointer<QWindow> m_watchedWindow;
     PreviewLayout m_layout;
     Fit m_fit = Fit::None;
     Tool m_tool = Tool::Hand;

@@ -36,6 +36,8 @@ PreviewActions::PreviewActions(PreviewButtons buttons, QObject *parent)
         zoomIn = make(zoom, QStringLiteral("zoomIn"), QStringLiteral("zoom-in"), QStringLiteral("Yakınlaştır"),
                       QStringLiteral("Yakınlaştır"),
                       {QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)});
+        trueSize = make(zoom, QStringLiteral("trueSize"), QStringLiteral("true-size"), QStringLiteral("Gerçek boyut..."),
+                        QStringLiteral("Ekranı bir cetvelle ölç: %100 bu ekranda gerçek boyut olsun"));
     }
 
     if (buttons.testFlag(B::pbFind)) {

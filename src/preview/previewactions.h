@@ -19,7 +19,7 @@ public:
     explicit PreviewActions(PreviewButtons buttons, QObject *parent = nullptr);
 
     QActionGroup *file = nullptr;         ///< print, open, save, export
-    QActionGroup *zoom = nullptr;         ///< zoom out, zoom in
+    QActionGroup *zoom = nullptr;         ///< zoom out, zoom in, true size
     QActionGroup *navigation = nullptr;   ///< first, previous, next, last page
     QActionGroup *tools = nullptr;        ///< hand and zoom tool, one checked at a time
     QActionGroup *page = nullptr;         ///< find, find next, outline, page setup, grid settings, worksheet, edit
@@ -31,6 +31,7 @@ public:
     QAction *exportPages = nullptr;
     QAction *zoomOut = nullptr;
     QAction *zoomIn = nullptr;
+    QAction *trueSize = nullptr;   ///< "Gerçek boyut...": calibrates the screen, made with the zoom
     QAction *first = nullptr;
     QAction *previous = nullptr;
     QAction *next = nullptr;

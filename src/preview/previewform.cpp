@@ -2,6 +2,8 @@
 
 #include "pageview.h"
 #include "previewactions.h"
+#include "screenscale.h"
+#include "truesizedialog.h"
 #include "templates.h"
 
 #include <QAction>
@@ -60,6 +62,8 @@ TfrxPreviewForm::TfrxPreviewForm(TfrxReport &report, QWidget *parent)
     m_view->setWheelZoomEnabled(m_buttons.testFlag(PreviewButton::pbZoom));
     m_window->setCentralWidget(m_view);
     m_view->setZoom(report.PreviewOptions.Zoom);
+    m_screenScales = new ScreenScales(this);
+    m_view->setScreenScales(m_screenScales);
     connect(m_view, &PreviewPageView::zoomChanged, this, &TfrxPreviewForm::zoomChanged);
     connect(m_view, &PreviewPageView::currentPageChanged, this, &TfrxPreviewForm::updateState);
 
@@ -115,6 +119,7 @@ void TfrxPreviewForm::connectActions()
     on(a.exportPages, &TfrxPreviewForm::exportFile);
     on(a.zoomOut, [this] { m_view->setZoom(PreviewLayout::zoomOut(m_view->zoom())); });
     on(a.zoomIn, [this] { m_view->setZoom(PreviewLayout::zoomIn(m_view->zoom())); });
+    on(a.trueSize, &TfrxPreviewForm::trueSize);
     on(a.first, [this] { goToPage(0); });
     on(a.previous, [this] { goToPage(m_view->currentPage() - 1); });
     on(a.next, [this] { goToPage(m_view->currentPage() + 1); });
@@ -168,6 +173,7 @@ void TfrxPreviewForm::buildToolbar()
         connect(m_zoomBox->lineEdit(), &QLineEdit::returnPressed, this, &TfrxPreviewForm::zoomTextEntered);
         m_toolBar->addWidget(m_zoomBox);
         m_toolBar->addAction(a.zoomIn);
+        m_toolBar->addAction(a.trueSize);
     }
 
     // Find, outline, page setup, the grid settings and the worksheet together; find next lives on the find bar,
@@ -317,6 +323,12 @@ void TfrxPreviewForm::zoomTextEntered()
                                       PreviewLayout::zoomText(PreviewLayout::kMaxZoom)),
                              5000);
     zoomChanged(m_view->zoom());
+}
+
+void TfrxPreviewForm::trueSize()
+{
+    TrueSizeDialog dialog(*m_screenScales, this);
+    dialog.exec();
 }
 
 void TfrxPreviewForm::warn(const QString &message, const QString &detail)

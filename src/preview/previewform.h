@@ -23,6 +23,7 @@ class QMainWindow;
 class QSpinBox;
 class QStatusBar;
 class QToolBar;
+class ScreenScales;
 
 /// The preview window: a report's prepared pages on a grey desk, with the commands its
 /// PreviewOptions.Buttons offer (print, open, save, export, zoom, find, outline, page setup,
@@ -71,6 +72,9 @@ public:
     /// Finds the next text box holding the find bar's text; says so plainly when there is none.
     void findNext();
     void setZoomFromBox(int index);
+    /// "Gerçek boyut...": the teacher measures the window's screen with a ruler; 100 % is then true
+    /// size there.
+    void trueSize();
     void goToPage(int page);
 
     /// What the form knows of the shown pages: their name and unsaved changes.
@@ -131,6 +135,7 @@ private:
     PreviewActions *m_actions = nullptr;
     QMainWindow *m_window = nullptr;   ///< the dialog's content: toolbars, desk, outline, status bar
     PreviewPageView *m_view = nullptr;
+    ScreenScales *m_screenScales = nullptr;   ///< the screens' true-size calibrations, in the user's settings
     QToolBar *m_toolBar = nullptr;
     QComboBox *m_zoomBox = nullptr;
     QSpinBox *m_pageBox = nullptr;
