@@ -8,6 +8,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QTouchEvent>
 #include <QWheelEvent>
 
 #include <cmath>
@@ -27,6 +28,7 @@ PreviewPageView::PreviewPageView(QWidget *parent)
     setFrameShape(QFrame::NoFrame);
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     viewport()->setAutoFillBackground(false);
+    viewport()->setAttribute(Qt::WA_AcceptTouchEvents);
     setFocusPolicy(Qt::StrongFocus);
     updateCursor();
 }
@@ -362,3 +364,55 @@ void PreviewPageView::mouseReleaseEvent(QMouseEvent *event)
     QAbstractScrollArea::mouseReleaseEvent(event);
 }
 
+bool PreviewPageView::viewportEvent(QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::TouchCancel:
+        touched(static_cast<QTouchEvent *>(event));
+        return true;
+    default:
+        return QAbstractScrollArea::viewportEvent(event);
+    }
+}
+
+void PreviewPageView::touched(QTouchEvent *event)
+{
+    event->accept();
+    std::vector<QPointF> down;
+    bool changed = event->type() != QEvent::TouchUpdate;
+    for (const QEventPoint &point : event->points()) {
+        if (point.state() == QEventPoint::Released)
+            changed = true;
+        else
+            down.push_back(point.position());
+        if (point.state() == QEventPoint::Pressed)
+            changed = true;
+    }
+    if (event->type() == QEvent::TouchEnd || event->type() == QEvent::TouchCancel)
+        down.clear();
+    if (changed || int(std::min<std::size_t>(down.size(), 2)) != m_pinch.fingers()) {
+        // Fingers put down or lifted: the gesture starts again where the page now is.
+        m_pinch.start(down, zoom());
+        m_pinchSpot.reset();
+        if (m_pinch.active()) {
+            const PinchPan::Step step = m_pinch.update(down);
+            m_pinchSpot = m_layout.toSheet(step.anchorStart.toPoint() + scrollOffset());
+        }
+        return;
+    }
+    if (!m_pinch.active() || !m_pinchSpot)
+        return;
+    const PinchPan::Step step = m_pinch.update(down);
+    m_fit = Fit::None;
+    const double before = m_layout.zoom();
+    m_layout.setZoom(step.zoom);
+    relayout();
+    keepInPlace(step.anchorNow.toPoint(), m_pinchSpot);
+    updateCurrentPage();
+    viewport()->update();
+    if (m_layout.zoom() != before)
+        emit zoomChanged(m_layout.zoom());
+}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "pinchpan.h"
 #include "previewlayout.h"
 #include "report.h"
 
@@ -13,6 +14,7 @@
 
 /// The preview's desk: the prepared pages as white sheets on grey, one under the other, drawn by
 /// the shared renderer at the zoom (1.0: one layout unit is one screen pixel).
+class QTouchEvent;
 class ScreenScales;
 
 class PreviewPageView : public QAbstractScrollArea
@@ -78,8 +80,11 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    bool viewportEvent(QEvent *event) override;
 
 private:
+    /// One finger drags the pages, two drag and pinch-zoom them (TouchBegin/Update/End).
+    void touched(QTouchEvent *event);
     void followScreen();
     void keepInPlace(QPoint at, const std::optional<std::pair<int, QPointF>> &spot);
     QPoint scrollOffset() const;
@@ -97,6 +102,8 @@ private:
     bool m_wheelZoom = true;
     int m_currentPage = -1;
     std::optional<std::pair<int, QRectF>> m_highlight;   // page, box in layout units from the origin
+    PinchPan m_pinch;
+    std::optional<std::pair<int, QPointF>> m_pinchSpot;   // page, sheet position under the gesture's anchor
     bool m_dragging = false;
     QPoint m_dragStart;
     QPoint m_dragScroll;

@@ -95,6 +95,9 @@ PreviewActions::PreviewActions(PreviewButtons buttons, QObject *parent)
                     QStringLiteral("Son sayfa"), {QKeySequence(Qt::Key_End)});
     }
 
+    board = make(window, QStringLiteral("board"), QStringLiteral("board"), QStringLiteral("Tahta"),
+                 QStringLiteral("Tahta: sayfa tam ekranda, dokunmatik tahta için büyük düğmelerle"),
+                 {QKeySequence(Qt::Key_F11)});
     close = make(window, QStringLiteral("close"), QStringLiteral("close"), QStringLiteral("Kapat"),
                  QStringLiteral("Önizlemeyi kapat"), {QKeySequence(Qt::Key_Escape)});
 }

@@ -23,7 +23,7 @@ public:
     QActionGroup *navigation = nullptr;   ///< first, previous, next, last page
     QActionGroup *tools = nullptr;        ///< hand and zoom tool, one checked at a time
     QActionGroup *page = nullptr;         ///< find, find next, outline, page setup, grid settings, worksheet, edit
-    QActionGroup *window = nullptr;       ///< close
+    QActionGroup *window = nullptr;       ///< board mode, close
 
     QAction *print = nullptr;
     QAction *open = nullptr;
@@ -45,6 +45,7 @@ public:
     QAction *gridSettings = nullptr;   ///< "Kâğıt ayarları...": made with page setup
     QAction *worksheet = nullptr;      ///< "Çalışma kâğıdı...": made with page setup
     QAction *edit = nullptr;      ///< offered but always disabled: there is no page editor
+    QAction *board = nullptr;     ///< "Tahta" (F11): the pages full-screen for the class; always made
     QAction *close = nullptr;     ///< always made
 
     /// The action standing for a button of PreviewOptions.Buttons (pbZoom: zoom in, pbTools: the

@@ -1,6 +1,7 @@
 #include "previewform.h"
 
 #include "pageview.h"
+#include "boardwindow.h"
 #include "previewactions.h"
 #include "screenscale.h"
 #include "truesizedialog.h"
@@ -129,6 +130,7 @@ void TfrxPreviewForm::connectActions()
     on(a.pageSetup, &TfrxPreviewForm::pageSetup);
     on(a.gridSettings, &TfrxPreviewForm::gridSettings);
     on(a.worksheet, &TfrxPreviewForm::worksheetSettings);
+    on(a.board, &TfrxPreviewForm::showBoard);
     on(a.close, &QWidget::close);
     if (a.hand) {
         connect(a.hand, &QAction::toggled, this, [this](bool on) {
@@ -248,7 +250,7 @@ void TfrxPreviewForm::updateState()
     const PreviewActions &a = *m_actions;
     const int count = static_cast<int>(pages().size());
     const int current = m_view->currentPage();
-    for (QAction *action : {a.print, a.save, a.exportPages, a.find, a.pageSetup, a.gridSettings, a.worksheet})
+    for (QAction *action : {a.print, a.save, a.exportPages, a.find, a.pageSetup, a.gridSettings, a.worksheet, a.board})
         if (action)
             action->setEnabled(count > 0);
     if (m_pageBox) {
@@ -329,6 +331,15 @@ void TfrxPreviewForm::trueSize()
 {
     TrueSizeDialog dialog(*m_screenScales, this);
     dialog.exec();
+}
+
+void TfrxPreviewForm::showBoard()
+{
+    if (pages().empty())
+        return;
+    auto *board = new BoardWindow(pages(), m_screenScales, m_view->currentPage(), this);
+    board->setAttribute(Qt::WA_DeleteOnClose);
+    board->showFullScreen();
 }
 
 void TfrxPreviewForm::warn(const QString &message, const QString &detail)

@@ -75,6 +75,8 @@ public:
     /// "Gerçek boyut...": the teacher measures the window's screen with a ruler; 100 % is then true
     /// size there.
     void trueSize();
+    /// "Tahta": the pages full-screen with large touch buttons, from the shown page (BoardWindow).
+    void showBoard();
     void goToPage(int page);
 
     /// What the form knows of the shown pages: their name and unsaved changes.

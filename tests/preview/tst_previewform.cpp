@@ -482,7 +482,7 @@ void TestPreviewForm::actionGroupsByConcern()
     QCOMPARE(names(a.navigation), navigation);
     QCOMPARE(names(a.tools), tools);
     QCOMPARE(names(a.page), page);
-    QCOMPARE(names(a.window), QStringList{"close"});
+    QCOMPARE(names(a.window), (QStringList{"board", "close"}));
     QCOMPARE(a.tools->exclusionPolicy(), QActionGroup::ExclusionPolicy::Exclusive);
     for (QActionGroup *group : {a.file, a.zoom, a.navigation, a.page, a.window})
         QCOMPARE(group->exclusionPolicy(), QActionGroup::ExclusionPolicy::None);
