@@ -17,6 +17,7 @@
 
 #include <array>
 #include <cmath>
+#include <memory>
 
 namespace {
 
@@ -40,6 +41,9 @@ class TestBoard : public QObject
 {
     Q_OBJECT
 private slots:
+    // One touch screen for the whole run, gone before the application object.
+    void initTestCase() { m_touch.reset(QTest::createTouchDevice()); }
+    void cleanupTestCase() { m_touch.reset(); }
     void pinchArithmetic_data();
     void pinchArithmetic();
     void fingersChangingRestart();
@@ -49,6 +53,9 @@ private slots:
     void leaves_data();
     void leaves();
     void previewPinches();
+
+private:
+    std::unique_ptr<QPointingDevice> m_touch;
 };
 
 void TestBoard::pinchArithmetic_data()
@@ -145,7 +152,7 @@ void TestBoard::twoFingersPinchAndDrag()
     const double before = view->zoom();
     const QPoint mid = view->sheetRectInViewport(0).center();
     const QPointF spot = sheetAt(view, mid);
-    QPointingDevice *touch = QTest::createTouchDevice();
+    QPointingDevice *touch = m_touch.get();
     QTest::touchEvent(viewport, touch).press(0, mid - QPoint(60, 0)).press(1, mid + QPoint(60, 0));
     QTest::touchEvent(viewport, touch).move(0, mid - QPoint(90, 0)).move(1, mid + QPoint(90, 0));
     QTest::touchEvent(viewport, touch).move(0, mid - QPoint(120, 0)).move(1, mid + QPoint(120, 0));
@@ -223,7 +230,7 @@ void TestBoard::previewPinches()
     QVERIFY(QTest::qWaitForWindowExposed(f.form.get()));
     PreviewPageView *view = f.form->pageView();
     const QPoint mid = view->viewport()->rect().center();
-    QPointingDevice *touch = QTest::createTouchDevice();
+    QPointingDevice *touch = m_touch.get();
     QTest::touchEvent(view->viewport(), touch).press(0, mid - QPoint(100, 0)).press(1, mid + QPoint(100, 0));
     QTest::touchEvent(view->viewport(), touch).move(0, mid - QPoint(75, 0)).move(1, mid + QPoint(75, 0));
     QTest::touchEvent(view->viewport(), touch).release(0, mid - QPoint(75, 0)).release(1, mid + QPoint(75, 0));

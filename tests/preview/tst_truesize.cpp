@@ -65,6 +65,9 @@ class TestTrueSize : public QObject
 {
     Q_OBJECT
 private slots:
+    // One touch screen for the whole run, gone before the application object.
+    void initTestCase() { m_touch.reset(QTest::createTouchDevice()); }
+    void cleanupTestCase() { m_touch.reset(); }
     void init()
     {
         modaldriver::timeouts() = 0;
@@ -95,6 +98,7 @@ private slots:
     void fitsUnderCalibration();
 
 private:
+    std::unique_ptr<QPointingDevice> m_touch;
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<QSettings> m_settings;
 };
@@ -126,7 +130,7 @@ void TestTrueSize::barFollowsPointer()
         QTest::mouseMove(bar, QPoint(x0 + 100, y));   // no button held: no change
         QCOMPARE(bar->length(), 170.0);
     } else {
-        QPointingDevice *touch = QTest::createTouchDevice();
+        QPointingDevice *touch = m_touch.get();
         QTest::touchEvent(bar, touch).press(0, QPoint(x0 + 150, y));
         QTest::touchEvent(bar, touch).move(0, QPoint(x0 + 175, y));
         if (how == QLatin1String("two fingers")) {
