@@ -1,11 +1,11 @@
 #include "previewform.h"
 
-#include "pageview.h"
 #include "boardwindow.h"
+#include "pageview.h"
 #include "previewactions.h"
 #include "screenscale.h"
-#include "truesizedialog.h"
 #include "templates.h"
+#include "truesizedialog.h"
 
 #include <QAction>
 #include <QActionGroup>
