@@ -14,8 +14,8 @@ class QSettings;
 
 /// A screen as the true-size calibration tells screens apart: the name of its connector, the
 /// physical size it reports and its size in device pixels. Another monitor on the same connector,
-/// or the same monitor at another resolution, is another screen; the desktop's scaling is not part
-/// of it, since a calibration in device pixels holds at every scaling.
+/// or the same monitor at another resolution, is another screen; the desktop's scaling does not
+/// count, since a calibration in device pixels holds at every scaling.
 struct ScreenKey
 {
     QString name;
