@@ -2,12 +2,14 @@
 
 #include "pagedocument.h"
 #include "renderer.h"
+#include "screenscale.h"
 #include "units.h"
 
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QTouchEvent>
 #include <QWheelEvent>
 
 #include <cmath>
@@ -27,6 +29,7 @@ PreviewPageView::PreviewPageView(QWidget *parent)
     setFrameShape(QFrame::NoFrame);
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     viewport()->setAutoFillBackground(false);
+    viewport()->setAttribute(Qt::WA_AcceptTouchEvents);
     setFocusPolicy(Qt::StrongFocus);
     updateCursor();
 }
@@ -117,15 +120,70 @@ void PreviewPageView::setZoom(double zoom, std::optional<QPoint> anchor)
     const bool changed = zoom != m_layout.zoom();
     m_layout.setZoom(zoom);
     relayout();
-    if (spot) {
-        const QPointF content = m_layout.fromSheet(spot->first, spot->second);
-        horizontalScrollBar()->setValue(static_cast<int>(std::lround(content.x())) - at.x());
-        verticalScrollBar()->setValue(static_cast<int>(std::lround(content.y())) - at.y());
-    }
+    keepInPlace(at, spot);
     updateCurrentPage();
     viewport()->update();
     if (changed)
         emit zoomChanged(zoom);
+}
+
+void PreviewPageView::keepInPlace(QPoint at, const std::optional<std::pair<int, QPointF>> &spot)
+{
+    if (!spot)
+        return;
+    const QPointF content = m_layout.fromSheet(spot->first, spot->second);
+    horizontalScrollBar()->setValue(static_cast<int>(std::lround(content.x())) - at.x());
+    verticalScrollBar()->setValue(static_cast<int>(std::lround(content.y())) - at.y());
+}
+
+void PreviewPageView::setScreenScales(const ScreenScales *scales)
+{
+    if (m_scales)
+        disconnect(m_scales, nullptr, this, nullptr);
+    m_scales = scales;
+    if (scales)
+        connect(scales, &ScreenScales::changed, this, &PreviewPageView::followScreen);
+    followScreen();
+}
+
+void PreviewPageView::followScreen()
+{
+    setScreenFactor(m_scales ? m_scales->factor(screen()) : 1.0);
+}
+
+void PreviewPageView::showEvent(QShowEvent *event)
+{
+    QAbstractScrollArea::showEvent(event);
+    // The window's handle exists from the first show; it tells when the window lands on another screen.
+    if (QWindow *handle = window()->windowHandle(); handle && handle != m_watchedWindow) {
+        m_watchedWindow = handle;
+        connect(handle, &QWindow::screenChanged, this, &PreviewPageView::followScreen);
+    }
+    followScreen();
+}
+
+void PreviewPageView::setScreenFactor(double factor)
+{
+    const double before = m_layout.screenFactor();
+    m_layout.setScreenFactor(factor);
+    if (m_layout.screenFactor() == before)
+        return;
+    m_layout.setScreenFactor(before);
+    const QPoint at = viewport()->rect().center();
+    const auto spot = m_layout.toSheet(at + scrollOffset());
+    m_layout.setScreenFactor(factor);
+    if (m_fit != Fit::None) {
+        const int page = std::max(0, m_currentPage);
+        applyFit();
+        relayout();
+        if (m_layout.pageCount() > 0)
+            goToPage(page);
+    } else {
+        relayout();
+        keepInPlace(at, spot);
+    }
+    updateCurrentPage();
+    viewport()->update();
 }
 
 void PreviewPageView::setFit(Fit fit)
@@ -144,8 +202,9 @@ void PreviewPageView::applyFit()
     if (m_fit == Fit::None || m_layout.pageCount() == 0)
         return;
     const QSizeF sheet = m_layout.sheet(PreviewLayout::clampPage(m_currentPage, m_layout.pageCount()));
-    const double zoom = m_fit == Fit::Width ? PreviewLayout::fitWidth(sheet, viewport()->size())
-                                            : PreviewLayout::fitPage(sheet, viewport()->size());
+    const double factor = m_layout.screenFactor();
+    const double zoom = m_fit == Fit::Width ? PreviewLayout::fitWidth(sheet, viewport()->size(), factor)
+                                            : PreviewLayout::fitPage(sheet, viewport()->size(), factor);
     if (zoom != m_layout.zoom()) {
         m_layout.setZoom(zoom);
         emit zoomChanged(m_layout.zoom());
@@ -229,7 +288,7 @@ void PreviewPageView::paintEvent(QPaintEvent *event)
         painter.fillRect(sheet.translated(kShadow, kShadow), kShadowColor);
         painter.fillRect(sheet, Qt::white);
         const PreparedPage &page = m_document->page(i);
-        RenderParams params = RenderParams::forSheet(page, sheet.topLeft(), zoom(), zoom());
+        RenderParams params = RenderParams::forSheet(page, sheet.topLeft(), m_layout.scale(), m_layout.scale());
         params.exposed = exposed & sheet;
         // What lies past the sheet's edge is not on paper either.
         painter.save();
@@ -338,4 +397,57 @@ void PreviewPageView::mouseReleaseEvent(QMouseEvent *event)
         return;
     }
     QAbstractScrollArea::mouseReleaseEvent(event);
+}
+
+bool PreviewPageView::viewportEvent(QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::TouchCancel:
+        touched(static_cast<QTouchEvent *>(event));
+        return true;
+    default:
+        return QAbstractScrollArea::viewportEvent(event);
+    }
+}
+
+void PreviewPageView::touched(QTouchEvent *event)
+{
+    event->accept();
+    std::vector<QPointF> down;
+    bool changed = event->type() != QEvent::TouchUpdate;
+    for (const QEventPoint &point : event->points()) {
+        if (point.state() == QEventPoint::Released)
+            changed = true;
+        else
+            down.push_back(point.position());
+        if (point.state() == QEventPoint::Pressed)
+            changed = true;
+    }
+    if (event->type() == QEvent::TouchEnd || event->type() == QEvent::TouchCancel)
+        down.clear();
+    if (changed || int(std::min<std::size_t>(down.size(), 2)) != m_pinch.fingers()) {
+        // Fingers put down or lifted: the gesture starts again where the page now is.
+        m_pinch.start(down, zoom());
+        m_pinchSpot.reset();
+        if (m_pinch.active()) {
+            const PinchPan::Step step = m_pinch.update(down);
+            m_pinchSpot = m_layout.toSheet(step.anchorStart.toPoint() + scrollOffset());
+        }
+        return;
+    }
+    if (!m_pinch.active() || !m_pinchSpot)
+        return;
+    const PinchPan::Step step = m_pinch.update(down);
+    m_fit = Fit::None;
+    const double before = m_layout.zoom();
+    m_layout.setZoom(step.zoom);
+    relayout();
+    keepInPlace(step.anchorNow.toPoint(), m_pinchSpot);
+    updateCurrentPage();
+    viewport()->update();
+    if (m_layout.zoom() != before)
+        emit zoomChanged(m_layout.zoom());
 }

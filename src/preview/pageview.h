@@ -1,15 +1,20 @@
 #pragma once
 
+#include "pinchpan.h"
 #include "previewlayout.h"
 #include "report.h"
 
 #include <QAbstractScrollArea>
 #include <QPoint>
+#include <QPointer>
+#include <QWindow>
 
 #include <optional>
 #include <utility>
 
 class PageDocument;
+class QTouchEvent;
+class ScreenScales;
 
 /// The preview's desk: a page document's pages as white sheets on grey, one under the other, drawn
 /// by the shared renderer at the zoom (1.0: one layout unit is one screen pixel). It follows the
@@ -31,6 +36,14 @@ public:
     /// Sets the zoom, keeping the content under `anchor` (viewport pixels; default: the viewport's
     /// centre) where it is. Ends a fit.
     void setZoom(double zoom, std::optional<QPoint> anchor = std::nullopt);
+    /// The calibrations that make 100 % true size on the screen the view is on, followed as the
+    /// window moves between screens and as they change; not owned. None: 100 % is 96 dpi.
+    void setScreenScales(const ScreenScales *scales);
+    /// Logical pixels per layout unit at 100 % (1.0 on a screen without a calibration).
+    double screenFactor() const { return m_layout.screenFactor(); }
+    /// Sets that factor, keeping the content at the viewport's centre in place (or the fit).
+    void setScreenFactor(double factor);
+
     /// Zooms so that a sheet fills the width or the whole viewport, and keeps doing so on resize.
     void setFit(Fit fit);
     Fit fit() const { return m_fit; }
@@ -69,10 +82,16 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    bool viewportEvent(QEvent *event) override;
 
 private:
     void pagesReset();
     void pageChanged(int page);
+    /// One finger drags the pages, two drag and pinch-zoom them (TouchBegin/Update/End).
+    void touched(QTouchEvent *event);
+    void followScreen();
+    void keepInPlace(QPoint at, const std::optional<std::pair<int, QPointF>> &spot);
     QPoint scrollOffset() const;
     void relayout();
     void applyFit();
@@ -80,12 +99,16 @@ private:
     void updateCursor();
 
     const PageDocument *m_document = nullptr;
+    QPointer<const ScreenScales> m_scales;
+    QPointer<QWindow> m_watchedWindow;
     PreviewLayout m_layout;
     Fit m_fit = Fit::None;
     Tool m_tool = Tool::Hand;
     bool m_wheelZoom = true;
     int m_currentPage = -1;
     std::optional<std::pair<int, QRectF>> m_highlight;   // page, box in layout units from the origin
+    PinchPan m_pinch;
+    std::optional<std::pair<int, QPointF>> m_pinchSpot;   // page, sheet position under the gesture's anchor
     bool m_dragging = false;
     QPoint m_dragStart;
     QPoint m_dragScroll;

@@ -37,6 +37,8 @@ PreviewActions::PreviewActions(PreviewButtons buttons, QObject *parent)
         zoomIn = make(zoom, QStringLiteral("zoomIn"), QStringLiteral("zoom-in"), QStringLiteral("Yakınlaştır"),
                       QStringLiteral("Yakınlaştır"),
                       {QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)});
+        trueSize = make(zoom, QStringLiteral("trueSize"), QStringLiteral("true-size"), QStringLiteral("Gerçek boyut..."),
+                        QStringLiteral("Ekranı bir cetvelle ölç: %100 bu ekranda gerçek boyut olsun"));
     }
 
     // Ctrl+Y as well as the platform's keys: teachers know it from office programs.
@@ -111,6 +113,9 @@ PreviewActions::PreviewActions(PreviewButtons buttons, QObject *parent)
                     QStringLiteral("Son sayfa"), {QKeySequence(Qt::Key_End)});
     }
 
+    board = make(window, QStringLiteral("board"), QStringLiteral("board"), QStringLiteral("Tahta"),
+                 QStringLiteral("Tahta: sayfa tam ekranda, dokunmatik tahta için büyük düğmelerle"),
+                 {QKeySequence(Qt::Key_F11)});
     close = make(window, QStringLiteral("close"), QStringLiteral("close"), QStringLiteral("Kapat"),
                  QStringLiteral("Önizlemeyi kapat"), {QKeySequence(Qt::Key_Escape)});
 }

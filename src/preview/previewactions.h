@@ -19,12 +19,12 @@ public:
     explicit PreviewActions(PreviewButtons buttons, QObject *parent = nullptr);
 
     QActionGroup *file = nullptr;         ///< print, open, save, export
-    QActionGroup *zoom = nullptr;         ///< zoom out, zoom in
+    QActionGroup *zoom = nullptr;         ///< zoom out, zoom in, true size
     QActionGroup *navigation = nullptr;   ///< first, previous, next, last page
     QActionGroup *tools = nullptr;        ///< hand and zoom tool, one checked at a time
     QActionGroup *history = nullptr;      ///< undo, redo
     QActionGroup *page = nullptr;         ///< find, find next, outline, page setup, grid settings, worksheet, edit
-    QActionGroup *window = nullptr;       ///< close
+    QActionGroup *window = nullptr;       ///< board mode, close
 
     QAction *print = nullptr;
     QAction *open = nullptr;
@@ -32,6 +32,7 @@ public:
     QAction *exportPages = nullptr;
     QAction *zoomOut = nullptr;
     QAction *zoomIn = nullptr;
+    QAction *trueSize = nullptr;   ///< "Gerçek boyut...": calibrates the screen, made with the zoom
     QAction *first = nullptr;
     QAction *previous = nullptr;
     QAction *next = nullptr;
@@ -47,6 +48,7 @@ public:
     QAction *undo = nullptr;      ///< "Geri al": always made
     QAction *redo = nullptr;      ///< "Yinele": always made
     QAction *edit = nullptr;      ///< offered but always disabled: there is no page editor
+    QAction *board = nullptr;     ///< "Tahta" (F11): the pages full-screen for the class; always made
     QAction *close = nullptr;     ///< always made
 
     /// The action standing for a button of PreviewOptions.Buttons (pbZoom: zoom in, pbTools: the

@@ -1,8 +1,11 @@
 #include "previewform.h"
 
+#include "boardwindow.h"
 #include "pageview.h"
 #include "previewactions.h"
+#include "screenscale.h"
 #include "templates.h"
+#include "truesizedialog.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -63,6 +66,8 @@ TfrxPreviewForm::TfrxPreviewForm(TfrxReport &report, QWidget *parent)
     m_view->setWheelZoomEnabled(m_buttons.testFlag(PreviewButton::pbZoom));
     m_window->setCentralWidget(m_view);
     m_view->setZoom(report.PreviewOptions.Zoom);
+    m_screenScales = new ScreenScales(this);
+    m_view->setScreenScales(m_screenScales);
     connect(m_view, &PreviewPageView::zoomChanged, this, &TfrxPreviewForm::zoomChanged);
     connect(m_view, &PreviewPageView::currentPageChanged, this, &TfrxPreviewForm::updateState);
     connect(m_view, &PreviewPageView::currentPageChanged, m_document,
@@ -195,6 +200,7 @@ void TfrxPreviewForm::connectActions()
     on(a.exportPages, &TfrxPreviewForm::exportFile);
     on(a.zoomOut, [this] { m_view->setZoom(PreviewLayout::zoomOut(m_view->zoom())); });
     on(a.zoomIn, [this] { m_view->setZoom(PreviewLayout::zoomIn(m_view->zoom())); });
+    on(a.trueSize, &TfrxPreviewForm::trueSize);
     on(a.first, [this] { goToPage(0); });
     on(a.previous, [this] { goToPage(m_view->currentPage() - 1); });
     on(a.next, [this] { goToPage(m_view->currentPage() + 1); });
@@ -204,6 +210,7 @@ void TfrxPreviewForm::connectActions()
     on(a.pageSetup, &TfrxPreviewForm::pageSetup);
     on(a.gridSettings, &TfrxPreviewForm::gridSettings);
     on(a.worksheet, &TfrxPreviewForm::worksheetSettings);
+    on(a.board, &TfrxPreviewForm::showBoard);
     on(a.close, &QWidget::close);
     QUndoStack *history = m_document->undoStack();
     connect(a.undo, &QAction::triggered, history, &QUndoStack::undo);
@@ -255,6 +262,7 @@ void TfrxPreviewForm::buildToolbar()
         connect(m_zoomBox->lineEdit(), &QLineEdit::returnPressed, this, &TfrxPreviewForm::zoomTextEntered);
         m_toolBar->addWidget(m_zoomBox);
         m_toolBar->addAction(a.zoomIn);
+        m_toolBar->addAction(a.trueSize);
     }
 
     // Find, outline, page setup, the grid settings and the worksheet together; find next lives on the find bar,
@@ -340,7 +348,7 @@ void TfrxPreviewForm::updateState()
     const PreviewActions &a = *m_actions;
     const int count = static_cast<int>(pages().size());
     const int current = m_view->currentPage();
-    for (QAction *action : {a.print, a.save, a.exportPages, a.find, a.pageSetup, a.gridSettings, a.worksheet})
+    for (QAction *action : {a.print, a.save, a.exportPages, a.find, a.pageSetup, a.gridSettings, a.worksheet, a.board})
         if (action)
             action->setEnabled(count > 0);
     if (m_pageBox) {
@@ -415,6 +423,21 @@ void TfrxPreviewForm::zoomTextEntered()
                                       PreviewLayout::zoomText(PreviewLayout::kMaxZoom)),
                              5000);
     zoomChanged(m_view->zoom());
+}
+
+void TfrxPreviewForm::trueSize()
+{
+    TrueSizeDialog dialog(*m_screenScales, this);
+    dialog.exec();
+}
+
+void TfrxPreviewForm::showBoard()
+{
+    if (pages().empty())
+        return;
+    auto *board = new BoardWindow(m_document, m_screenScales, m_view->currentPage(), this);
+    board->setAttribute(Qt::WA_DeleteOnClose);
+    board->showFullScreen();
 }
 
 void TfrxPreviewForm::warn(const QString &message, const QString &detail)

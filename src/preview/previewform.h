@@ -27,6 +27,7 @@ class QSpinBox;
 class QStatusBar;
 class QTimer;
 class QToolBar;
+class ScreenScales;
 
 /// The preview window: a report's prepared pages on a grey desk, with the commands its
 /// PreviewOptions.Buttons offer (print, open, save, export, zoom, find, outline, page setup,
@@ -91,6 +92,11 @@ public:
     /// Finds the next text box holding the find bar's text; says so plainly when there is none.
     void findNext();
     void setZoomFromBox(int index);
+    /// "Gerçek boyut...": the teacher measures the window's screen with a ruler; 100 % is then true
+    /// size there.
+    void trueSize();
+    /// "Tahta": the pages full-screen with large touch buttons, from the shown page (BoardWindow).
+    void showBoard();
     void goToPage(int page);
 
     /// What the shown pages are called.
@@ -160,6 +166,7 @@ private:
     PreviewActions *m_actions = nullptr;
     QMainWindow *m_window = nullptr;   ///< the dialog's content: toolbars, desk, outline, status bar
     PreviewPageView *m_view = nullptr;
+    ScreenScales *m_screenScales = nullptr;   ///< the screens' true-size calibrations, in the user's settings
     QToolBar *m_toolBar = nullptr;
     QComboBox *m_zoomBox = nullptr;
     QSpinBox *m_pageBox = nullptr;

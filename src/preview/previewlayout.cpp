@@ -43,19 +43,24 @@ double PreviewLayout::zoomOut(double zoom)
     return kSteps.front();
 }
 
-double PreviewLayout::fitWidth(QSizeF sheet, QSize viewport)
+double PreviewLayout::fitWidth(QSizeF sheet, QSize viewport, double factor)
 {
-    if (sheet.width() <= 0)
+    if (sheet.width() <= 0 || !(factor > 0))
         return 1.0;
-    return clampZoom((viewport.width() - 2.0 * kDeskMargin) / sheet.width());
+    return clampZoom((viewport.width() - 2.0 * kDeskMargin) / (sheet.width() * factor));
 }
 
-double PreviewLayout::fitPage(QSizeF sheet, QSize viewport)
+double PreviewLayout::fitPage(QSizeF sheet, QSize viewport, double factor)
 {
-    if (sheet.width() <= 0 || sheet.height() <= 0)
+    if (sheet.width() <= 0 || sheet.height() <= 0 || !(factor > 0))
         return 1.0;
-    return clampZoom(std::min((viewport.width() - 2.0 * kDeskMargin) / sheet.width(),
-                              (viewport.height() - 2.0 * kDeskMargin) / sheet.height()));
+    return clampZoom(std::min((viewport.width() - 2.0 * kDeskMargin) / (sheet.width() * factor),
+                              (viewport.height() - 2.0 * kDeskMargin) / (sheet.height() * factor)));
+}
+
+void PreviewLayout::setScreenFactor(double factor)
+{
+    m_factor = std::isfinite(factor) ? std::clamp(factor, 1.0 / 16, 16.0) : 1.0;
 }
 
 QString PreviewLayout::zoomText(double zoom)
@@ -92,7 +97,7 @@ QSize PreviewLayout::contentSize() const
     int width = 0;
     int height = kDeskMargin;
     for (const QSizeF &sheet : m_sheets) {
-        const QSize px = sheetPixels(sheet, m_zoom);
+        const QSize px = sheetPixels(sheet, scale());
         width = std::max(width, px.width());
         height += px.height() + kDeskMargin;
     }
@@ -103,8 +108,8 @@ QRect PreviewLayout::sheetRect(int page) const
 {
     int top = kDeskMargin;
     for (int i = 0; i < page; ++i)
-        top += sheetPixels(m_sheets.at(i), m_zoom).height() + kDeskMargin;
-    const QSize px = sheetPixels(m_sheets.at(page), m_zoom);
+        top += sheetPixels(m_sheets.at(i), scale()).height() + kDeskMargin;
+    const QSize px = sheetPixels(m_sheets.at(page), scale());
     const int room = std::max(m_viewportWidth, contentSize().width());
     const int left = std::max(kDeskMargin, (room - px.width()) / 2);
     return {QPoint(left, top), px};
@@ -116,7 +121,7 @@ int PreviewLayout::pageAt(int contentY) const
         return -1;
     int bottom = kDeskMargin;
     for (int i = 0; i < pageCount(); ++i) {
-        bottom += sheetPixels(m_sheets[i], m_zoom).height();
+        bottom += sheetPixels(m_sheets[i], scale()).height();
         if (contentY < bottom)
             return i;
         bottom += kDeskMargin;
@@ -130,10 +135,10 @@ std::optional<std::pair<int, QPointF>> PreviewLayout::toSheet(QPoint content) co
     if (page < 0)
         return std::nullopt;
     const QRect rect = sheetRect(page);
-    return std::make_pair(page, QPointF(content - rect.topLeft()) / m_zoom);
+    return std::make_pair(page, QPointF(content - rect.topLeft()) / scale());
 }
 
 QPointF PreviewLayout::fromSheet(int page, QPointF sheetPosition) const
 {
-    return QPointF(sheetRect(page).topLeft()) + sheetPosition * m_zoom;
+    return QPointF(sheetRect(page).topLeft()) + sheetPosition * scale();
 }

@@ -29,10 +29,11 @@ public:
     static double zoomIn(double zoom);
     /// The next step below the zoom (the smallest step at least).
     static double zoomOut(double zoom);
-    /// Zoom at which a sheet fills the viewport's width less the desk margins.
-    static double fitWidth(QSizeF sheet, QSize viewport);
-    /// Zoom at which a whole sheet fits the viewport, desk margins included.
-    static double fitPage(QSizeF sheet, QSize viewport);
+    /// Zoom at which a sheet fills the viewport's width less the desk margins, on a screen whose
+    /// 100 % is `factor` logical pixels per layout unit.
+    static double fitWidth(QSizeF sheet, QSize viewport, double factor = 1.0);
+    /// Zoom at which a whole sheet fits the viewport, desk margins included (factor as for fitWidth).
+    static double fitPage(QSizeF sheet, QSize viewport, double factor = 1.0);
     /// "%100": the Turkish way of writing a percentage, rounded to whole percent.
     static QString zoomText(double zoom);
     /// Reads "%150", "150 %", "150%" or "150"; nothing for other text or values out of range.
@@ -44,8 +45,15 @@ public:
     int pageCount() const { return static_cast<int>(m_sheets.size()); }
     QSizeF sheet(int page) const { return m_sheets.at(page); }
 
+    /// The zoom as the zoom box shows it: 1.0 is 100 %, true size on a calibrated screen.
     void setZoom(double zoom) { m_zoom = clampZoom(zoom); }
     double zoom() const { return m_zoom; }
+    /// Logical pixels per layout unit at 100 %: 1.0 (96 dpi) unless the screen is calibrated
+    /// (ScreenScales::factor). Kept within 1/16 .. 16.
+    void setScreenFactor(double factor);
+    double screenFactor() const { return m_factor; }
+    /// Logical pixels per layout unit: the zoom times the screen's factor.
+    double scale() const { return m_zoom * m_factor; }
     /// Width of the viewport the sheets are centred in.
     void setViewportWidth(int width) { m_viewportWidth = width; }
 
@@ -66,5 +74,6 @@ public:
 private:
     std::vector<QSizeF> m_sheets;
     double m_zoom = 1.0;
+    double m_factor = 1.0;
     int m_viewportWidth = 0;
 };

@@ -28,7 +28,7 @@ ScrollArea::ScrollArea(QWidget *content, QWidget *parent)
     // The viewport shows the window's own background, not a list's.
     viewport()->setAutoFillBackground(false);
     content->setAutoFillBackground(false);
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) { focusMoved(now); });
+    m_focusWatch = connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) { focusMoved(now); });
     // The wheel scrolls the content; it turns a field or a list only once that has the focus, so
     // that scrolling past a field never changes it.
     for (QWidget *control : content->findChildren<QWidget *>()) {
@@ -37,6 +37,13 @@ ScrollArea::ScrollArea(QWidget *content, QWidget *parent)
             control->installEventFilter(this);
         }
     }
+}
+
+ScrollArea::~ScrollArea()
+{
+    // A window torn down while shown moves the focus as its children go, after this class is gone
+    // but before QObject would drop the connection.
+    disconnect(m_focusWatch);
 }
 
 bool ScrollArea::eventFilter(QObject *watched, QEvent *event)

@@ -20,6 +20,7 @@ class ScrollArea : public QScrollArea
     Q_OBJECT
 public:
     explicit ScrollArea(QWidget *content, QWidget *parent = nullptr);
+    ~ScrollArea() override;
 
     QSize sizeHint() const override;
 
@@ -28,6 +29,8 @@ protected:
 
 private:
     void focusMoved(QWidget *now);
+
+    QMetaObject::Connection m_focusWatch;
 };
 
 /// Where a window of size hint `hint` (at least `minimum`) goes: the client rectangle, so that

@@ -11,6 +11,8 @@
 #include "pagesetupdialog.h"
 #include "pageview.h"
 #include "screenfit.h"
+#include "truesizebar.h"
+#include "truesizedialog.h"
 #include "worksheet.h"
 #include "worksheetdialog.h"
 
@@ -129,6 +131,7 @@ private slots:
     void worksheetFits_data();
     void worksheetFits();
     void exportFits();
+    void trueSizeFits();
     void focusScrollsIntoView();
     void wheelScrollsPastFields();
 };
@@ -286,6 +289,29 @@ void TestDialogFit::exportFits()
     });
     f.action("pbExport")->trigger();
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+}
+
+// The ruler's dialog fits as the others do, with room for the bar to start at 10 cm as the screen
+// reports its size, and its handle a touch target.
+void TestDialogFit::trueSizeFits()
+{
+    OpenForm f;
+    QStringList faults;
+    double room = 0;
+    double length = 0;
+    int handle = 0;
+    when<TrueSizeDialog>([&](TrueSizeDialog *dialog) {
+        QTest::qWait(50);
+        faults = misfits(dialog);
+        room = dialog->bar()->maxLength();
+        length = dialog->bar()->length();
+        handle = dialog->bar()->height();
+        dialog->reject();
+    });
+    f.action("trueSize")->trigger();
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+    QVERIFY2(length > 0 && room > length, qPrintable(QStringLiteral("%1 in %2").arg(length).arg(room)));
+    QVERIFY(handle >= 48);
 }
 
 // A control reached by the keyboard is scrolled into view, wherever it lies in the content.

@@ -450,7 +450,8 @@ void TestPreviewForm::actionGroupsByConcern_data()
     QTest::addColumn<QStringList>("tools");
     QTest::addColumn<QStringList>("page");
     QTest::newRow("all") << int(kAllPreviewButtons.toInt())
-                         << QStringList{"pbPrint", "pbLoad", "pbSave", "pbExport"} << QStringList{"zoomOut", "zoomIn"}
+                         << QStringList{"pbPrint", "pbLoad", "pbSave", "pbExport"}
+                         << QStringList{"zoomOut", "zoomIn", "trueSize"}
                          << QStringList{"navFirst", "navPrevious", "navNext", "navLast"}
                          << QStringList{"toolHand", "toolZoom"}
                          << QStringList{"pbFind", "findNext", "pbOutline", "pbPageSetup", "gridSettings", "worksheet", "pbEdit"};
@@ -486,13 +487,13 @@ void TestPreviewForm::actionGroupsByConcern()
     QCOMPARE(names(a.navigation), navigation);
     QCOMPARE(names(a.tools), tools);
     QCOMPARE(names(a.page), page);
-    QCOMPARE(names(a.window), QStringList{"close"});
+    QCOMPARE(names(a.window), (QStringList{"board", "close"}));
     QCOMPARE(a.tools->exclusionPolicy(), QActionGroup::ExclusionPolicy::Exclusive);
     for (QActionGroup *group : {a.file, a.zoom, a.navigation, a.page, a.window})
         QCOMPARE(group->exclusionPolicy(), QActionGroup::ExclusionPolicy::None);
     QCOMPARE(form.QWidget::actions(), a.all());
     // A button left out leaves no action behind under its name either.
-    for (const char *name : {"pbPrint", "pbLoad", "pbSave", "pbExport", "zoomIn", "navNext", "toolHand", "pbFind",
+    for (const char *name : {"pbPrint", "pbLoad", "pbSave", "pbExport", "zoomIn", "trueSize", "navNext", "toolHand", "pbFind",
                              "findNext", "pbOutline", "pbPageSetup", "gridSettings", "worksheet", "pbEdit"}) {
         const bool offered = (file + zoom + navigation + tools + page).contains(QLatin1String(name));
         QCOMPARE(form.findChild<QAction *>(QLatin1String(name)) != nullptr, offered);

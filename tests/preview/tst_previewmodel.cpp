@@ -13,6 +13,8 @@
 
 #include <QTest>
 
+#include <limits>
+
 namespace {
 const QSizeF kA4(210.0 * units::kLayoutUnitsPerMm, 297.0 * units::kLayoutUnitsPerMm);   // 793.70 x 1122.52
 
@@ -43,6 +45,7 @@ private slots:
     void zoomSteps();
     void fits_data();
     void fits();
+    void sheetsAtTrueSize();
     void zoomText_data();
     void zoomText();
     void sheetsAt100Percent();
@@ -102,23 +105,64 @@ void TestPreviewModel::zoomSteps()
 void TestPreviewModel::fits_data()
 {
     QTest::addColumn<QSize>("viewport");
+    QTest::addColumn<double>("factor");   // the screen's logical pixels per layout unit at 100 %
     QTest::addColumn<double>("width");
     QTest::addColumn<double>("page");
     const int m = PreviewLayout::kDeskMargin;
     // The sheet exactly fills the room left by the desk margins at 100 %.
-    QTest::newRow("exact fit at 100 %") << QSize(qRound(kA4.width()) + 2 * m, 2000)
+    QTest::newRow("exact fit at 100 %") << QSize(qRound(kA4.width()) + 2 * m, 2000) << 1.0
                                         << (qRound(kA4.width()) / kA4.width()) << (qRound(kA4.width()) / kA4.width());
     QTest::newRow("height limits the whole page")
-        << QSize(1000, 600) << (1000 - 2.0 * m) / kA4.width() << (600 - 2.0 * m) / kA4.height();
-    QTest::newRow("tiny viewport stops at 25 %") << QSize(50, 50) << 0.25 << 0.25;
-    QTest::newRow("huge viewport stops at 400 %") << QSize(10000, 10000) << 4.0 << 4.0;
+        << QSize(1000, 600) << 1.0 << (1000 - 2.0 * m) / kA4.width() << (600 - 2.0 * m) / kA4.height();
+    QTest::newRow("tiny viewport stops at 25 %") << QSize(50, 50) << 1.0 << 0.25 << 0.25;
+    QTest::newRow("huge viewport stops at 400 %") << QSize(10000, 10000) << 1.0 << 4.0 << 4.0;
+    // A measured 75" 4K board: 2.3128 px/mm, so 100 % is 0.6119 of 96 dpi; the fits count in true size.
+    const double board = 2.3128 / units::kLayoutUnitsPerMm;
+    QTest::newRow("measured board: the sheet at true size fills the width")
+        << QSize(qRound(kA4.width() * board) + 2 * m, 3000) << board
+        << (qRound(kA4.width() * board) / (kA4.width() * board)) << (qRound(kA4.width() * board) / (kA4.width() * board));
+    QTest::newRow("measured board, a tall viewport") << QSize(1000, 2100) << board
+                                                     << (1000 - 2.0 * m) / (kA4.width() * board)
+                                                     << (1000 - 2.0 * m) / (kA4.width() * board);
+    QTest::newRow("measured laptop at 200 %: 400 % at most") << QSize(10000, 10000) << 0.736 << 4.0 << 4.0;
 }
 
 void TestPreviewModel::fits()
 {
     QFETCH(QSize, viewport);
-    QTEST(PreviewLayout::fitWidth(kA4, viewport), "width");
-    QTEST(PreviewLayout::fitPage(kA4, viewport), "page");
+    QFETCH(double, factor);
+    if (factor == 1.0) {
+        QTEST(PreviewLayout::fitWidth(kA4, viewport), "width");
+        QTEST(PreviewLayout::fitPage(kA4, viewport), "page");
+    }
+    QTEST(PreviewLayout::fitWidth(kA4, viewport, factor), "width");
+    QTEST(PreviewLayout::fitPage(kA4, viewport, factor), "page");
+}
+
+// On a measured screen the sheets are laid out at zoom x factor, and positions on the sheet come
+// back the same.
+void TestPreviewModel::sheetsAtTrueSize()
+{
+    PreviewLayout layout;
+    layout.setSheets({kA4, kA4});
+    layout.setViewportWidth(1200);
+    layout.setScreenFactor(2.3128 / units::kLayoutUnitsPerMm);
+    const int m = PreviewLayout::kDeskMargin;
+    // 210 mm at 2.3128 px/mm: 485.69, so 486 pixels.
+    QCOMPARE(layout.sheetRect(0).size(), QSize(486, 687));
+    QCOMPARE(layout.sheetRect(1).top(), m + 687 + m);
+    QCOMPARE(layout.zoom(), 1.0);
+    const QPointF spot(300.5, 700.25);
+    const auto back = layout.toSheet(layout.fromSheet(1, spot).toPoint());
+    QVERIFY(back && back->first == 1);
+    QVERIFY(std::abs(back->second.x() - spot.x()) < 2 && std::abs(back->second.y() - spot.y()) < 2);
+    layout.setZoom(2.0);
+    QCOMPARE(layout.sheetRect(0).size(), QSize(971, 1374));
+    // Nonsense from outside is kept within reason.
+    layout.setScreenFactor(std::numeric_limits<double>::quiet_NaN());
+    QCOMPARE(layout.screenFactor(), 1.0);
+    layout.setScreenFactor(1e9);
+    QCOMPARE(layout.screenFactor(), 16.0);
 }
 
 void TestPreviewModel::zoomText_data()
