@@ -1,18 +1,22 @@
 #pragma once
 
 #include "griddescription.h"
+#include "shape.h"
 #include "views.h"
 
 #include <QRectF>
 #include <vector>
 
-/// A grid on the sheet: its description and the region it is fitted into.
+/// A grid on the sheet: its description, the region it is fitted into and the shapes drawn on it.
 struct GridLayer
 {
     quint32 Id = 0;                    ///< stable within its page, kept through rebuilds
     grid::Description Grid;            ///< settings, and the sheet's paper
     QRectF RegionMm;                   ///< sheet mm from the sheet's corner; the whole sheet for a full-page grid
     std::vector<PageObject> Objects;   ///< built from Grid in RegionMm; layout units from the page origin
+    std::vector<Shape> Shapes;         ///< drawn on the lattice, in steps from its origin point
+    std::vector<PageObject> Under;     ///< built from Shapes: polygons' tints, drawn before Objects
+    std::vector<PageObject> Over;      ///< built from Shapes: strokes, points and labels, drawn after Objects
 
     friend bool operator==(const GridLayer &, const GridLayer &) = default;
 };
