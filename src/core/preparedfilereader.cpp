@@ -93,7 +93,7 @@ private:
     bool readFields(const QJsonObject &json, TfrxMemoView &memo);
     bool readFields(const QJsonObject &json, TfrxPolyLineView &line);
     bool readShapes(const QJsonObject &layerJson, int pageNumber, int layerNumber, GridLayer &layer);
-    bool readShape(const QJsonValue &value, bool triangular, Shape &shape);
+    bool readShape(const QJsonValue &value, Shape &shape);
     bool readPointPairs(const QJsonValue &value, int most, double bound, std::vector<QPointF> &out);
     bool countPoints(qsizetype points);
     bool readView(const QJsonObject &object, ViewBase &view, double minHeight = 0.0);
@@ -416,13 +416,12 @@ bool Reader::readShapes(const QJsonObject &layerJson, int pageNumber, int layerN
                         .arg(m_shapesOnPage + array.size())
                         .arg(shapes::kMaxShapesPerPage));
     m_shapesOnPage += int(array.size());
-    const bool triangular = grid::isTriangular(layer.Grid.kind);
     layer.Shapes.reserve(std::size_t(array.size()));
     int shapeNumber = 0;
     for (const QJsonValue &value : array) {
         m_where = QStringLiteral("%1. sayfa, %2. ızgara katmanı, %3. şekil").arg(pageNumber).arg(layerNumber).arg(++shapeNumber);
         Shape shape;
-        if (!readShape(value, triangular, shape))
+        if (!readShape(value, shape))
             return false;
         layer.Shapes.push_back(std::move(shape));
     }
@@ -430,7 +429,7 @@ bool Reader::readShapes(const QJsonObject &layerJson, int pageNumber, int layerN
     return true;
 }
 
-bool Reader::readShape(const QJsonValue &value, bool triangular, Shape &shape)
+bool Reader::readShape(const QJsonValue &value, Shape &shape)
 {
     if (!value.isObject())
         return fail(QStringLiteral("bir JSON nesnesi olmalı."));
@@ -488,7 +487,7 @@ bool Reader::readShape(const QJsonValue &value, bool triangular, Shape &shape)
         || !named("Weight", shapes::weightFromId, shape.Weight, "ince ya da kalin") || !flag("Dashed", shape.Dashed)
         || !flag("Arrow", shape.Arrow) || !flag("Filled", shape.Filled) || !flag("Answer", shape.Answer))
         return false;
-    if (const Status valid = shapes::check(shape, triangular); !valid)
+    if (const Status valid = shapes::check(shape); !valid)
         return fail(valid.error());
     return true;
 }

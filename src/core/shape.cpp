@@ -159,7 +159,7 @@ QString nextLabel(const std::vector<Shape> &shapes)
     }
 }
 
-Status check(const Shape &shape, bool triangular)
+Status check(const Shape &shape)
 {
     const KindRow &row = rowOf(shape.Kind);
     const bool pen = shape.Kind == Kind::Pen;
@@ -182,9 +182,6 @@ Status check(const Shape &shape, bool triangular)
                             .arg(p.u)
                             .arg(p.row)
                             .arg(kMaxStep));
-        const bool onLattice = triangular ? (p.u - p.row) % 2 == 0 : p.u % 2 == 0;
-        if (!onLattice)
-            return fail(QStringLiteral("\"Points\" alanındaki (%1, %2) noktası bir ızgara noktası değil.").arg(p.u).arg(p.row));
     }
     for (const QPointF &p : shape.PenPoints)
         if (!finiteStep(p))

@@ -79,11 +79,11 @@ PageColor tint(Colour colour);
 /// The next automatic point label after the labels in use: "A" ... "Z", then "A1", "B1", ...
 QString nextLabel(const std::vector<Shape> &shapes);
 
-/// Whether the shape can be held on a lattice of this shape: its kind's number of points, steps
-/// within kMaxStep (finite for a pen) and of the lattice's parity (u even on the square lattice,
-/// of row's parity on the triangular one), a text within kMaxTextLength without control
-/// characters, only the flags its kind has; or a Turkish message that names the field.
-Status check(const Shape &shape, bool triangular);
+/// Whether the shape can be held: its kind's number of points, steps within kMaxStep (finite for
+/// a pen), a text within kMaxTextLength without control characters, only the flags its kind has;
+/// or a Turkish message that names the field. A step of the other lattice's parity (odd u on the
+/// square lattice, after the grid's kind changed) is held but not drawn: fits() says so.
+Status check(const Shape &shape);
 
 /// The lattice point of the fitted lattice a step from its origin lands on; none when it lies off
 /// the lattice.

@@ -1416,9 +1416,10 @@ void TestPreparedFile::hostileShapesRefused_data()
     QTest::newRow("far off the lattice")
         << layeredFile(shapeJson(polygonJson("Points", QJsonArray{QJsonArray{0, 0}, QJsonArray{1e9, 0}, QJsonArray{4, 2}})))
         << "-4000 ile 4000 arasında olmalı";
+    // Of the other lattice's parity (the grid's kind changed): kept, not drawn.
     QTest::newRow("between the dots")
         << layeredFile(shapeJson(polygonJson("Points", QJsonArray{QJsonArray{0, 0}, QJsonArray{3, 0}, QJsonArray{4, 2}})))
-        << "(3, 0) noktası bir ızgara noktası değil";
+        << QString();
     QTest::newRow("off this sheet's lattice, kept")
         << layeredFile(shapeJson(polygonJson("Points", QJsonArray{QJsonArray{0, 0}, QJsonArray{3000, 0}, QJsonArray{4, 2}})))
         << QString();

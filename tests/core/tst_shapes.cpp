@@ -192,85 +192,88 @@ private slots:
     void check_data()
     {
         QTest::addColumn<Shape>("shape");
-        QTest::addColumn<bool>("triangular");
         QTest::addColumn<QString>("expected");   // empty when held
         Shape point;
         point.Points = {{2, 1}};
         point.Text = QStringLiteral("A");
-        QTest::newRow("labelled point") << point << false << QString();
-        Shape odd = point;
-        odd.Points = {{1, 0}};
-        QTest::newRow("odd u on the square lattice") << odd << false << "bir ızgara noktası değil";
-        QTest::newRow("odd u on an odd triangular row") << [] {
-            Shape s;
-            s.Points = {{1, 1}};
-            return s;
-        }() << true << QString();
-        QTest::newRow("u against the row's parity") << [] {
-            Shape s;
-            s.Points = {{2, 1}};
-            return s;
-        }() << true << "bir ızgara noktası değil";
+        QTest::newRow("labelled point") << point << QString();
         Shape far = point;
         far.Points = {{2 * shapes::kMaxStep, 0}};
-        QTest::newRow("far off") << far << false << "ızgaranın dışında";
+        QTest::newRow("far off") << far << "ızgaranın dışında";
         Shape segment;
         segment.Kind = shapes::Kind::Segment;
         segment.Points = {{0, 0}};
-        QTest::newRow("segment of one point") << segment << false << "\"Points\" alanı: doğru parçası şeklinde 2 nokta";
+        QTest::newRow("segment of one point") << segment << "\"Points\" alanı: doğru parçası şeklinde 2 nokta";
         segment.Points = {{0, 0}, {2, 2}};
         segment.Arrow = true;
-        QTest::newRow("arrow on a segment") << segment << false << QString();
-        QTest::newRow("two-point polygon") << polygon({{0, 0}, {2, 0}}) << false << "3 ile 2000 arasında";
+        QTest::newRow("arrow on a segment") << segment << QString();
+        QTest::newRow("two-point polygon") << polygon({{0, 0}, {2, 0}}) << "3 ile 2000 arasında";
         Shape filledSegment = segment;
         filledSegment.Filled = true;
-        QTest::newRow("filled segment") << filledSegment << false << "\"Filled\"";
+        QTest::newRow("filled segment") << filledSegment << "\"Filled\"";
         Shape arrowPolygon = polygon({{0, 0}, {2, 0}, {2, 2}});
         arrowPolygon.Arrow = true;
-        QTest::newRow("arrow on a polygon") << arrowPolygon << false << "\"Arrow\"";
+        QTest::newRow("arrow on a polygon") << arrowPolygon << "\"Arrow\"";
         Shape text;
         text.Kind = shapes::Kind::Text;
         text.Points = {{0, 0}};
         text.Text = QStringLiteral("Alan = ?");
-        QTest::newRow("text label") << text << false << QString();
+        QTest::newRow("text label") << text << QString();
         Shape escape = text;
         escape.Text = QStringLiteral("a\x1b]0;x\x07");
-        QTest::newRow("control characters") << escape << false << "denetim karakteri";
+        QTest::newRow("control characters") << escape << "denetim karakteri";
         Shape bidi = text;
         bidi.Text = QStringLiteral("abc\u202edef");
-        QTest::newRow("bidirectional override") << bidi << false << "denetim karakteri";
+        QTest::newRow("bidirectional override") << bidi << "denetim karakteri";
         Shape longText = text;
         longText.Text = QString(shapes::kMaxTextLength + 1, QLatin1Char('x'));
-        QTest::newRow("text too long") << longText << false << "çok uzun (201 karakter)";
+        QTest::newRow("text too long") << longText << "çok uzun (201 karakter)";
         Shape empty = text;
         empty.Text = QStringLiteral("  ");
-        QTest::newRow("empty text label") << empty << false << "boş olamaz";
+        QTest::newRow("empty text label") << empty << "boş olamaz";
         Shape labelledSegment = segment;
         labelledSegment.Text = QStringLiteral("x");
-        QTest::newRow("text on a segment") << labelledSegment << false << "\"Text\"";
+        QTest::newRow("text on a segment") << labelledSegment << "\"Text\"";
         Shape pen;
         pen.Kind = shapes::Kind::Pen;
         pen.PenPoints = {{0.3, 0.2}, {1.7, -2.25}};
-        QTest::newRow("pen stroke") << pen << true << QString();
+        QTest::newRow("pen stroke") << pen << QString();
         Shape nanPen = pen;
         nanPen.PenPoints.push_back({std::nan(""), 0});
-        QTest::newRow("pen point not a number") << nanPen << false << "ızgaranın dışında bir kalem noktası";
+        QTest::newRow("pen point not a number") << nanPen << "ızgaranın dışında bir kalem noktası";
         Shape penWithSteps = pen;
         penWithSteps.Points = {{0, 0}};
-        QTest::newRow("pen with lattice points") << penWithSteps << false << "ondalık sayı çiftleridir";
+        QTest::newRow("pen with lattice points") << penWithSteps << "ondalık sayı çiftleridir";
     }
     void check()
     {
         QFETCH(Shape, shape);
-        QFETCH(bool, triangular);
         QFETCH(QString, expected);
-        const Status held = shapes::check(shape, triangular);
+        const Status held = shapes::check(shape);
         if (expected.isEmpty()) {
             QVERIFY2(held.ok(), qPrintable(held.error()));
             return;
         }
         QVERIFY(!held.ok());
         QVERIFY2(held.error().contains(expected), qPrintable(held.error()));
+    }
+
+    // Steps of the other lattice's parity (the grid's kind changed from square to triangular or
+    // back) are kept, but not drawn: they name no lattice point.
+    void otherParityKeptNotDrawn()
+    {
+        Shape oddU;
+        oddU.Points = {{1, 1}};
+        QVERIFY(shapes::check(oddU).ok());
+        const PreparedPage square = pageWith(describe(grid::Kind::Square, 10), {oddU});
+        QCOMPARE(square.Layers.front().Shapes.size(), std::size_t(1));
+        QVERIFY(square.Layers.front().Over.empty());
+        QVERIFY(!shapes::fits(oddU, gridlayers::latticeOf(square.Layers.front())));
+        const PreparedPage triangular = pageWith(describe(grid::Kind::Isometric, 10), {oddU});
+        QCOMPARE(triangular.Layers.front().Over.size(), std::size_t(1));
+        Shape evenOnOddRow;
+        evenOnOddRow.Points = {{2, 1}};
+        QVERIFY(!shapes::fits(evenOnOddRow, gridlayers::latticeOf(triangular.Layers.front())));
     }
 
     void nextLabel()
@@ -334,6 +337,20 @@ private slots:
         QVERIFY(painter.end());
 
         const grid::Lattice lattice = gridlayers::latticeOf(page.Layers.front());
+        // Each vertex is drawn within a pixel of its dot's centre, both rounded as the device does.
+        const auto &stroke = std::get<TfrxPolyLineView>(page.Layers.front().Over.front());
+        QCOMPARE(stroke.Points.size(), triangle.Points.size());
+        for (std::size_t i = 0; i < stroke.Points.size(); ++i) {
+            const QPointF vertex(units::toDevicePixel(params.origin.x(), stroke.Left + stroke.Points[i].x(), params.scaleX) + 0.5,
+                                 units::toDevicePixel(params.origin.y(), stroke.Top + stroke.Points[i].y(), params.scaleY) + 0.5);
+            double nearest = 1e9;
+            for (const PageObject &object : page.Layers.front().Objects) {
+                const DeviceBox b = deviceBox(viewOf(object), params);
+                const QPointF centre((b.X + b.X1 + 1) / 2.0, (b.Y + b.Y1 + 1) / 2.0);
+                nearest = std::min(nearest, std::hypot(centre.x() - vertex.x(), centre.y() - vertex.y()));
+            }
+            QVERIFY2(nearest <= 1.0, qPrintable(QString::number(nearest)));
+        }
         const QColor red(0xd3, 0x2f, 0x2f);
         for (const shapes::Step &step : triangle.Points) {
             const QPointF mm = shapes::sheetMm(lattice, QPointF(step.u, step.row));
