@@ -6,16 +6,25 @@
 // A worksheet of 6 x 6 framed, numbered panels under a header is repainted the same way
 // against the same floor; "frames" is its time over one frame of a 60 Hz screen (at most 1).
 // The worksheet dialog's sample drawing that sheet anew (after each change of the settings) is
-// measured against the sample drawing the template page.
+// measured against the sample drawing the template page. The recovery copy of unsaved pages (the
+// densest page, a class of 30 sheets) is timed against the template page's copy, and one undo and
+// redo of a class's sheets with the view following against the same on two template pages;
+// "frames" says how much of a 60 Hz frame each takes from the window.
 
 #include "benchsupport.h"
 #include "gridsample.h"
+#include "pagedocument.h"
 #include "pageview.h"
+#include "recoverystore.h"
 #include "report.h"
 #include "templates.h"
 #include "worksheet.h"
 
 #include <QApplication>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <chrono>
 
 namespace {
 
@@ -34,8 +43,7 @@ struct View
 {
     View(std::vector<PreparedPage> shown, bool fitPage) : pages(std::move(shown))
     {
-        view.setPages(&pages);
-        view.pagesChanged();
+        view.setDocument(&document);
         view.resize(1906, 1019);
         view.show();
         if (fitPage)
@@ -52,6 +60,7 @@ struct View
         return cpuSeconds() - start;
     }
     std::vector<PreparedPage> pages;
+    PageDocument document{pages};
     PreviewPageView view;
 };
 
@@ -142,7 +151,85 @@ void BM_WorksheetSample(benchmark::State &state)
     state.counters["ratio"] = realSeconds / floorSeconds;
 }
 
+std::vector<PreparedPage> classOf(int pupils)
+{
+    worksheet::Design design;
+    design.rows = 6;
+    design.columns = 6;
+    design.decorations = {true, true, panellayout::AnswerLine::Below};
+    design.title = QStringLiteral("Çalışma kâğıdı");
+    design.fields = {QStringLiteral("Ad Soyad"), QStringLiteral("Sınıf"), QStringLiteral("No"), QStringLiteral("Tarih")};
+    for (int i = 1; i <= pupils; ++i)
+        design.names << QStringLiteral("Öğrenci %1").arg(i);
+    Result<std::vector<PreparedPage>> pages = worksheet::build(design);
+    if (!pages)
+        qFatal("%s", qPrintable(pages.error()));
+    return std::move(pages).value();
+}
+
+double wallSeconds()
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// The recovery copy the preview writes on the window's thread every 30 s while pages are unsaved: the
+// densest page (0) or a class of 30 worksheet sheets (1), against the template page's copy.
+void BM_RecoveryCopy(benchmark::State &state)
+{
+    const std::vector<PreparedPage> pages = state.range(0) == 0
+                                                ? std::vector<PreparedPage>{densest(grid::Kind::Square)}
+                                                : classOf(30);
+    const std::vector<PreparedPage> floorPages{templatePage()};
+    QTemporaryDir dir;
+    const RecoveryStore real(dir.filePath(QStringLiteral("real")), 1), floor(dir.filePath(QStringLiteral("floor")), 1);
+    double realSeconds = 0, floorSeconds = 0;
+    for (auto _ : state) {
+        double start = wallSeconds();
+        if (!real.write(pages))
+            qFatal("the copy was not written");
+        realSeconds += wallSeconds() - start;
+        start = wallSeconds();
+        if (!floor.write(floorPages))
+            qFatal("the copy was not written");
+        floorSeconds += wallSeconds() - start;
+    }
+    const double n = double(state.iterations());
+    state.counters["copy_ms"] = realSeconds / n * 1e3;
+    state.counters["template_ms"] = floorSeconds / n * 1e3;
+    state.counters["ratio"] = realSeconds / floorSeconds;
+    state.counters["frames"] = realSeconds / n * 1e3 / kFrameMs;
+    state.counters["bytes"] = double(QFileInfo(real.path()).size());
+}
+
+// One undo and one redo of "Çalışma kâğıdı" putting a class of 30 sheets in place of one page,
+// with the page view following, against the same on the template page.
+void BM_UndoRedo(benchmark::State &state)
+{
+    View real({templatePage()}, true), floor({templatePage()}, true);
+    real.document.replaceAll(classOf(30), PageDocument::Edit::Worksheet, ShownPages());
+    floor.document.replaceAll({templatePage(), templatePage()}, PageDocument::Edit::Worksheet, ShownPages());
+    double realSeconds = 0, floorSeconds = 0;
+    for (auto _ : state) {
+        double start = cpuSeconds();
+        real.document.undoStack()->undo();
+        real.document.undoStack()->redo();
+        realSeconds += cpuSeconds() - start;
+        start = cpuSeconds();
+        floor.document.undoStack()->undo();
+        floor.document.undoStack()->redo();
+        floorSeconds += cpuSeconds() - start;
+    }
+    const double n = double(state.iterations());
+    state.counters["undo_redo_ms"] = realSeconds / n * 1e3;
+    state.counters["template_ms"] = floorSeconds / n * 1e3;
+    state.counters["ratio"] = realSeconds / floorSeconds;
+    state.counters["frames"] = realSeconds / n * 1e3 / kFrameMs;
+}
+
 } // namespace
+
+BENCHMARK(BM_RecoveryCopy)->ArgNames({"class30"})->Args({0})->Args({1})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UndoRedo)->Unit(benchmark::kMillisecond);
 
 BENCHMARK(BM_WorksheetRepaint)
     ->ArgNames({"kind", "fit_page"})

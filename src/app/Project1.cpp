@@ -2,6 +2,9 @@
 #include "Unit1.h"
 #include "application.h"
 #include "lazypreviewhost.h"
+#include "recoverystore.h"
+
+#include <QTimer>
 
 #include <cstdio>
 
@@ -30,5 +33,7 @@ int main(int argc, char *argv[])
     LazyPreviewHost previewHost(&Form1);
     Form1.SetPreviewHost(&previewHost);
     Form1.show();
+    // Once the window is up: pages a preview left unsaved when the program last ended unasked.
+    QTimer::singleShot(0, &Form1, [&Form1] { Form1.OfferRecovery(RecoveryStore()); });
     return app.exec();
 }

@@ -201,7 +201,7 @@ QString worksheetUsageText()
                "Çalışma kâğıdı (--grid ile; bir sayfada birden çok ızgara, üst bilgi, öğrenci başına bir sayfa):\n"
                "  --layout SxS        ızgaraları SATIRxSÜTUN dizer, her biri 1-%1 (ör. 2x2); hepsi aynı boyda\n"
                "  --range X1:X2,Y1:Y2 her ızgara bu koordinat aralığını tam kaplar (ör. -5:5,-5:5; uçlar %2..%3,\n"
-               "                      0'a göre simetrik); --axes ve --numbers'ı kendisi açar; sığdığı kadar ızgara\n"
+               "                      0'ı içerir; 0:10 birinci bölge); --axes ve --numbers'ı kendisi açar; sığdığı kadar ızgara\n"
                "  --dots NxM          noktalı ızgarada N x M noktalık diziler (geometri tahtası), %4-%5; sığdığı kadar\n"
                "  --gutter UZUNLUK    ızgaralar arası boşluk, 0-%6 mm (varsayılan %7 mm)\n"
                "  --frame             her ızgarayı çerçeveler\n"

@@ -2,7 +2,7 @@
 
 #include "griddescription.h"
 #include "gridkinds.h"
-#include "gridlatticepoint.h"
+#include "gridlattice.h"
 #include "report.h"
 #include "result.h"
 
@@ -79,7 +79,10 @@ Lattice fit(const Description &description);
 /// region's centre. Where the axes' ticks or arrowheads would reach past the lattice (its origin on
 /// an edge) the lattice keeps room for them too, so nothing is drawn outside the region. The ruler
 /// is ignored. The description's paper fields still give the sheet. Ranges are not checked.
-Lattice fit(const Description &description, const QRectF &regionMm);
+/// With a range the lattice is exactly that coordinate plane (range steps across and down, the
+/// axes crossing at its 0) centred in the region, with room for its numbers wherever the axes lie;
+/// not valid() where the region cannot hold it all.
+Lattice fit(const Description &description, const QRectF &regionMm, std::optional<Range> range = std::nullopt);
 
 /// The sheet as it lies (landscape swapped), in mm; invalid for an unknown paper code.
 QSizeF sheetSize(const Description &description);
@@ -117,9 +120,10 @@ Result<PreparedPage> buildPage(const Description &description);
 /// page's top-left margin corner, sheet mm). No ink outside regionMm: numbers that would cross the
 /// region less the margin are left out. The ruler is never drawn in a region: it is ignored, not
 /// refused. Fails like validate (ranges, too dense, no cell fits), and with Field::Size for a
-/// region that is empty or not inside the sheet.
+/// region that is empty or not inside the sheet, or cannot hold the range (see fit).
 Result<std::vector<PageObject>> buildObjects(const Description &description, const QRectF &regionMm,
-                                             QPointF pageOriginMm, Field *field = nullptr);
+                                             QPointF pageOriginMm, Field *field = nullptr,
+                                             std::optional<Range> range = std::nullopt);
 
 /// The description of the page's first grid layer; for a page without layers the nearest description
 /// (square or isometric dots at the page's dot pitch, A4, the largest of its margins).

@@ -39,4 +39,24 @@ struct Description
     friend bool operator==(const Description &, const Description &) = default;
 };
 
+/// A coordinate plane's extent in lattice steps: x from x1 to x2 (pitches), y from y1 to y2
+/// (rows), 0 inside both; the axes cross at 0.
+struct Range
+{
+    int x1 = -5;
+    int x2 = 5;
+    int y1 = -5;
+    int y2 = 5;
+
+    friend bool operator==(const Range &, const Range &) = default;
+};
+
+/// A point of a lattice: u in half pitches from its left edge, row from the top.
+struct LatticePoint
+{
+    int u = 0;
+    int row = 0;
+    friend bool operator==(const LatticePoint &, const LatticePoint &) = default;
+};
+
 } // namespace grid

@@ -84,9 +84,9 @@ Lattice fit(const Description &description)
     return fitWithNumbers(description, sheetRect(description)).lattice;
 }
 
-Lattice fit(const Description &description, const QRectF &regionMm)
+Lattice fit(const Description &description, const QRectF &regionMm, std::optional<Range> range)
 {
-    return fitRegion(withoutRuler(description), regionMm).lattice;
+    return fitRegion(withoutRuler(description), regionMm, range).lattice;
 }
 
 } // namespace grid
@@ -95,7 +95,8 @@ namespace grid::detail {
 
 // The lattice fitted inside the region less the margins (and the ruler's room) less reachX at the
 // sides and reachY at the top and bottom, centred in the region.
-Lattice fitInside(const Description &description, const QRectF &region, double reachX, double reachY)
+Lattice fitInside(const Description &description, const QRectF &region, double reachX, double reachY,
+                  std::optional<Range> range)
 {
     Lattice lattice;
     lattice.pitchMm = description.pitchMm;
@@ -111,10 +112,25 @@ Lattice fitInside(const Description &description, const QRectF &region, double r
         lattice.columns = int(std::min(1e6, std::floor(width / lattice.pitchMm + kSlack))) + 1;
         lattice.rows = int(std::min(1e6, std::floor(height / lattice.rowStepMm + kSlack))) + 1;
     }
+    if (range) {
+        // A coordinate plane is exactly its range, or nothing where the region cannot hold it.
+        const int columns = range->x2 - range->x1 + 1, rows = range->y2 - range->y1 + 1;
+        const bool holdsZero = range->x1 <= 0 && range->x2 >= 0 && range->y1 <= 0 && range->y2 >= 0;
+        const bool fits = holdsZero && lattice.columns >= columns && lattice.rows >= rows;
+        lattice.columns = fits ? columns : 0;
+        lattice.rows = fits ? rows : 0;
+    }
     lattice.left = region.left() + (region.width() - (lattice.columns - 1) * lattice.pitchMm) / 2;
     lattice.top = region.top() + (region.height() - (lattice.rows - 1) * lattice.rowStepMm) / 2;
     if (!lattice.valid())
         return lattice;
+    if (range) {
+        lattice.originU = -2 * range->x1;
+        lattice.originRow = range->y2;
+        if (!lattice.holds(lattice.originU, lattice.originRow))
+            lattice.columns = lattice.rows = 0;
+        return lattice;
+    }
 
     // The point nearest the region's centre (the lattice's own); ties go to the upper, then the left one.
     const double cu = lattice.lastU() / 2.0, cr = (lattice.rows - 1) / 2.0;
@@ -140,16 +156,18 @@ Lattice fitInside(const Description &description, const QRectF &region, double r
 // axis' at the bottom. The style is chosen on the lattice without that room; the roomier one
 // holds no more steps, so it still fits. Where that room leaves less than a cell, numbers that
 // would cross the margins are left out instead. extraX and extraY widen the ink's reach.
-Fitted fitWithNumbers(const Description &description, const QRectF &region, double extraX, double extraY)
+Fitted fitWithNumbers(const Description &description, const QRectF &region, double extraX, double extraY,
+                      std::optional<Range> range)
 {
     const double ink = inkReachMm(description);
-    Fitted fitted{fitInside(description, region, ink + extraX, ink + extraY), {}};
+    Fitted fitted{fitInside(description, region, ink + extraX, ink + extraY, range), {}};
     // Axes with more ticks than a page may hold objects make a page refused anyway: not numbered.
     if (!fitted.lattice.valid() || !description.axes || !description.numbers
         || qint64(fitted.lattice.columns) + fitted.lattice.rows > drawcost::kMaxObjectsPerPage)
         return fitted;
     fitted.style = chooseStyle(description, fitted.lattice);
     const AxesPlan plan = planAxes(description, fitted.lattice, fitted.style);
+    const Lattice &l = fitted.lattice;
     double reachX = ink + extraX, reachY = ink + extraY;
     for (const AxisNumber &n : plan.numbers) {
         const QRectF box = plan.box(n);
@@ -157,8 +175,16 @@ Fitted fitWithNumbers(const Description &description, const QRectF &region, doub
             reachX = std::max(reachX, box.width() / 2);
         else if (n.axis == AxisNumber::Axis::Y)
             reachY = std::max(reachY, box.bottom() - n.ink.center().y());
+        // A plane's axes may lie on its lattice's edge, the y axis' numbers left of the lattice or
+        // the x axis' below it: room for all of each. Its lattice keeps its size, so this is exact.
+        if (range) {
+            reachX = std::max({reachX, l.x(0) - box.left(), box.right() - l.x(l.lastU())});
+            reachY = std::max({reachY, l.y(0) - box.top(), box.bottom() - l.y(l.rows - 1)});
+        }
     }
-    if (const Lattice roomy = fitInside(description, region, reachX, reachY); roomy.valid())
+    // A plane without its numbers' room has none; another lattice then keeps the room it had and
+    // leaves out numbers that would cross the margins.
+    if (const Lattice roomy = fitInside(description, region, reachX, reachY, range); roomy.valid() || range)
         fitted.lattice = roomy;
     return fitted;
 }
@@ -175,9 +201,9 @@ QRectF innerRect(const Description &description, const QRectF &region)
 // In a region whose margin may be nothing, the axes' ticks and arrowheads (which reach past the
 // lattice when the origin lies on its edge) get room too: the lattice is refitted with their
 // overhang added to the ink's reach. The ruler is never drawn in a region.
-Fitted fitRegion(const Description &description, const QRectF &region)
+Fitted fitRegion(const Description &description, const QRectF &region, std::optional<Range> range)
 {
-    Fitted fitted = fitWithNumbers(description, region);
+    Fitted fitted = fitWithNumbers(description, region, 0, 0, range);
     if (!description.axes)
         return fitted;
     const QRectF inner = innerRect(description, region);
@@ -193,7 +219,7 @@ Fitted fitRegion(const Description &description, const QRectF &region)
             break;
         extraX += overX;
         extraY += overY;
-        fitted = fitWithNumbers(description, region, extraX, extraY);
+        fitted = fitWithNumbers(description, region, extraX, extraY, range);
     }
     fitted.lattice.columns = fitted.lattice.rows = 0;
     return fitted;

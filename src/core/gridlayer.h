@@ -5,6 +5,7 @@
 #include "views.h"
 
 #include <QRectF>
+#include <optional>
 #include <vector>
 
 /// A grid on the sheet: its description, the region it is fitted into and the shapes drawn on it.
@@ -14,6 +15,9 @@ struct GridLayer
     grid::Description Grid;            ///< settings, and the sheet's paper
     QRectF RegionMm;                   ///< sheet mm from the sheet's corner; the whole sheet for a full-page grid
     std::vector<PageObject> Objects;   ///< built from Grid in RegionMm; layout units from the page origin
+    /// A coordinate plane of exactly this range in lattice steps, centred in RegionMm, the axes
+    /// through its 0; none for the most whole cells that fit, the axes at the point nearest the centre.
+    std::optional<grid::Range> Range;
     std::vector<Shape> Shapes;         ///< drawn on the lattice, in steps from its origin point
     std::vector<PageObject> Under;     ///< built from Shapes: polygons' tints, drawn before Objects
     std::vector<PageObject> Over;      ///< built from Shapes: strokes, points and labels, drawn after Objects

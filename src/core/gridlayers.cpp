@@ -52,11 +52,11 @@ QPointF pageOriginMm(const PaperSettings &page)
 }
 
 Result<std::vector<PageObject>> buildObjects(const grid::Description &description, const QRectF &regionMm,
-                                             QPointF pageOriginMm)
+                                             QPointF pageOriginMm, std::optional<grid::Range> range)
 {
     // A grid over the whole sheet is the generated page's, the ruler included.
-    if (!isWholeSheet(description, regionMm))
-        return grid::buildObjects(description, regionMm, pageOriginMm);
+    if (range || !isWholeSheet(description, regionMm))
+        return grid::buildObjects(description, regionMm, pageOriginMm, nullptr, range);
     Result<PreparedPage> page = grid::buildPage(description);
     if (!page)
         return fail(page.error());
@@ -77,7 +77,7 @@ Result<std::vector<PageObject>> buildObjects(const grid::Description &descriptio
 
 Result<GridLayer> rebuilt(GridLayer layer, const PaperSettings &page)
 {
-    Result<std::vector<PageObject>> objects = gridlayers::buildObjects(layer.Grid, layer.RegionMm, pageOriginMm(page));
+    Result<std::vector<PageObject>> objects = gridlayers::buildObjects(layer.Grid, layer.RegionMm, pageOriginMm(page), layer.Range);
     if (!objects)
         return fail(objects.error());
     layer.Objects = std::move(objects).value();
@@ -87,7 +87,9 @@ Result<GridLayer> rebuilt(GridLayer layer, const PaperSettings &page)
 
 grid::Lattice latticeOf(const GridLayer &layer)
 {
-    return isWholeSheet(layer.Grid, layer.RegionMm) ? grid::fit(layer.Grid) : grid::fit(layer.Grid, layer.RegionMm);
+    if (!layer.Range && isWholeSheet(layer.Grid, layer.RegionMm))
+        return grid::fit(layer.Grid);
+    return grid::fit(layer.Grid, layer.RegionMm, layer.Range);
 }
 
 void buildShapes(GridLayer &layer, const PaperSettings &page)

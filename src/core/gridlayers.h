@@ -28,9 +28,10 @@ qint64 latticeObjectCount(const grid::Description &description, const QRectF &re
 
 /// The grid's objects fitted into the region, in layout units from pageOriginMm (the page's
 /// top-left margin corner): over the whole sheet those of grid::buildPage (the ruler included),
-/// else grid::buildObjects's. Fails as they do.
+/// else grid::buildObjects's (always theirs for a range, so the ruler is left out then). Fails as they do.
 Result<std::vector<PageObject>> buildObjects(const grid::Description &description, const QRectF &regionMm,
-                                             QPointF pageOriginMm);
+                                             QPointF pageOriginMm,
+                                             std::optional<grid::Range> range = std::nullopt);
 
 /// The paper the generator lays a page of the description on: the sheet as it lies (landscape
 /// when wide, a square sheet as the description chooses) and the description's margin on every
@@ -44,7 +45,7 @@ QPointF pageOriginMm(const PaperSettings &page);
 /// shapes' objects from its Shapes on the lattice fitted anew (shapes off that lattice not drawn).
 Result<GridLayer> rebuilt(GridLayer layer, const PaperSettings &page);
 
-/// The lattice the layer's grid is fitted to: grid::fit over the whole sheet, else in the region.
+/// The lattice the layer's grid is fitted to: grid::fit over the whole sheet, else in the region (and its range).
 grid::Lattice latticeOf(const GridLayer &layer);
 
 /// The layer with Under and Over built anew from its Shapes on its lattice and the page's paper.

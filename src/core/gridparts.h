@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <array>
+#include <optional>
 #include <vector>
 
 /// The grid code's own parts, shared by its files: the axes' plan and the fitting. Not for callers
@@ -86,11 +87,16 @@ struct Fitted
 
 /// The lattice fitted inside the region less the margins (and the ruler's room) less reachX at the
 /// sides and reachY at the top and bottom, centred in the region.
-Lattice fitInside(const Description &description, const QRectF &region, double reachX, double reachY);
+/// With a range, the lattice is exactly the range's with the axes at its 0, or not valid() where
+/// it does not fit.
+Lattice fitInside(const Description &description, const QRectF &region, double reachX, double reachY,
+                  std::optional<Range> range = std::nullopt);
 /// With room for the axes' numbers (see gridlattice.cpp); extraX and extraY widen the ink's reach.
-Fitted fitWithNumbers(const Description &description, const QRectF &region, double extraX = 0, double extraY = 0);
+Fitted fitWithNumbers(const Description &description, const QRectF &region, double extraX = 0, double extraY = 0,
+                      std::optional<Range> range = std::nullopt);
 /// Fitted into a region: with room for the axes' arrowheads and ticks too; the ruler ignored.
-Fitted fitRegion(const Description &description, const QRectF &region);
+Fitted fitRegion(const Description &description, const QRectF &region,
+                 std::optional<Range> range = std::nullopt);
 QRectF sheetRect(const Description &description);
 /// The region less the margins on every side: where a region's ink stays.
 QRectF innerRect(const Description &description, const QRectF &region);

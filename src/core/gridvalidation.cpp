@@ -50,7 +50,8 @@ struct Checked
 Checked fault(Field field, const QString &message) { return {fail(message), field}; }
 
 // The settings' ranges, then room for a cell: on the whole sheet (region null) or in the region.
-Checked checkSettings(const Description &description, const QRectF *region)
+Checked checkSettings(const Description &description, const QRectF *region,
+                      std::optional<Range> range = std::nullopt)
 {
     const auto outside = [](double v, double min, double max) { return !std::isfinite(v) || v < min || v > max; };
     if (!findKind(description.kind))
@@ -119,6 +120,19 @@ Checked checkSettings(const Description &description, const QRectF *region)
                                                        "boşluğunu ya da aralığı küçültün.")
                                             .arg(number(r.width()), number(r.height()), number(description.marginMm),
                                                  number(description.pitchMm)));
+        if (range) {
+            const QString extent = QStringLiteral("x %1..%2, y %3..%4").arg(range->x1).arg(range->x2).arg(range->y1).arg(range->y2);
+            if (!(range->x1 <= 0 && range->x2 >= 0 && range->y1 <= 0 && range->y2 >= 0 && range->x1 < range->x2
+                  && range->y1 < range->y2))
+                return fault(Field::Size, QStringLiteral("Koordinat aralığında ilk uç ikinciden küçük olmalı ve aralık "
+                                                         "0'ı içermeli (verilen: %1).")
+                                              .arg(extent));
+            if (!fitRegion(description, r, range).lattice.valid())
+                return fault(Field::Size, QStringLiteral("Koordinat aralığı (%1) sayılarıyla birlikte alana sığmıyor: "
+                                                         "alan %2 x %3 mm, aralık %4 mm.")
+                                              .arg(extent, number(r.width()), number(r.height()),
+                                                   number(description.pitchMm)));
+        }
         return {};
     }
     // The numbers' room at the lattice's edges is never what leaves no cell (see fitWithNumbers).
@@ -165,11 +179,13 @@ Status refuse(Field *field, Field which, const QString &message)
 
 // The grid's objects on `page` (whose paper is the description's): on the whole sheet when region
 // is null, else fitted into the region and laid out from origin. page.Objects receives them.
-Status generate(const Description &description, const QRectF *region, QPointF origin, PreparedPage &page, Field *field)
+Status generate(const Description &description, const QRectF *region, QPointF origin, PreparedPage &page, Field *field,
+                std::optional<Range> range = std::nullopt)
 {
-    if (const Checked checked = checkSettings(description, region); !checked.status)
+    if (const Checked checked = checkSettings(description, region, range); !checked.status)
         return refuse(field, checked.field, checked.status.error());
-    const Fitted fitted = region ? fitRegion(description, *region) : fitWithNumbers(description, sheetRect(description));
+    const Fitted fitted =
+        region ? fitRegion(description, *region, range) : fitWithNumbers(description, sheetRect(description));
     const Lattice &lattice = fitted.lattice;
     // Refused before building, so a huge custom sheet costs nothing.
     const qint64 count = latticeObjectCount(description, lattice);
@@ -227,14 +243,14 @@ Result<PreparedPage> buildPage(const Description &description)
 }
 
 Result<std::vector<PageObject>> buildObjects(const Description &description, const QRectF &regionMm,
-                                             QPointF pageOriginMm, Field *field)
+                                             QPointF pageOriginMm, Field *field, std::optional<Range> range)
 {
     const Description inRegion = withoutRuler(description);
     PreparedPage page = emptyPage(inRegion);
     // The cost check measures the objects on the sheet from the same origin as they will lie.
     page.LeftMargin = pageOriginMm.x();
     page.TopMargin = pageOriginMm.y();
-    if (const Status built = generate(inRegion, &regionMm, pageOriginMm, page, field); !built)
+    if (const Status built = generate(inRegion, &regionMm, pageOriginMm, page, field, range); !built)
         return fail(built.error());
     return std::move(page.Objects);
 }

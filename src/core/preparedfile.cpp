@@ -203,6 +203,8 @@ QJsonObject pageToJson(const PreparedPage &page)
                 {QStringLiteral("Grid"), gridToJson(layer.Grid)},
                 {QStringLiteral("Region"), QJsonArray{r.x(), r.y(), r.width(), r.height()}},
             };
+            if (const std::optional<grid::Range> &range = layer.Range)
+                layerJson.insert(QStringLiteral("Range"), QJsonArray{range->x1, range->x2, range->y1, range->y2});
             // Written only when there are shapes, so pages without drawings stay as they were.
             if (!layer.Shapes.empty()) {
                 QJsonArray shapes;

@@ -119,6 +119,7 @@ private:
     {
         grid::Description description;
         QRectF regionMm;
+        std::optional<grid::Range> range;
         QPointF originMm;
         std::vector<PageObject> objects;
     };
@@ -762,18 +763,33 @@ bool Reader::readLayers(const QJsonObject &json, int pageNumber, PreparedPage &p
                                  number(sheet.width()), number(sheet.height())));
         // The whole sheet to a micrometre is the whole sheet, exactly as the generator lays it.
         layer.RegionMm = gridlayers::isWholeSheet(layer.Grid, r) ? gridlayers::wholeSheet(layer.Grid) : r;
+        if (const auto at = layerJson.constFind(QStringLiteral("Range")); at != layerJson.constEnd()) {
+            // Far more steps than a sheet holds, far fewer than an int: the grid checks do the rest.
+            constexpr double kMostSteps = 1e6;
+            const QJsonArray ends = at->toArray();
+            if (!at->isArray() || ends.size() != 4 || std::any_of(ends.begin(), ends.end(), [&](const QJsonValue &v) {
+                    const double d = v.toDouble(2 * kMostSteps);
+                    return !v.isDouble() || std::abs(d) > kMostSteps || d != std::floor(d);
+                }))
+                return fail(QStringLiteral("\"Range\" alanı dört tam sayılık bir dizi olmalı: [x1, x2, y1, y2] "
+                                           "(ızgara adımı)."));
+            layer.Range = grid::Range{int(ends[0].toDouble()), int(ends[1].toDouble()), int(ends[2].toDouble()),
+                                      int(ends[3].toDouble())};
+        }
         const qint64 least = gridlayers::latticeObjectCount(layer.Grid, layer.RegionMm);
         if (!withinLimits(page, least))
             return false;
         const QPointF origin = gridlayers::pageOriginMm(page);
         auto built = std::find_if(m_builtLayers.begin(), m_builtLayers.end(), [&](const BuiltLayer &b) {
-            return b.description == layer.Grid && b.regionMm == layer.RegionMm && b.originMm == origin;
+            return b.description == layer.Grid && b.regionMm == layer.RegionMm && b.range == layer.Range
+                   && b.originMm == origin;
         });
         if (built == m_builtLayers.end()) {
-            Result<std::vector<PageObject>> objects = gridlayers::buildObjects(layer.Grid, layer.RegionMm, origin);
+            Result<std::vector<PageObject>> objects =
+                gridlayers::buildObjects(layer.Grid, layer.RegionMm, origin, layer.Range);
             if (!objects)
                 return fail(QStringLiteral("\"Grid\" alanındaki ızgara ayarları geçersiz: %1").arg(objects.error()));
-            m_builtLayers.push_back({layer.Grid, layer.RegionMm, origin, std::move(objects).value()});
+            m_builtLayers.push_back({layer.Grid, layer.RegionMm, layer.Range, origin, std::move(objects).value()});
             built = std::prev(m_builtLayers.end());
         }
         if (!withinLimits(page, qint64(built->objects.size())))

@@ -87,6 +87,9 @@ public:
     /// Opens the preview for the report, has the report prepared inside the preview's modal
     /// loop (report.PrepareReport(false)), and returns when the user has closed it.
     virtual void runPreview(TfrxReport &report) = 0;
+    /// Opens the preview on pages recovered after the program ended without saving them: shown
+    /// as they are, not prepared, as changes no file keeps; returns when the user has closed it.
+    virtual void runRecoveredPreview(TfrxReport &report, std::vector<PreparedPage> pages) = 0;
 };
 
 /// A page template: one page of objects with the report's settings, plus the pages its last

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "gridlatticepoint.h"
+#include "gridlattice.h"
 #include "result.h"
 #include "views.h"
 

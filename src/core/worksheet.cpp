@@ -162,11 +162,13 @@ std::optional<Refusal> refusalOf(const Design &design)
 // The smallest room (mm) in which the description fits a lattice of `columns` x `rows` points:
 // the lattice's span, the ink's reach and the numbers' room, found by bisection on grid::fit, so
 // that whatever room fit keeps for the numbers is kept here too. `at` places the trial region
-// (fit takes the paper from the description). Empty when no room up to `most` holds it.
-QSizeF roomFor(const grid::Description &description, int columns, int rows, QPointF at, QSizeF most)
+// (fit takes the paper from the description), for a plane its range. Empty when no room
+// up to `most` holds it.
+QSizeF roomFor(const grid::Description &description, int columns, int rows, QPointF at, QSizeF most,
+               std::optional<grid::Range> range = std::nullopt)
 {
     const auto holds = [&](double w, double h, bool across) {
-        const grid::Lattice lattice = grid::fit(description, QRectF(at, QSizeF(w, h)));
+        const grid::Lattice lattice = grid::fit(description, QRectF(at, QSizeF(w, h)), range);
         return lattice.valid() && (across ? lattice.columns >= columns : lattice.rows >= rows);
     };
     const auto least = [&](bool across, double other) -> double {
@@ -258,7 +260,9 @@ Result<Sheet> layOut(const Design &design, Setting *setting, grid::Field *gridFi
         const int columns = range ? design.range.x2 - design.range.x1 + 1 : design.dotsAcross;
         const int rows = range ? design.range.y2 - design.range.y1 + 1 : design.dotsDown;
         const Setting which = range ? Setting::Range : Setting::Dots;
-        gridRoom = roomFor(sheet.grid, columns, rows, content.topLeft(), content.size());
+        if (range)
+            sheet.range = design.range;
+        gridRoom = roomFor(sheet.grid, columns, rows, content.topLeft(), content.size(), sheet.range);
         if (gridRoom.isEmpty())
             return refuse(which, QStringLiteral("%1 x %2 noktalık ızgara sayfaya sığmıyor (aralık %3 mm; %4 x %5 mm yer "
                                                 "kalıyor).")
@@ -283,19 +287,6 @@ Result<Sheet> layOut(const Design &design, Setting *setting, grid::Field *gridFi
         Panel panel{rect, std::move(parts).value(), {}};
         panel.region = gridRoom.isEmpty() ? panel.parts.inner : centred(panel.parts.inner, gridRoom);
         sheet.panels.push_back(panel);
-    }
-
-    if (design.layout == Layout::Range) {
-        // The axes cross at the lattice point nearest the region's centre: 0 lies there only when
-        // the range is as long on either side of it.
-        const grid::Lattice lattice = grid::fit(sheet.grid, sheet.panels.front().region);
-        if (lattice.originU != -2 * design.range.x1 || lattice.originRow != design.range.y2)
-            return refuse(Setting::Range, QStringLiteral("Koordinat aralığı 0'a göre simetrik olmalı (ör. -5..5); "
-                                                         "verilen: x %1..%2, y %3..%4.")
-                                              .arg(design.range.x1)
-                                              .arg(design.range.x2)
-                                              .arg(design.range.y1)
-                                              .arg(design.range.y2));
     }
     return sheet;
 }
@@ -412,7 +403,7 @@ Result<PreparedPage> basePage(const Design &design, const Sheet &sheet, Setting 
     for (const Panel &panel : sheet.panels) {
         grid::Field field = grid::Field::Kind;
         Result<std::vector<PageObject>> objects =
-            grid::buildObjects(sheet.grid, panel.region, sheet.area.topLeft(), &field);
+            grid::buildObjects(sheet.grid, panel.region, sheet.area.topLeft(), &field, sheet.range);
         if (!objects) {
             if (setting)
                 *setting = Setting::Grid;
@@ -420,7 +411,7 @@ Result<PreparedPage> basePage(const Design &design, const Sheet &sheet, Setting 
                 *gridField = field;
             return fail(objects.error());
         }
-        page.Layers.push_back(GridLayer{++id, sheet.grid, panel.region, std::move(objects).value(), {}, {}, {}});
+        page.Layers.push_back(GridLayer{++id, sheet.grid, panel.region, std::move(objects).value(), sheet.range, {}, {}, {}});
     }
     return page;
 }

@@ -9,6 +9,7 @@
 #include <QRectF>
 #include <QString>
 
+#include <optional>
 #include <vector>
 
 /// Worksheets: the sheets a worksheet::Design describes, laid out with panellayout's arithmetic and
@@ -34,6 +35,8 @@ struct Sheet
     QRectF area;                         ///< the sheet inside its margins
     panellayout::HeaderLayout header;
     std::vector<Panel> panels;           ///< in reading order
+    /// For coordinate planes, every panel's range (its lattice exactly that, the axes through 0).
+    std::optional<grid::Range> range;
 };
 
 /// Checks the settings and lays the sheet out. Refused with a Turkish message naming the setting

@@ -29,15 +29,7 @@ inline constexpr int kMaxFieldLength = 30;     ///< characters of a field's labe
 
 /// A coordinate range in lattice steps: x from x1 to x2, y from y1 to y2 (up positive), each
 /// holding 0, where the axes cross.
-struct Range
-{
-    int x1 = -5;
-    int x2 = 5;
-    int y1 = -5;
-    int y2 = 5;
-
-    friend bool operator==(const Range &, const Range &) = default;
-};
+using Range = grid::Range;
 
 struct Design
 {

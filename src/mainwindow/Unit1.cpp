@@ -4,10 +4,18 @@
 #include "components.h"
 #include "fontmatch.h"
 #include "glyphs.h"
+#include "preparedfile.h"
+#include "recoverystore.h"
 #include "report.h"
 #include "templates.h"
 
 #include <QCloseEvent>
+#include <QDateTime>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLocale>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QKeyEvent>
 #include <QStyleOptionButton>
 #include <QWindow>
@@ -205,6 +213,57 @@ void TForm1::SpeedButton4Click(QObject *)
     // A confirmed path stays in OpenDialog1->FileName(); the file is neither opened nor run.
     OpenDialog1->Execute();
     frxReport5->ShowReport(true);
+}
+
+void TForm1::OfferRecovery(const RecoveryStore &store)
+{
+    for (const QString &path : store.orphans()) {
+        const QDateTime when = QFileInfo(path).lastModified();
+        QMessageBox box(QMessageBox::Question, QStringLiteral("Kaydedilmemiş sayfalar"), QStringLiteral("Kaydedilmemiş sayfalar bulundu."),
+                        QMessageBox::NoButton, this);
+        box.setObjectName(QStringLiteral("recoveryOfferBox"));
+        box.setTextFormat(Qt::PlainText);
+        box.setInformativeText(QStringLiteral("Noktavan %1 tarihinde önizlemedeki değişiklikler kaydedilmeden kapandı. "
+                                              "Sayfaları geri yüklemek ister misiniz? Silerseniz kaybolurlar.")
+                                   .arg(QLocale().toString(when, QStringLiteral("d MMMM yyyy HH:mm"))));
+        QPushButton *restore = box.addButton(QStringLiteral("&Geri yükle"), QMessageBox::AcceptRole);
+        QPushButton *discard = box.addButton(QStringLiteral("&Sil"), QMessageBox::DestructiveRole);
+        restore->setObjectName(QStringLiteral("restoreButton"));
+        discard->setObjectName(QStringLiteral("discardButton"));
+        box.setDefaultButton(restore);
+        box.exec();
+        if (box.clickedButton() == discard) {
+            RecoveryStore::discard(path);
+            continue;
+        }
+        if (box.clickedButton() != restore)
+            continue;   // Esc: asked again at the next start
+        Result<std::vector<PreparedPage>> pages = RecoveryStore::read(path);
+        // A copy that cannot be read never will be: said once, then given up.
+        RecoveryStore::discard(path);
+        if (!pages) {
+            QMessageBox failed(QMessageBox::Warning, QStringLiteral("Noktavan"),
+                               QStringLiteral("Kaydedilmemiş sayfalar geri yüklenemedi: kopyaları bozuk."),
+                               QMessageBox::Ok, this);
+            failed.setObjectName(QStringLiteral("recoveryFailedBox"));
+            failed.setTextFormat(Qt::PlainText);
+            failed.setInformativeText(preparedfile::summaryOf(pages.error()) + QLatin1Char('\n')
+                                      + preparedfile::detailOf(pages.error()));
+            if (auto *label = failed.findChild<QLabel *>(QStringLiteral("qt_msgbox_informativelabel")))
+                label->setTextFormat(Qt::PlainText);
+            failed.exec();
+            continue;
+        }
+        try {
+            if (PreviewHost *host = frxReport1->previewHost())
+                host->runRecoveredPreview(*frxReport1, std::move(pages).value());
+        } catch (...) {
+            if (Application *app = Application::instance())
+                app->handleException(std::current_exception());
+            else
+                throw;
+        }
+    }
 }
 
 OuterSizeLimits TForm1::WMGetMinMaxInfo() const

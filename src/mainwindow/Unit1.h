@@ -8,6 +8,7 @@
 #include <QWidget>
 
 class PreviewHost;
+class RecoveryStore;
 class TfrxReport;
 class TOpenDialog;
 class TTimer;
@@ -65,6 +66,12 @@ public:
     void FormCreate(QObject *Sender);
     /// The hidden blank-page command: the open dialog, then the blank page template.
     void SpeedButton4Click(QObject *Sender);
+
+    /// At the start: offers each copy of unsaved pages left by a preview that ended without
+    /// closing ("Kaydedilmemiş sayfalar bulundu..."): "Geri yükle" opens them in the preview,
+    /// unsaved, "Sil" removes the copy; a copy that cannot be read is said so and removed;
+    /// Esc keeps it for the next start.
+    void OfferRecovery(const RecoveryStore &store);
 
     /// The outer size limits the window keeps: 290 x 210 at least and at most.
     OuterSizeLimits WMGetMinMaxInfo() const;

@@ -35,6 +35,13 @@ void LazyPreviewHost::runPreview(TfrxReport &report)
     m_host->runPreview(report);
 }
 
+void LazyPreviewHost::runRecoveredPreview(TfrxReport &report, std::vector<PreparedPage> pages)
+{
+    if (!m_host)
+        load();
+    m_host->runRecoveredPreview(report, std::move(pages));
+}
+
 void LazyPreviewHost::load()
 {
     QString path;

@@ -23,6 +23,8 @@ public:
     /// Loads the module if it is not loaded yet, then runs its preview. Throws
     /// std::runtime_error with a Turkish message when the module cannot be loaded.
     void runPreview(TfrxReport &report) override;
+    /// The same for pages recovered after a crash.
+    void runRecoveredPreview(TfrxReport &report, std::vector<PreparedPage> pages) override;
 
     /// True once the module is loaded.
     bool isLoaded() const { return m_host != nullptr; }

@@ -1,5 +1,6 @@
 #include "pageview.h"
 
+#include "pagedocument.h"
 #include "renderer.h"
 #include "units.h"
 
@@ -30,17 +31,39 @@ PreviewPageView::PreviewPageView(QWidget *parent)
     updateCursor();
 }
 
-void PreviewPageView::setPages(const std::vector<PreparedPage> *pages)
+void PreviewPageView::setDocument(const PageDocument *document)
 {
-    m_pages = pages;
-    pagesChanged();
+    if (m_document)
+        disconnect(m_document, nullptr, this, nullptr);
+    m_document = document;
+    if (m_document) {
+        connect(m_document, &PageDocument::pagesReset, this, &PreviewPageView::pagesReset);
+        connect(m_document, &PageDocument::pageChanged, this, &PreviewPageView::pageChanged);
+        connect(m_document, &QObject::destroyed, this, [this] { setDocument(nullptr); });
+    }
+    pagesReset();
 }
 
-void PreviewPageView::pagesChanged()
+void PreviewPageView::pageChanged(int page)
+{
+    // A page on other paper moves every sheet below it: laid out again, the scroll position kept.
+    if (m_highlight && m_highlight->first == page)
+        m_highlight.reset();
+    std::vector<QSizeF> sheets;
+    for (const PreparedPage &p : m_document->pages())
+        sheets.push_back(sheetSize(p, 1.0, 1.0));
+    m_layout.setSheets(std::move(sheets));
+    applyFit();
+    relayout();
+    updateCurrentPage();
+    viewport()->update();
+}
+
+void PreviewPageView::pagesReset()
 {
     std::vector<QSizeF> sheets;
-    if (m_pages)
-        for (const PreparedPage &page : *m_pages)
+    if (m_document)
+        for (const PreparedPage &page : m_document->pages())
             sheets.push_back(sheetSize(page, 1.0, 1.0));
     m_layout.setSheets(std::move(sheets));
     m_highlight.reset();
@@ -58,6 +81,18 @@ QPoint PreviewPageView::scrollOffset() const
 QRect PreviewPageView::sheetRectInViewport(int page) const
 {
     return m_layout.sheetRect(page).translated(-scrollOffset());
+}
+
+std::optional<std::pair<int, QPointF>> PreviewPageView::sheetPointAt(QPoint viewportPoint) const
+{
+    const auto spot = m_layout.toSheet(viewportPoint + scrollOffset());
+    if (!spot)
+        return std::nullopt;
+    const QSizeF sheet = m_layout.sheet(spot->first);
+    const QPointF at = spot->second;
+    if (at.x() < 0 || at.y() < 0 || at.x() > sheet.width() || at.y() > sheet.height())
+        return std::nullopt;
+    return std::make_pair(spot->first, at / units::mmToLayout(1.0));
 }
 
 void PreviewPageView::relayout()
@@ -155,10 +190,10 @@ void PreviewPageView::updateCursor()
 
 void PreviewPageView::showHighlight(int page, const QRectF &box)
 {
-    if (page < 0 || page >= m_layout.pageCount() || !m_pages)
+    if (page < 0 || page >= m_layout.pageCount() || !m_document)
         return;
     m_highlight = std::make_pair(page, box);
-    const PreparedPage &p = (*m_pages)[page];
+    const PreparedPage &p = m_document->page(page);
     const QPointF origin(units::mmToLayout(p.LeftMargin), units::mmToLayout(p.TopMargin));
     const QPointF topLeft = m_layout.fromSheet(page, origin + box.topLeft());
     const QPointF bottomRight = m_layout.fromSheet(page, origin + box.bottomRight());
@@ -185,15 +220,15 @@ void PreviewPageView::paintEvent(QPaintEvent *event)
     QPainter painter(viewport());
     const QRect exposed = event->rect();
     painter.fillRect(exposed, kDeskColor);
-    if (!m_pages)
+    if (!m_document)
         return;
-    for (int i = 0; i < m_layout.pageCount() && i < static_cast<int>(m_pages->size()); ++i) {
+    for (int i = 0; i < m_layout.pageCount() && i < m_document->pageCount(); ++i) {
         const QRect sheet = sheetRectInViewport(i);
         if (!exposed.intersects(sheet.adjusted(0, 0, kShadow, kShadow)))
             continue;
         painter.fillRect(sheet.translated(kShadow, kShadow), kShadowColor);
         painter.fillRect(sheet, Qt::white);
-        const PreparedPage &page = (*m_pages)[i];
+        const PreparedPage &page = m_document->page(i);
         RenderParams params = RenderParams::forSheet(page, sheet.topLeft(), zoom(), zoom());
         params.exposed = exposed & sheet;
         // What lies past the sheet's edge is not on paper either.

@@ -7,10 +7,13 @@
 #include <QPoint>
 
 #include <optional>
-#include <vector>
+#include <utility>
 
-/// The preview's desk: the prepared pages as white sheets on grey, one under the other, drawn by
-/// the shared renderer at the zoom (1.0: one layout unit is one screen pixel).
+class PageDocument;
+
+/// The preview's desk: a page document's pages as white sheets on grey, one under the other, drawn
+/// by the shared renderer at the zoom (1.0: one layout unit is one screen pixel). It follows the
+/// document's change signals.
 class PreviewPageView : public QAbstractScrollArea
 {
     Q_OBJECT
@@ -20,10 +23,8 @@ public:
 
     explicit PreviewPageView(QWidget *parent = nullptr);
 
-    /// The pages to show; not owned, must outlive the view or be replaced. Call pagesChanged()
-    /// after changing them.
-    void setPages(const std::vector<PreparedPage> *pages);
-    void pagesChanged();
+    /// The pages to show; not owned, must outlive the view or be replaced.
+    void setDocument(const PageDocument *document);
     int pageCount() const { return m_layout.pageCount(); }
 
     double zoom() const { return m_layout.zoom(); }
@@ -51,6 +52,9 @@ public:
 
     /// A page's sheet in viewport pixels at the current zoom and scroll position.
     QRect sheetRectInViewport(int page) const;
+    /// The page under a viewport point and the point on its sheet (mm from the sheet's corner);
+    /// nothing off every sheet.
+    std::optional<std::pair<int, QPointF>> sheetPointAt(QPoint viewportPoint) const;
     const PreviewLayout &pageLayout() const { return m_layout; }
 
 signals:
@@ -67,13 +71,15 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
+    void pagesReset();
+    void pageChanged(int page);
     QPoint scrollOffset() const;
     void relayout();
     void applyFit();
     void updateCurrentPage();
     void updateCursor();
 
-    const std::vector<PreparedPage> *m_pages = nullptr;
+    const PageDocument *m_document = nullptr;
     PreviewLayout m_layout;
     Fit m_fit = Fit::None;
     Tool m_tool = Tool::Hand;

@@ -14,6 +14,7 @@ PreviewActions::PreviewActions(PreviewButtons buttons, QObject *parent)
     navigation = makeGroup(QStringLiteral("navigationActions"));
     tools = makeGroup(QStringLiteral("toolActions"));
     tools->setExclusionPolicy(QActionGroup::ExclusionPolicy::Exclusive);
+    history = makeGroup(QStringLiteral("historyActions"));
     page = makeGroup(QStringLiteral("pageActions"));
     window = makeGroup(QStringLiteral("windowActions"));
 
@@ -37,6 +38,23 @@ PreviewActions::PreviewActions(PreviewButtons buttons, QObject *parent)
                       QStringLiteral("Yakınlaştır"),
                       {QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)});
     }
+
+    // Ctrl+Y as well as the platform's keys: teachers know it from office programs.
+    auto withPlatformKeys = [](QList<QKeySequence> keys, QKeySequence::StandardKey standard) {
+        for (const QKeySequence &key : QKeySequence::keyBindings(standard))
+            if (!keys.contains(key))
+                keys << key;
+        return keys;
+    };
+    undo = make(history, QStringLiteral("undo"), QStringLiteral("undo"), QStringLiteral("Geri al"),
+                QStringLiteral("Son değişikliği geri al"),
+                withPlatformKeys({QKeySequence(Qt::CTRL | Qt::Key_Z)}, QKeySequence::Undo));
+    redo = make(history, QStringLiteral("redo"), QStringLiteral("redo"), QStringLiteral("Yinele"),
+                QStringLiteral("Geri alınan değişikliği yinele"),
+                withPlatformKeys({QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)},
+                                 QKeySequence::Redo));
+    undo->setEnabled(false);
+    redo->setEnabled(false);
 
     if (buttons.testFlag(B::pbFind)) {
         find = make(page, QStringLiteral("pbFind"), QStringLiteral("find"), QStringLiteral("Bul"),
@@ -141,7 +159,7 @@ QAction *PreviewActions::command(PreviewButton button) const
 QList<QAction *> PreviewActions::all() const
 {
     QList<QAction *> actions;
-    for (QActionGroup *group : {file, zoom, navigation, tools, page, window})
+    for (QActionGroup *group : {file, zoom, navigation, tools, history, page, window})
         actions += group->actions();
     return actions;
 }

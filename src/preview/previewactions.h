@@ -22,6 +22,7 @@ public:
     QActionGroup *zoom = nullptr;         ///< zoom out, zoom in
     QActionGroup *navigation = nullptr;   ///< first, previous, next, last page
     QActionGroup *tools = nullptr;        ///< hand and zoom tool, one checked at a time
+    QActionGroup *history = nullptr;      ///< undo, redo
     QActionGroup *page = nullptr;         ///< find, find next, outline, page setup, grid settings, worksheet, edit
     QActionGroup *window = nullptr;       ///< close
 
@@ -43,6 +44,8 @@ public:
     QAction *pageSetup = nullptr;
     QAction *gridSettings = nullptr;   ///< "Kâğıt ayarları...": made with page setup
     QAction *worksheet = nullptr;      ///< "Çalışma kâğıdı...": made with page setup
+    QAction *undo = nullptr;      ///< "Geri al": always made
+    QAction *redo = nullptr;      ///< "Yinele": always made
     QAction *edit = nullptr;      ///< offered but always disabled: there is no page editor
     QAction *close = nullptr;     ///< always made
 

@@ -22,14 +22,14 @@ QString fileFilter()
 }
 
 // "kâğıt ayarlarında ve sayfa yapısında"
-QString whereChanged(ShownPages::Changes changes)
+QString whereChanged(PageDocument::Edits changes)
 {
     QStringList places;
-    if (changes.testFlag(ShownPages::Change::Grid))
+    if (changes.testFlag(PageDocument::Edit::Grid))
         places << QStringLiteral("kâğıt ayarlarında");
-    if (changes.testFlag(ShownPages::Change::Paper))
+    if (changes.testFlag(PageDocument::Edit::Paper))
         places << QStringLiteral("sayfa yapısında");
-    if (changes.testFlag(ShownPages::Change::Worksheet))
+    if (changes.testFlag(PageDocument::Edit::Worksheet))
         places << QStringLiteral("çalışma kâğıdında");
     return places.join(QStringLiteral(" ve "));
 }
@@ -37,7 +37,7 @@ QString whereChanged(ShownPages::Changes changes)
 
 QString TfrxPreviewForm::proposedBaseName() const
 {
-    return m_shown.suggestedBaseName();
+    return shownPages().suggestedBaseName();
 }
 
 bool TfrxPreviewForm::mayLeavePages(Leaving leaving)
@@ -45,15 +45,18 @@ bool TfrxPreviewForm::mayLeavePages(Leaving leaving)
     // A second close while the question is open (the window's close button) waits for the answer.
     if (m_asking)
         return false;
-    if (!m_shown.needsSaving())
+    if (!m_document->isModified())
         return true;
-    const QString name = m_shown.name().isEmpty() ? QStringLiteral("Sayfalar") : QStringLiteral("\"%1\"").arg(m_shown.name());
+    const ShownPages &shown = shownPages();
+    const QString name = shown.name().isEmpty() ? QStringLiteral("Sayfalar") : QStringLiteral("\"%1\"").arg(shown.name());
     QMessageBox box(QMessageBox::Question, windowTitle(),
                     QStringLiteral("%1 üzerindeki değişiklikler kaydedilmedi.").arg(name),
                     QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, this);
     box.setObjectName(QStringLiteral("unsavedChangesBox"));
     box.setTextFormat(Qt::PlainText);
-    QString changes = whereChanged(m_shown.unsavedChanges());
+    // Pages recovered after a crash hold changes of no step on the stack.
+    QString changes = whereChanged(m_document->unsavedEdits());
+    changes = changes.isEmpty() ? QStringLiteral("Sayfalarda") : changes;
     changes[0] = changes[0].toUpper();
     box.setInformativeText(QStringLiteral("%1 yaptığınız değişiklikleri %2 kaydetmek ister misiniz? Kaydetmezseniz "
                                           "kaybolurlar.")
@@ -96,10 +99,9 @@ void TfrxPreviewForm::openFile()
         warn(QStringLiteral("%1 açılamadı: dosyada hiç sayfa yok.").arg(safetext::quoted(QDir::toNativeSeparators(path))));
         return;
     }
-    pages() = std::move(result).value();
-    m_shown.keptIn(path);
-    shownPagesRenamed();
-    pagesChanged();
+    ShownPages opened;
+    opened.keptIn(path);
+    m_document->reset(std::move(result).value(), opened);
 }
 
 bool TfrxPreviewForm::saveFile()
@@ -124,8 +126,7 @@ bool TfrxPreviewForm::saveFile()
         warn(saved.error());   // it names the file already
         return false;
     }
-    m_shown.keptIn(path);
-    shownPagesRenamed();
+    m_document->markSaved(path);
     statusBar()->showMessage(QStringLiteral("Kaydedildi: %1").arg(safetext::quoted(QDir::toNativeSeparators(path))), 5000);
     return true;
 }
@@ -153,6 +154,6 @@ void TfrxPreviewForm::exportFile()
         warn(QStringLiteral("%1 yazılamadı.\n\n%2").arg(safetext::quoted(QDir::toNativeSeparators(path)), exported.error()));
         return;
     }
-    m_shown.exported();
+    m_document->markExported();
     statusBar()->showMessage(QStringLiteral("Dışa aktarıldı: %1").arg(safetext::quoted(QDir::toNativeSeparators(path))), 5000);
 }

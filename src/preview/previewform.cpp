@@ -16,7 +16,9 @@
 #include <QScreen>
 #include <QSpinBox>
 #include <QStatusBar>
+#include <QTimer>
 #include <QToolBar>
+#include <QUndoStack>
 #include <QVBoxLayout>
 #include <QWindow>
 
@@ -25,6 +27,7 @@ static void initPreviewResources() { Q_INIT_RESOURCE(preview); }
 namespace {
 constexpr int kFitWidth = -1;
 constexpr int kFitPage = -2;
+constexpr std::chrono::seconds kRecoveryInterval{30};
 } // namespace
 
 TfrxPreviewForm::TfrxPreviewForm(TfrxReport &report, QWidget *parent)
@@ -35,8 +38,8 @@ TfrxPreviewForm::TfrxPreviewForm(TfrxReport &report, QWidget *parent)
     initPreviewResources();
     setObjectName(QStringLiteral("TfrxPreviewForm"));
     setLocale(QLocale(QLocale::Turkish, QLocale::Turkey));
-    const templates::TemplateInfo *info = templates::find(report.objectName());
-    m_shown = ShownPages(info ? info->caption() : QString());
+    m_document = new PageDocument(report.PreparedPages(), templateNames(), this);
+    m_document->setObjectName(QStringLiteral("pageDocument"));
     shownPagesRenamed();
     resize(1000, 760);
     // Now, while the window is not yet made: a maximised window comes back to this size later.
@@ -62,6 +65,8 @@ TfrxPreviewForm::TfrxPreviewForm(TfrxReport &report, QWidget *parent)
     m_view->setZoom(report.PreviewOptions.Zoom);
     connect(m_view, &PreviewPageView::zoomChanged, this, &TfrxPreviewForm::zoomChanged);
     connect(m_view, &PreviewPageView::currentPageChanged, this, &TfrxPreviewForm::updateState);
+    connect(m_view, &PreviewPageView::currentPageChanged, m_document,
+            [this](int page) { m_document->setSelection(PageSelection{page}); });
 
     m_pageLabel = new QLabel(this);
     m_pageLabel->setObjectName(QStringLiteral("pageLabel"));
@@ -77,9 +82,22 @@ TfrxPreviewForm::TfrxPreviewForm(TfrxReport &report, QWidget *parent)
         buildOutline();
     connectActions();
 
-    m_view->setPages(&pages());
+    m_recoveryTimer = new QTimer(this);
+    m_recoveryTimer->setObjectName(QStringLiteral("recoveryTimer"));
+    m_recoveryTimer->setInterval(kRecoveryInterval);
+    connect(m_recoveryTimer, &QTimer::timeout, this, &TfrxPreviewForm::writeRecoveryCopy);
+
+    m_view->setDocument(m_document);
+    connect(m_document, &PageDocument::pagesReset, this, &TfrxPreviewForm::pagesReset);
+    connect(m_document, &PageDocument::pageChanged, this, &TfrxPreviewForm::pageChanged);
+    connect(m_document, &PageDocument::shownPagesChanged, this, &TfrxPreviewForm::shownPagesRenamed);
+    connect(m_document, &PageDocument::modifiedChanged, this, &TfrxPreviewForm::modifiedChanged);
+    connect(m_document, &PageDocument::selectionChanged, this, [this](PageSelection selection) {
+        if (selection.page >= 0 && selection.page != m_view->currentPage())
+            goToPage(selection.page);
+    });
+    pagesReset();
     zoomChanged(m_view->zoom());
-    updateState();
     m_view->setFocus();
 }
 
@@ -90,6 +108,68 @@ TfrxPreviewForm::~TfrxPreviewForm()
     // destroyed form.
     if (QWidget *focused = focusWidget())
         focused->clearFocus();
+    // Closed through done() the copy is gone already; a window torn down otherwise with unsaved
+    // pages (the application quitting under it) keeps it for the next start.
+    if (!m_document->isModified())
+        m_recovery.remove();
+}
+
+ShownPages TfrxPreviewForm::templateNames() const
+{
+    const templates::TemplateInfo *info = templates::find(m_report.objectName());
+    return ShownPages(info ? info->caption() : QString());
+}
+
+void TfrxPreviewForm::prepareReport()
+{
+    m_report.PrepareReport(false);
+    // The document's storage is the report's: taken out and put back through the document.
+    std::vector<PreparedPage> prepared = std::move(m_report.PreparedPages());
+    m_document->reset(std::move(prepared), templateNames());
+}
+
+void TfrxPreviewForm::showRecoveredPages(std::vector<PreparedPage> pages)
+{
+    m_document->reset(std::move(pages), ShownPages(QStringLiteral("Kurtarılan sayfalar")), false);
+    writeRecoveryCopy();
+}
+
+void TfrxPreviewForm::setRecoveryInterval(std::chrono::milliseconds interval)
+{
+    m_recoveryTimer->setInterval(interval);
+}
+
+void TfrxPreviewForm::setRecoveryStore(const RecoveryStore &store)
+{
+    m_recovery.remove();
+    m_recovery = store;
+    m_writtenRevision = 0;
+}
+
+void TfrxPreviewForm::modifiedChanged(bool modified)
+{
+    if (modified) {
+        m_recoveryTimer->start();
+        return;
+    }
+    m_recoveryTimer->stop();
+    m_recovery.remove();
+    m_writtenRevision = 0;
+}
+
+void TfrxPreviewForm::writeRecoveryCopy()
+{
+    if (!m_document->isModified() || m_revision == m_writtenRevision)
+        return;
+    if (const Status written = m_recovery.write(pages()); !written) {
+        // Said once, not every 30 s; the pages themselves are untouched.
+        if (!m_recoveryFailed)
+            statusBar()->showMessage(QStringLiteral("Kurtarma kopyası yazılamadı: %1").arg(written.error()), 10000);
+        m_recoveryFailed = true;
+        return;
+    }
+    m_recoveryFailed = false;
+    m_writtenRevision = m_revision;
 }
 
 QStatusBar *TfrxPreviewForm::statusBar() const
@@ -125,6 +205,11 @@ void TfrxPreviewForm::connectActions()
     on(a.gridSettings, &TfrxPreviewForm::gridSettings);
     on(a.worksheet, &TfrxPreviewForm::worksheetSettings);
     on(a.close, &QWidget::close);
+    QUndoStack *history = m_document->undoStack();
+    connect(a.undo, &QAction::triggered, history, &QUndoStack::undo);
+    connect(a.redo, &QAction::triggered, history, &QUndoStack::redo);
+    connect(history, &QUndoStack::canUndoChanged, a.undo, &QAction::setEnabled);
+    connect(history, &QUndoStack::canRedoChanged, a.redo, &QAction::setEnabled);
     if (a.hand) {
         connect(a.hand, &QAction::toggled, this, [this](bool on) {
             if (on)
@@ -150,6 +235,8 @@ void TfrxPreviewForm::buildToolbar()
     m_toolBar->setToolButtonStyle(Qt::ToolButtonIconOnly);
 
     m_toolBar->addActions(a.file->actions());
+    m_toolBar->addSeparator();
+    m_toolBar->addActions(a.history->actions());
 
     if (a.zoomIn) {
         m_toolBar->addSeparator();
@@ -221,10 +308,10 @@ void TfrxPreviewForm::buildOutline()
     });
 }
 
-void TfrxPreviewForm::pagesChanged()
+void TfrxPreviewForm::pagesReset()
 {
+    ++m_revision;
     m_lastHit.reset();
-    m_view->pagesChanged();
     if (m_outlineList) {
         const QSignalBlocker block(m_outlineList);
         m_outlineList->clear();
@@ -233,7 +320,18 @@ void TfrxPreviewForm::pagesChanged()
     }
     if (m_findStatus)
         m_findStatus->clear();
-    goToPage(0);
+    goToPage(m_document->selection().page);
+    updateState();
+}
+
+void TfrxPreviewForm::pageChanged(int index)
+{
+    // Same number of pages, so the outline's entries stay; a find hit may point at an object gone.
+    ++m_revision;
+    m_lastHit.reset();
+    if (m_findStatus)
+        m_findStatus->clear();
+    goToPage(index);
     updateState();
 }
 
@@ -336,7 +434,7 @@ void TfrxPreviewForm::warn(const QString &message, const QString &detail)
 
 void TfrxPreviewForm::shownPagesRenamed()
 {
-    setWindowTitle(m_shown.title());
+    setWindowTitle(shownPages().title());
 }
 
 void TfrxPreviewForm::setVisible(bool visible)
@@ -407,5 +505,7 @@ void TfrxPreviewForm::done(int result)
     }
     if (!mayLeavePages(Leaving::Close))
         return;
+    m_recoveryTimer->stop();
+    m_recovery.remove();
     QDialog::done(result);
 }

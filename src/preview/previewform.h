@@ -1,6 +1,8 @@
 #pragma once
 
+#include "pagedocument.h"
 #include "recentfolder.h"
+#include "recoverystore.h"
 #include "report.h"
 #include "shownpages.h"
 #include "textsearch.h"
@@ -8,6 +10,7 @@
 #include <QDialog>
 #include <QString>
 
+#include <chrono>
 #include <functional>
 #include <optional>
 
@@ -22,14 +25,18 @@ class QListWidget;
 class QMainWindow;
 class QSpinBox;
 class QStatusBar;
+class QTimer;
 class QToolBar;
 
 /// The preview window: a report's prepared pages on a grey desk, with the commands its
 /// PreviewOptions.Buttons offer (print, open, save, export, zoom, find, outline, page setup,
-/// tools, edit, navigator) and close. It works on the report's prepared pages: opening a file
-/// replaces them and page setup changes them; the template is never touched. A dialog, run with
+/// tools, edit, navigator), undo, redo and close. It works on the report's prepared pages through
+/// a PageDocument: opening a file replaces them, page setup, the grid settings and the worksheet
+/// change them (each undone with "Geri al"); the template is never touched. A dialog, run with
 /// exec() by the show operation; while a print job is being sent it refuses to close. Pages the
-/// user changed and kept in no file yet are not dropped without asking (ShownPages::needsSaving).
+/// user changed and kept in no file yet are not dropped without asking
+/// (PageDocument::isModified), and a copy of them is written every 30 s for after a crash
+/// (RecoveryStore), removed when the window closes.
 class TfrxPreviewForm : public QDialog
 {
     Q_OBJECT
@@ -43,8 +50,21 @@ public:
     /// Every command's action, in its group.
     const PreviewActions &actions() const { return *m_actions; }
 
-    /// To be called after the report's prepared pages changed (prepared, replaced, resized).
-    void pagesChanged();
+    /// The shown pages and their history.
+    PageDocument *document() { return m_document; }
+    const PageDocument *document() const { return m_document; }
+
+    /// Prepares the report's page and shows it, as the show operation does once the window is up.
+    void prepareReport();
+    /// Shows pages recovered after the program ended without saving them: unsaved, named
+    /// "Kurtarılan sayfalar", and copied for recovery at once.
+    void showRecoveredPages(std::vector<PreparedPage> pages);
+
+    /// How often the copy for recovery is written while the pages hold unsaved changes (30 s).
+    void setRecoveryInterval(std::chrono::milliseconds interval);
+    /// Where the copy goes (by default this process's copy in the user's data folder).
+    void setRecoveryStore(const RecoveryStore &store);
+    const RecoveryStore &recoveryStore() const { return m_recovery; }
 
     /// The printer the print dialog opens on; empty: the system's default.
     QString printerName() const { return m_printerName; }
@@ -73,8 +93,8 @@ public:
     void setZoomFromBox(int index);
     void goToPage(int page);
 
-    /// What the form knows of the shown pages: their name and unsaved changes.
-    const ShownPages &shownPages() const { return m_shown; }
+    /// What the shown pages are called.
+    const ShownPages &shownPages() const { return m_document->shownPages(); }
 
     /// Closes the window, however asked (Esc, "Kapat", the window's close button), unless a print
     /// job is on its way (then says so and stays), or the pages hold unsaved changes and the user
@@ -107,7 +127,10 @@ private:
     void zoomTextEntered();
     /// A warning box; detail, if any, goes under the message as plain text.
     void warn(const QString &message, const QString &detail = {});
-    void pagesReplaced(int current);
+    void pagesReset();
+    void pageChanged(int index);
+    void modifiedChanged(bool modified);
+    void writeRecoveryCopy();
     /// What the pages are about to go for.
     enum class Leaving { Close, Open };
     /// Whether the shown pages may go: nothing unsaved, or the user saved them or chose to drop them.
@@ -116,7 +139,8 @@ private:
     template <class T>
     T waitForPrintService(const QString &status, std::function<T()> work);
     QString proposedBaseName() const;
-    std::vector<PreparedPage> &pages() const { return m_report.PreparedPages(); }
+    const std::vector<PreparedPage> &pages() const { return m_document->pages(); }
+    ShownPages templateNames() const;
 
     TfrxReport &m_report;
     PreviewButtons m_buttons;
@@ -125,8 +149,13 @@ private:
     bool m_fitted = false;         ///< fitToScreen has run at the first show
     bool m_frameChecked = false;   ///< the real frame, once known, has been checked against the screen
     bool m_asking = false;         ///< the unsaved-changes question is open
-    ShownPages m_shown;
     RecentFolder m_recentFolder;
+    PageDocument *m_document = nullptr;
+    RecoveryStore m_recovery;
+    QTimer *m_recoveryTimer = nullptr;
+    quint64 m_revision = 0;           ///< counts the document's changes
+    quint64 m_writtenRevision = 0;    ///< the change the recovery copy holds; 0: none written
+    bool m_recoveryFailed = false;    ///< said once that the copy could not be written
 
     PreviewActions *m_actions = nullptr;
     QMainWindow *m_window = nullptr;   ///< the dialog's content: toolbars, desk, outline, status bar

@@ -19,17 +19,9 @@ void TfrxPreviewForm::pageSetup()
     PageSetupDialog dialog(papersettings::choiceOf(pages()[current]), this);
     if (dialog.exec() != QDialog::Accepted)
         return;
-    Result<std::vector<PreparedPage>> laid = gridpages::withPaper(pages(), dialog.choice());
-    if (!laid) {
-        warn(laid.error());
-        return;
-    }
     // A page setup that leaves every page as it was changes nothing the user could lose.
-    if (laid.value() == pages())
-        return;
-    pages() = std::move(laid).value();
-    m_shown.changed(ShownPages::Change::Paper);
-    pagesReplaced(current);
+    if (const Result<bool> laid = m_document->changePaper(dialog.choice()); !laid)
+        warn(laid.error());
 }
 
 void TfrxPreviewForm::gridSettings()
@@ -45,13 +37,9 @@ void TfrxPreviewForm::gridSettings()
         warn(page.error());
         return;
     }
-    m_shown.gridChosen(gridpages::title(dialog.description()), static_cast<int>(pages().size()));
-    shownPagesRenamed();
-    if (page.value() == pages()[current])
-        return;
-    pages()[current] = std::move(page).value();
-    m_shown.changed(ShownPages::Change::Grid);
-    pagesReplaced(current);
+    ShownPages named = shownPages();
+    named.gridChosen(gridpages::title(dialog.description()), static_cast<int>(pages().size()));
+    m_document->replacePage(current, std::move(page).value(), PageDocument::Edit::Grid, named);
 }
 
 namespace {
@@ -97,22 +85,8 @@ void TfrxPreviewForm::worksheetSettings()
         return;
     }
     // Every page is replaced, so the file's name no longer stands for them: they are one worksheet.
-    m_shown.gridChosen(QStringLiteral("Çalışma kâğıdı"), 1);
-    shownPagesRenamed();
-    if (sheets.value() == pages())
-        return;
-    pages() = std::move(sheets).value();
-    m_shown.changed(ShownPages::Change::Worksheet);
-    pagesChanged();
+    ShownPages named = shownPages();
+    named.gridChosen(QStringLiteral("Çalışma kâğıdı"), 1);
+    m_document->replaceAll(std::move(sheets).value(), PageDocument::Edit::Worksheet, named, 0);
 }
 
-void TfrxPreviewForm::pagesReplaced(int current)
-{
-    // Same number of pages, so the outline's entries stay; a find hit may point at an object gone.
-    m_lastHit.reset();
-    if (m_findStatus)
-        m_findStatus->clear();
-    m_view->pagesChanged();
-    goToPage(current);
-    updateState();
-}

@@ -26,17 +26,6 @@ void ShownPages::keptIn(const QString &path)
     m_name = info.fileName();
     m_baseName = info.completeBaseName();
     m_fromFile = true;
-    m_unsaved = {};
-}
-
-void ShownPages::exported()
-{
-    m_unsaved = {};
-}
-
-void ShownPages::changed(Change change)
-{
-    m_unsaved |= change;
 }
 
 void ShownPages::gridChosen(const QString &gridTitle, int pageCount)

@@ -9,13 +9,16 @@
 #include "fakepreviewhost.h"
 #include "fontmatch.h"
 #include "modaldriver.h"
+#include "recoverystore.h"
 #include "picturesimilarity.h"
 #include "speedbutton.h"
 #include "statusbar.h"
 #include "templates.h"
 
 #include <QAccessible>
+#include <QFile>
 #include <QFileDialog>
+#include <QPushButton>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QKeyEvent>
@@ -829,6 +832,76 @@ private slots:
     }
 
     // Last: closing ends the message loop with 0, by "Kapat" and by the close box alike.
+    void offerOfUnsavedPages_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<bool>("badCopy");
+        QTest::addColumn<bool>("restored");
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("Geri yükle") << "Geri yükle" << false << true << false;
+        QTest::newRow("Sil") << "Sil" << false << false << false;
+        QTest::newRow("Esc: offered again next time") << "Esc" << false << false << true;
+        QTest::newRow("Geri yükle, a broken copy") << "Geri yükle" << true << false << false;
+    }
+
+    // A copy left by a preview that never closed is offered at the start; each answer does what
+    // it says, and a broken copy is said so and given up without opening anything.
+    void offerOfUnsavedPages()
+    {
+        QFETCH(QString, answer);
+        QFETCH(bool, badCopy);
+        QFETCH(bool, restored);
+        QFETCH(bool, kept);
+        form->SetPreviewHost(&host);
+        host.shown.clear();
+        host.recovered.clear();
+        QTemporaryDir dir;
+        const RecoveryStore left(dir.path(), 999999999);   // no process holds this id
+        std::unique_ptr<TfrxReport> report(templates::createReport(QStringLiteral("frxReport3")));
+        report->PrepareReport(true);
+        const std::vector<PreparedPage> pages = report->PreparedPages();
+        if (badCopy) {
+            QFile file(left.path());
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("{\"format\": \"noktavan-prepared-report\", \"version\": 2, \"pages\": [{");
+        } else {
+            QVERIFY(left.write(pages));
+        }
+
+        QString offer, failure;
+        onNextModal([&](QWidget *modal) {
+            auto *box = qobject_cast<QMessageBox *>(modal);
+            if (!box)
+                return;
+            offer = box->text() + QLatin1Char('|') + box->windowTitle();
+            if (answer == QLatin1String("Esc")) {
+                QTest::keyClick(box, Qt::Key_Escape);
+                return;
+            }
+            if (badCopy)
+                onNextModal([&](QWidget *next) {
+                    if (auto *warning = qobject_cast<QMessageBox *>(next))
+                        failure = warning->text();
+                    static_cast<QDialog *>(next)->accept();
+                });
+            const char *button = answer == QLatin1String("Sil") ? "discardButton" : "restoreButton";
+            box->findChild<QPushButton *>(QLatin1String(button))->click();
+        });
+        form->OfferRecovery(RecoveryStore(dir.path()));
+        QCOMPARE(offer, QStringLiteral("Kaydedilmemiş sayfalar bulundu.|Kaydedilmemiş sayfalar"));
+        QCOMPARE(host.shown, restored ? QStringList{QStringLiteral("frxReport1")} : QStringList());
+        if (restored)
+            QVERIFY(host.recovered == pages);
+        QCOMPARE(QFile::exists(left.path()), kept);
+        QCOMPARE(failure.isEmpty(), !badCopy);
+
+        // Nothing left, nothing asked.
+        RecoveryStore::discard(left.path());
+        modaldriver::MessageBoxCatcher unexpected;
+        form->OfferRecovery(RecoveryStore(dir.path()));
+        QCOMPARE(unexpected.texts, QStringList());
+    }
+
     void closingEndsTheLoop_data()
     {
         QTest::addColumn<bool>("byButton");

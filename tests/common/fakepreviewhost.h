@@ -13,6 +13,7 @@ class FakePreviewHost : public PreviewHost
 {
 public:
     QStringList shown;
+    std::vector<PreparedPage> recovered;   ///< the pages of the last recovered show
     std::function<void()> whileOpen;
     QString failWith;
 
@@ -23,6 +24,14 @@ public:
             throw std::runtime_error("no page");
         if (!failWith.isEmpty())
             throw std::runtime_error(failWith.toStdString());
+        if (whileOpen)
+            whileOpen();
+    }
+
+    void runRecoveredPreview(TfrxReport &report, std::vector<PreparedPage> pages) override
+    {
+        shown << report.objectName();
+        recovered = std::move(pages);
         if (whileOpen)
             whileOpen();
     }

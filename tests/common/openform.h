@@ -18,16 +18,15 @@ struct OpenForm
         report->PrepareReport(true);
         form = std::make_unique<TfrxPreviewForm>(*report);
         form->resize(1000, 800);
-        form->pagesChanged();
         form->show();
     }
-    /// Replaces the shown pages, as opening a file does.
+    /// Replaces the shown pages, as opening a file does (the name kept): nothing unsaved, no history.
     void setPages(std::vector<PreparedPage> pages)
     {
-        report->PreparedPages() = std::move(pages);
-        form->pagesChanged();
+        const ShownPages names = form->shownPages();
+        form->document()->reset(std::move(pages), names);
     }
-    std::vector<PreparedPage> &pages() const { return report->PreparedPages(); }
+    const std::vector<PreparedPage> &pages() const { return form->document()->pages(); }
     template <class T> T *child(const char *name) const { return form->findChild<T *>(QLatin1String(name)); }
     QAction *action(const char *name) const { return child<QAction>(name); }
 

@@ -1219,6 +1219,22 @@ void TestPreparedFile::layeredPagesRoundTrip_data()
         panels.Layers.push_back(std::move(built).value());
     }
     QTest::newRow("three panels in parts of the sheet") << std::vector<PreparedPage>{panels};
+
+    // Coordinate planes of a given range, the axes on the lattice's edge or off its centre.
+    PreparedPage planes = layeredPage();
+    planes.Layers.clear();
+    id = 0;
+    for (const grid::Range range : {grid::Range{0, 10, 0, 10}, grid::Range{-2, 8, -7, 1}}) {
+        GridLayer layer;
+        layer.Id = ++id;
+        layer.Grid = panelPlane;
+        layer.RegionMm = QRectF(10, 20 + 90 * (id - 1), 128, 85);
+        layer.Range = range;
+        Result<GridLayer> built = gridlayers::rebuilt(layer, planes);
+        QVERIFY2(built, qPrintable(built.error()));
+        planes.Layers.push_back(std::move(built).value());
+    }
+    QTest::newRow("planes of a given range") << std::vector<PreparedPage>{planes};
 }
 
 // Pages with grid layers come back exactly as they were written; the file holds each layer's
@@ -1233,8 +1249,12 @@ void TestPreparedFile::layeredPagesRoundTrip()
     qsizetype storedObjects = 0;
     for (const QJsonValue &page : root.value(QStringLiteral("pages")).toArray()) {
         storedObjects += page.toObject().value(QStringLiteral("objects")).toArray().size();
-        for (const QJsonValue &layer : page.toObject().value(QStringLiteral("Layers")).toArray())
-            QCOMPARE(layer.toObject().keys(), (QStringList{"Grid", "Id", "Region"}));
+        for (const QJsonValue &layer : page.toObject().value(QStringLiteral("Layers")).toArray()) {
+            QStringList keys{"Grid", "Id", "Region"};
+            if (layer.toObject().contains(QStringLiteral("Range")))
+                keys.insert(2, QStringLiteral("Range"));
+            QCOMPARE(layer.toObject().keys(), keys);
+        }
     }
     qsizetype ownObjects = 0;
     for (const PreparedPage &page : pages)
@@ -1316,6 +1336,25 @@ void TestPreparedFile::hostileLayersRefused_data()
                                                 << QString();
     QTest::newRow("region too small for a cell") << layeredFile(layerField("Region", QJsonArray{10, 10, 15, 15}))
                                                  << QStringLiteral("bir göze bile yer yok");
+
+    const QString rangeShape = first + QStringLiteral("\"Range\" alanı dört tam sayılık bir dizi olmalı");
+    QTest::newRow("range of three") << layeredFile(layerField("Range", QJsonArray{0, 10, 0})) << rangeShape;
+    QTest::newRow("range with a fraction") << layeredFile(layerField("Range", QJsonArray{0, 10, -0.5, 10})) << rangeShape;
+    QTest::newRow("range of texts") << layeredFile(layerField("Range", QJsonArray{"0", 10, 0, 10})) << rangeShape;
+    QTest::newRow("range past any sheet") << layeredFile(layerField("Range", QJsonArray{-3e9, 10, 0, 10})) << rangeShape;
+    QTest::newRow("range without 0") << layeredFile(layerField("Range", QJsonArray{1, 10, 0, 10}))
+                                     << QStringLiteral("aralık 0'ı içermeli (verilen: x 1..10, y 0..10)");
+    QTest::newRow("range over the whole sheet") << layeredFile(layerField("Range", QJsonArray{-5, 5, -8, 8}))
+                                                << QString();
+    QTest::newRow("range reversed") << layeredFile(layerField("Range", QJsonArray{5, -5, 0, 10}))
+                                    << QStringLiteral("ilk uç ikinciden küçük olmalı");
+    QTest::newRow("range larger than the region") << layeredFile(layerField("Range", QJsonArray{-50, 50, -50, 50}))
+                                                  << QStringLiteral("(x -50..50, y -50..50) sayılarıyla birlikte alana "
+                                                                    "sığmıyor");
+    QTest::newRow("first quadrant in a part of the sheet") << layeredFile([](QJsonObject &page) {
+        layerField("Region", QJsonArray{10, 10, 100, 100})(page);
+        layerField("Range", QJsonArray{0, 5, 0, 5})(page);
+    }) << QString();
 
     // Dense grids: refused from the fitted lattice's count, before they are built.
     const auto dense = [](QJsonObject &g) {

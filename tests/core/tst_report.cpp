@@ -17,6 +17,7 @@ public:
         report.PrepareReport(false);
         ++runs;
     }
+    void runRecoveredPreview(TfrxReport &, std::vector<PreparedPage>) override { ++runs; }
     int runs = 0;
     std::vector<int> pagesBeforePreparing;
 };

@@ -183,6 +183,13 @@ void TestWorksheet::panelsHoldWholeCells_data()
         << decorated(ranged(makeDesign(grid::Kind::Square, 5), -5, 5, -5, 5), true, true, A::None) << 4;
     QTest::newRow("kareli -3..3 x -4..4 A5 yatay") << ranged(makeDesign(grid::Kind::SquareLines, 5, paper::kA5, true), -3, 3, -4, 4) << 2;
     QTest::newRow("kare -10..10 Letter") << ranged(makeDesign(grid::Kind::Square, 4, paper::kLetter), -10, 10, -10, 10) << 2;
+    // Axes on the lattice's edges: the first quadrant, the third, and ranges lopsided about 0.
+    QTest::newRow("kare 0..10 birinci bölge") << ranged(makeDesign(grid::Kind::Square, 5), 0, 10, 0, 10) << 2;
+    QTest::newRow("kareli -6..0 üçüncü bölge A5")
+        << decorated(ranged(makeDesign(grid::Kind::SquareLines, 5, paper::kA5), -6, 0, -6, 0), true, true, A::Below) << 1;
+    QTest::newRow("kare -2..8 x -7..1 numaralı")
+        << decorated(ranged(makeDesign(grid::Kind::Square, 6), -2, 8, -7, 1), false, true, A::None) << 2;
+    QTest::newRow("kare 0..3 x -1..0 sıkışık") << ranged(makeDesign(grid::Kind::Square, 4), 0, 3, -1, 0) << 12;
     QTest::newRow("geometri tahtası 5x5") << decorated(geoboard(makeDesign(grid::Kind::Square, 8), 5, 5), false, true, A::Below) << 12;
     QTest::newRow("izometrik dizi 6x4") << geoboard(makeDesign(grid::Kind::Isometric, 7), 6, 4) << 6;
     QTest::newRow("geometri tahtası 2x2 boşluksuz") << [] {
@@ -229,7 +236,7 @@ void TestWorksheet::panelsHoldWholeCells()
         for (std::size_t j = 0; j < i; ++j)
             QVERIFY(!sheet->panels[j].rect.intersects(panel.rect));
 
-        const grid::Lattice lattice = grid::fit(layer.Grid, layer.RegionMm);
+        const grid::Lattice lattice = grid::fit(layer.Grid, layer.RegionMm, layer.Range);
         QVERIFY(lattice.valid());
         QCOMPARE(lattice.pitchMm, design.grid.pitchMm);
         // Centred in its region.
@@ -242,6 +249,24 @@ void TestWorksheet::panelsHoldWholeCells()
             QCOMPARE(lattice.originU, -2 * design.range.x1);
             QCOMPARE(lattice.originRow, design.range.y2);
             QVERIFY(layer.Grid.axes && layer.Grid.numbers);
+            // Numbers stay within the range, and those next to 0 are there on both axes, even with
+            // the axes on the lattice's edge.
+            int ones = 0, minusOnes = 0;
+            for (const PageObject &object : layer.Objects) {
+                const auto *memo = std::get_if<TfrxMemoView>(&object);
+                bool isNumber = false;
+                const int n = memo ? memo->Memo.toInt(&isNumber) : 0;
+                if (!isNumber)
+                    continue;
+                QVERIFY(n >= std::min(design.range.x1, design.range.y1) && n <= std::max(design.range.x2, design.range.y2));
+                ones += n == 1;
+                minusOnes += n == -1;
+            }
+            // A step is surely numbered when the arrowhead at the axis' far end leaves it clear.
+            const auto numbered = [](int a, int b, int n) { return a <= n && b - n >= 2; };
+            const worksheet::Range &r = design.range;
+            QVERIFY(ones >= int(numbered(r.x1, r.x2, 1)) + int(numbered(r.y1, r.y2, 1)));
+            QVERIFY(minusOnes >= int(numbered(r.x1, r.x2, -1)) + int(numbered(r.y1, r.y2, -1)));
         } else if (design.layout == worksheet::Layout::Geoboard) {
             QCOMPARE(lattice.columns, design.dotsAcross);
             QCOMPARE(lattice.rows, design.dotsDown);
@@ -458,7 +483,6 @@ void TestWorksheet::refusals_data()
     QTest::newRow("aralık 0'sız") << ranged(kare, 1, 5, -5, 5) << S::Range << "0'ı içermeli";
     QTest::newRow("aralık 50'den büyük") << ranged(kare, -51, 5, -5, 5) << S::Range << "-50 ile 50";
     QTest::newRow("aralık sayfaya sığmıyor") << ranged(kare, -50, 50, -50, 50) << S::Range << "sığmıyor";
-    QTest::newRow("aralık simetrik değil") << ranged(kare, 0, 10, 0, 10) << S::Range << "simetrik";
     QTest::newRow("aralık izometrikte") << ranged(makeDesign(grid::Kind::Isometric, 5), -3, 3, -3, 3) << S::Range << "kare ızgara";
     QTest::newRow("dizi kareli") << geoboard(makeDesign(grid::Kind::SquareLines, 5), 5, 5) << S::Dots << "noktalı";
     QTest::newRow("dizi 1 nokta") << geoboard(kare, 1, 5) << S::Dots << "2 ile 30";

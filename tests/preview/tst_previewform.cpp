@@ -12,6 +12,7 @@
 #include "gridsettingsdialog.h"
 #include "lengthfield.h"
 #include "recentfolder.h"
+#include "recoverystore.h"
 #include "previewactions.h"
 #include "previewform.h"
 #include "previewformhost.h"
@@ -280,6 +281,12 @@ private slots:
     void showOperationAsksAboutUnsavedChanges();
     void keptPagesCloseWithoutAsking_data();
     void keptPagesCloseWithoutAsking();
+    void sheetPointUnderTheViewport_data();
+    void sheetPointUnderTheViewport();
+    void undoAndRedoKeys_data();
+    void undoAndRedoKeys();
+    void recoveryCopyFollowsUnsavedChanges();
+    void recoveredPagesAskBeforeClosing();
     void openingAnotherFileAsks();
     void titleAndNamesFollowThePage();
     void titleOfAFileWithControlCharacters();
@@ -418,7 +425,6 @@ void TestPreviewForm::onlyOfferedCommands()
     report->PreviewOptions.Buttons = PreviewButton::pbPrint | PreviewButton::pbNavigator;
     report->PrepareReport(true);
     TfrxPreviewForm form(*report);
-    form.pagesChanged();
     for (unsigned bit = 1; bit <= unsigned(PreviewButton::pbNavigator); bit <<= 1) {
         const auto button = PreviewButton(bit);
         QCOMPARE(form.commandAction(button) != nullptr, report->PreviewOptions.Buttons.testFlag(button));
@@ -468,7 +474,6 @@ void TestPreviewForm::actionGroupsByConcern()
     report->PreviewOptions.Buttons = PreviewButtons::fromInt(buttons);
     report->PrepareReport(true);
     TfrxPreviewForm form(*report);
-    form.pagesChanged();
     const PreviewActions &a = form.actions();
     auto names = [](QActionGroup *group) {
         QStringList list;
@@ -1150,7 +1155,6 @@ void TestPreviewForm::fitsTheScreen()
         form.setWindowState(Qt::WindowMaximized);
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
-    form.pagesChanged();
     if (maximised) {
         QVERIFY(form.isMaximized());
         form.showNormal();
@@ -1191,9 +1195,10 @@ void TestPreviewForm::scrollingDrawsOnlyTheExposedStrip()
 
     auto report = makeReport();
     report->PrepareReport(true);
+    PageDocument document(report->PreparedPages());
     QWidget window;
     PreviewPageView view(&window);
-    view.setPages(&report->PreparedPages());
+    view.setDocument(&document);
     view.setZoom(2.0);
     window.resize(800, 600);
     view.setGeometry(0, 0, 800, 600);
@@ -1310,7 +1315,7 @@ void TestPreviewForm::closeAsksAboutUnsavedChanges()
     OpenForm f;
     QVERIFY(QTest::qWaitForWindowActive(f.form.get()));
     changePages(f, change);
-    QCOMPARE(f.form->shownPages().needsSaving(), !change.isEmpty());
+    QCOMPARE(f.form->document()->isModified(), !change.isEmpty());
     const std::vector<PreparedPage> changed = f.pages();
     const QString path = answer == QLatin1String("Kaydet, fails") ? QStringLiteral("/proc/noktavan-kayit.noktavan")
                                                                   : m_dir.filePath(QStringLiteral("kapanirken.noktavan"));
@@ -1375,7 +1380,7 @@ void TestPreviewForm::closeAsksAboutUnsavedChanges()
     QCOMPARE(seen.buttons, (QStringList{"&Kaydet", "Kaydet&me", "&Vazgeç"}));
     QVERIFY(seen.saveIsDefault);
     // Saved pages are in the file; anything else leaves the pages as unsaved as they were.
-    QCOMPARE(f.form->shownPages().needsSaving(), answer != QLatin1String("Kaydet"));
+    QCOMPARE(f.form->document()->isModified(), answer != QLatin1String("Kaydet"));
     if (answer == QLatin1String("Kaydet")) {
         const Result<std::vector<PreparedPage>> saved = preparedfile::load(path);
         QVERIFY2(saved, qPrintable(saved.error()));
@@ -1431,7 +1436,7 @@ void TestPreviewForm::keptPagesCloseWithoutAsking()
     OpenForm f;
     QVERIFY(QTest::qWaitForWindowActive(f.form.get()));
     changePages(f, QStringLiteral("grid"));
-    QVERIFY(f.form->shownPages().needsSaving());
+    QVERIFY(f.form->document()->isModified());
     if (kept == QLatin1String("saved")) {
         chooseFile(m_dir.filePath(kept + QStringLiteral("-1.noktavan")));
         f.action("pbSave")->trigger();
@@ -1442,13 +1447,13 @@ void TestPreviewForm::keptPagesCloseWithoutAsking()
         });
         f.action("pbExport")->trigger();
     }
-    QVERIFY(!f.form->shownPages().needsSaving());
+    QVERIFY(!f.form->document()->isModified());
     // Page setup accepted as it opened changes nothing.
     when<PageSetupDialog>([](PageSetupDialog *dialog) { modaldriver::pressOk(dialog); });
     f.action("pbPageSetup")->trigger();
-    QVERIFY(!f.form->shownPages().needsSaving());
+    QVERIFY(!f.form->document()->isModified());
     changePages(f, QStringLiteral("paper"));
-    QVERIFY(f.form->shownPages().needsSaving());
+    QVERIFY(f.form->document()->isModified());
 
     // Kept once more, then closed: no question.
     chooseFile(m_dir.filePath(kept + QStringLiteral("-2.noktavan")));
@@ -1457,6 +1462,172 @@ void TestPreviewForm::keptPagesCloseWithoutAsking()
     closeForm(f.form.get(), QStringLiteral("Esc"));
     QVERIFY(!f.form->isVisible());
     QCOMPARE(unexpected.texts, QStringList());
+}
+
+void TestPreviewForm::sheetPointUnderTheViewport_data()
+{
+    QTest::addColumn<double>("zoom");
+    QTest::addColumn<QPointF>("fraction");   // of the sheet's rectangle in the viewport
+    QTest::addColumn<bool>("onSheet");
+    QTest::newRow("centre, 100 %") << 1.0 << QPointF(0.5, 0.5) << true;
+    QTest::newRow("near the corner, 200 %") << 2.0 << QPointF(0.01, 0.01) << true;
+    QTest::newRow("the desk left of the sheet") << 1.0 << QPointF(-0.02, 0.5) << false;
+    QTest::newRow("the desk right of the sheet, 50 %") << 0.5 << QPointF(1.05, 0.5) << false;
+}
+
+// The view turns a viewport point into a page and a point on its sheet in millimetres, as the
+// drawing tools will ask it; the desk around the sheets is no page.
+void TestPreviewForm::sheetPointUnderTheViewport()
+{
+    QFETCH(double, zoom);
+    QFETCH(QPointF, fraction);
+    QFETCH(bool, onSheet);
+    OpenForm f;
+    PreviewPageView *view = f.form->pageView();
+    view->setZoom(zoom);
+    view->goToPage(0);
+    const QRect sheet = view->sheetRectInViewport(0);
+    const QPoint at = sheet.topLeft() + QPoint(int(fraction.x() * sheet.width()), int(fraction.y() * sheet.height()));
+    const auto point = view->sheetPointAt(at);
+    QCOMPARE(point.has_value(), onSheet);
+    if (!onSheet)
+        return;
+    QCOMPARE(point->first, 0);
+    const PreparedPage &page = f.pages().front();
+    const QPointF expected(fraction.x() * page.PaperWidth, fraction.y() * page.PaperHeight);
+    // Within a screen pixel at the zoom.
+    const double pixelMm = 1.0 / units::mmToLayout(zoom);
+    QVERIFY2(std::abs(point->second.x() - expected.x()) <= 1.5 * pixelMm
+                 && std::abs(point->second.y() - expected.y()) <= 1.5 * pixelMm,
+             qPrintable(QStringLiteral("%1, %2 mm").arg(point->second.x()).arg(point->second.y())));
+}
+
+void TestPreviewForm::undoAndRedoKeys_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QKeySequence>("redoKey");
+    QTest::newRow("page setup, Ctrl+Y") << "paper" << QKeySequence(Qt::CTRL | Qt::Key_Y);
+    QTest::newRow("page setup, Ctrl+Shift+Z") << "paper" << QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z);
+    QTest::newRow("grid settings, Ctrl+Y") << "grid" << QKeySequence(Qt::CTRL | Qt::Key_Y);
+}
+
+// "Geri al" (Ctrl+Z) and "Yinele" take a change back and forth, enabled as the history allows;
+// the view follows; taken back to the shown pages, closing asks nothing.
+void TestPreviewForm::undoAndRedoKeys()
+{
+    QFETCH(QString, change);
+    QFETCH(QKeySequence, redoKey);
+    OpenForm f;
+    QVERIFY(QTest::qWaitForWindowActive(f.form.get()));
+    QAction *undo = f.action("undo");
+    QAction *redo = f.action("redo");
+    QVERIFY(undo && redo);
+    QCOMPARE(undo->text(), QStringLiteral("Geri al"));
+    QCOMPARE(redo->text(), QStringLiteral("Yinele"));
+    QVERIFY(!undo->isEnabled());
+    QVERIFY(!redo->isEnabled());
+    const std::vector<PreparedPage> shown = f.pages();
+    const QRect shownSheet = f.form->pageView()->sheetRectInViewport(0);
+    changePages(f, change);
+    const std::vector<PreparedPage> changed = f.pages();
+    QVERIFY(changed != shown);
+    QVERIFY(undo->isEnabled());
+    QVERIFY(!redo->isEnabled());
+
+    // The keys work in the window once it is active again after the dialog.
+    f.form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(f.form.get()));
+    QTest::keySequence(f.form->pageView(), QKeySequence(Qt::CTRL | Qt::Key_Z));
+    QVERIFY(f.pages() == shown);
+    QVERIFY(!undo->isEnabled());
+    QVERIFY(redo->isEnabled());
+    QVERIFY(!f.form->document()->isModified());
+    QCOMPARE(f.form->pageView()->sheetRectInViewport(0).size(), shownSheet.size());
+
+    QTest::keySequence(f.form->pageView(), redoKey);
+    QVERIFY(f.pages() == changed);
+    QVERIFY(undo->isEnabled());
+    QVERIFY(!redo->isEnabled());
+    QVERIFY(f.form->document()->isModified());
+    if (change == QLatin1String("paper"))
+        QVERIFY(f.form->pageView()->sheetRectInViewport(0).size() != shownSheet.size());
+
+    undo->trigger();
+    modaldriver::MessageBoxCatcher unexpected;
+    closeForm(f.form.get(), QStringLiteral("Esc"));
+    QVERIFY(!f.form->isVisible());
+    QCOMPARE(unexpected.texts, QStringList());
+}
+
+// While the pages hold unsaved changes a copy is kept, always of the pages as they are; saved,
+// taken back or closed, no copy is left.
+void TestPreviewForm::recoveryCopyFollowsUnsavedChanges()
+{
+    OpenForm f;
+    const RecoveryStore store(m_dir.filePath(QStringLiteral("kurtarma")), 4711);
+    f.form->setRecoveryStore(store);
+    f.form->setRecoveryInterval(std::chrono::milliseconds(20));
+    auto copy = [&store]() -> std::vector<PreparedPage> {
+        const Result<std::vector<PreparedPage>> read = RecoveryStore::read(store.path());
+        return read ? read.value() : std::vector<PreparedPage>{};
+    };
+    QTest::qWait(100);
+    QVERIFY(!QFile::exists(store.path()));
+
+    changePages(f, QStringLiteral("grid"));
+    QTRY_VERIFY(copy() == f.pages());
+    changePages(f, QStringLiteral("paper"));
+    QTRY_VERIFY(copy() == f.pages());
+    f.action("undo")->trigger();
+    QTRY_VERIFY(copy() == f.pages());
+    f.action("undo")->trigger();
+    QVERIFY(!f.form->document()->isModified());
+    QVERIFY(!QFile::exists(store.path()));
+
+    f.action("redo")->trigger();
+    QTRY_VERIFY(copy() == f.pages());
+    chooseFile(m_dir.filePath(QStringLiteral("kurtarilan.noktavan")));
+    f.action("pbSave")->trigger();
+    QVERIFY(!QFile::exists(store.path()));
+
+    changePages(f, QStringLiteral("paper"));
+    QTRY_VERIFY(QFile::exists(store.path()));
+    when<QMessageBox>([](QMessageBox *box) { box->button(QMessageBox::Discard)->click(); },
+                      [](QMessageBox *box) { return box->objectName() == QLatin1String("unsavedChangesBox"); });
+    closeForm(f.form.get(), QStringLiteral("Esc"));
+    QVERIFY(!f.form->isVisible());
+    QVERIFY(!QFile::exists(store.path()));
+}
+
+// Recovered pages are named so, copied at once, and unsaved: closing asks, without naming a
+// command that changed them.
+void TestPreviewForm::recoveredPagesAskBeforeClosing()
+{
+    OpenForm f;
+    const RecoveryStore store(m_dir.filePath(QStringLiteral("kurtarma")), 4712);
+    f.form->setRecoveryStore(store);
+    const std::vector<PreparedPage> recovered{preparePage(makeReport("frxReport3")->Page1()),
+                                              preparePage(makeReport("frxReport2")->Page1())};
+    f.form->showRecoveredPages(recovered);
+    QCOMPARE(f.form->windowTitle(), QStringLiteral("Önizleme – Kurtarılan sayfalar"));
+    QVERIFY(f.pages() == recovered);
+    QVERIFY(f.form->document()->isModified());
+    QVERIFY(!f.action("undo")->isEnabled());
+    const Result<std::vector<PreparedPage>> copy = RecoveryStore::read(store.path());
+    QVERIFY2(copy, qPrintable(copy.error()));
+    QVERIFY(copy.value() == recovered);
+
+    QString details;
+    when<QMessageBox>(
+        [&](QMessageBox *box) {
+            details = box->informativeText();
+            box->button(QMessageBox::Cancel)->click();
+        },
+        [](QMessageBox *box) { return box->objectName() == QLatin1String("unsavedChangesBox"); });
+    closeForm(f.form.get(), QStringLiteral("Esc"));
+    QVERIFY(f.form->isVisible());
+    QVERIFY2(details.startsWith(QStringLiteral("Sayfalarda yaptığınız değişiklikleri")), qPrintable(details));
+    QVERIFY(QFile::exists(store.path()));
 }
 
 // Opening a file would replace changed pages: the same question first, and "Vazgeç" opens nothing.
@@ -1475,7 +1646,7 @@ void TestPreviewForm::openingAnotherFileAsks()
     f.action("pbLoad")->trigger();
     QVERIFY2(details.contains(QStringLiteral("başka bir dosya açmadan önce")), qPrintable(details));
     QCOMPARE(f.pages(), changed);
-    QVERIFY(f.form->shownPages().needsSaving());
+    QVERIFY(f.form->document()->isModified());
 }
 
 // The title and the names offered for files follow the page shown, not the template it came from.
@@ -1492,7 +1663,7 @@ void TestPreviewForm::titleAndNamesFollowThePage()
     when<GridSettingsDialog>([](GridSettingsDialog *dialog) { modaldriver::pressOk(dialog); });
     f.action("gridSettings")->trigger();
     QCOMPARE(f.form->windowTitle(), QStringLiteral("Önizleme – Kareli 5 mm"));
-    QVERIFY(!f.form->shownPages().needsSaving());
+    QVERIFY(!f.form->document()->isModified());
     QString proposed, folder;
     readFileDialog(&proposed, &folder);
     f.action("pbSave")->trigger();
@@ -1639,7 +1810,7 @@ void TestPreviewForm::pageSetupOnManyDensePagesRefused()
     QCOMPARE(f.pages(), before);
     QCOMPARE(f.form->pageView()->pageCount(), preparedfile::kMaxPages);
     QCOMPARE(f.form->windowTitle(), QStringLiteral("Önizleme – yoğun.noktavan"));
-    QVERIFY(!f.form->shownPages().needsSaving());
+    QVERIFY(!f.form->document()->isModified());
 }
 
 int main(int argc, char **argv)

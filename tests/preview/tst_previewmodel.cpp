@@ -390,47 +390,45 @@ void TestPreviewModel::choiceOfCustomLandscape()
     QCOMPARE(QSizeF(again.PaperWidth, again.PaperHeight), QSizeF(250, 180));
 }
 
-// Steps, one a string: "grid TITLE|PAGES" (a grid page chosen among PAGES pages, the page
-// changed), "paper" (page setup changed the pages), "kept PATH" (opened or saved), "export".
+// Steps, one a string: "grid TITLE|PAGES" (a grid page chosen among PAGES pages), "paper" and
+// "export" (the name stays), "kept PATH" (opened or saved). Whether the pages hold unsaved
+// changes is the page document's (tst_pagedocument).
 void TestPreviewModel::shownPages_data()
 {
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QStringList>("steps");
-    QTest::addColumn<int>("unsaved");   // ShownPages::Changes
     QTest::addColumn<QString>("title");
     QTest::addColumn<QString>("baseName");
-    const int grid = int(ShownPages::Change::Grid), paper = int(ShownPages::Change::Paper);
-    QTest::newRow("built-in page as shown") << "Kare" << QStringList() << 0 << "Önizleme – Kare" << "Kare";
-    QTest::newRow("grid settings name the page") << "Kare" << QStringList{"grid Kareli 5 mm|1"} << grid
+    QTest::newRow("built-in page as shown") << "Kare" << QStringList() << "Önizleme – Kare" << "Kare";
+    QTest::newRow("grid settings name the page") << "Kare" << QStringList{"grid Kareli 5 mm|1"}
                                                  << "Önizleme – Kareli 5 mm" << "Kareli 5 mm";
-    QTest::newRow("page setup keeps the name") << "İzometrik + Koordinat Ekseni" << QStringList{"paper"} << paper
+    QTest::newRow("page setup keeps the name") << "İzometrik + Koordinat Ekseni" << QStringList{"paper"}
                                                << "Önizleme – İzometrik + Koordinat Ekseni"
                                                << "İzometrik + Koordinat Ekseni";
-    QTest::newRow("both changes") << "Kare" << QStringList{"paper", "grid Kareli 5 mm|1"} << (grid | paper)
+    QTest::newRow("both changes") << "Kare" << QStringList{"paper", "grid Kareli 5 mm|1"}
                                   << "Önizleme – Kareli 5 mm" << "Kareli 5 mm";
     QTest::newRow("saved: named after the file")
-        << "Kare" << QStringList{"grid Kareli 5 mm|1", "kept /tmp/sınıf/ödev.noktavan"} << 0
+        << "Kare" << QStringList{"grid Kareli 5 mm|1", "kept /tmp/sınıf/ödev.noktavan"}
         << "Önizleme – ödev.noktavan" << "ödev";
     QTest::newRow("changed again after saving")
-        << "Kare" << QStringList{"grid Kareli 5 mm|1", "kept /tmp/ödev.noktavan", "paper"} << paper
+        << "Kare" << QStringList{"grid Kareli 5 mm|1", "kept /tmp/ödev.noktavan", "paper"}
         << "Önizleme – ödev.noktavan" << "ödev";
     QTest::newRow("exported: kept, name stays") << "Kare" << QStringList{"grid Üçgen çizgiler 7,5 mm|1", "export"}
-                                                << 0 << "Önizleme – Üçgen çizgiler 7,5 mm" << "Üçgen çizgiler 7,5 mm";
-    QTest::newRow("opened file") << "Kare" << QStringList{"kept /home/ö/9.sınıf.noktavan"} << 0
+                                                << "Önizleme – Üçgen çizgiler 7,5 mm" << "Üçgen çizgiler 7,5 mm";
+    QTest::newRow("opened file") << "Kare" << QStringList{"kept /home/ö/9.sınıf.noktavan"}
                                  << "Önizleme – 9.sınıf.noktavan" << "9.sınıf";
     QTest::newRow("one page of a file of several") << "Kare"
                                                    << QStringList{"kept /a/ödev.noktavan", "grid Kareli 5 mm|3"}
-                                                   << grid << "Önizleme – ödev.noktavan" << "ödev";
+                                                   << "Önizleme – ödev.noktavan" << "ödev";
     QTest::newRow("a file's only page") << "Kare" << QStringList{"kept /a/ödev.noktavan", "grid Kareli 5 mm|1"}
-                                        << grid << "Önizleme – Kareli 5 mm" << "Kareli 5 mm";
-    QTest::newRow("no template") << "" << QStringList() << 0 << "Önizleme" << "sayfalar";
+                                        << "Önizleme – Kareli 5 mm" << "Kareli 5 mm";
+    QTest::newRow("no template") << "" << QStringList() << "Önizleme" << "sayfalar";
 }
 
 void TestPreviewModel::shownPages()
 {
     QFETCH(QString, caption);
     QFETCH(QStringList, steps);
-    QFETCH(int, unsaved);
     QFETCH(QString, title);
     QFETCH(QString, baseName);
     ShownPages shown(caption);
@@ -438,19 +436,14 @@ void TestPreviewModel::shownPages()
         if (step.startsWith(QLatin1String("grid "))) {
             const QStringList parts = step.mid(5).split(QLatin1Char('|'));
             shown.gridChosen(parts.at(0), parts.at(1).toInt());
-            shown.changed(ShownPages::Change::Grid);
-        } else if (step == QLatin1String("paper")) {
-            shown.changed(ShownPages::Change::Paper);
+        } else if (step == QLatin1String("paper") || step == QLatin1String("export")) {
+            // the name stays
         } else if (step.startsWith(QLatin1String("kept "))) {
             shown.keptIn(step.mid(5));
-        } else if (step == QLatin1String("export")) {
-            shown.exported();
         } else {
             QFAIL(qPrintable(step));
         }
     }
-    QCOMPARE(int(shown.unsavedChanges()), unsaved);
-    QCOMPARE(shown.needsSaving(), unsaved != 0);
     QCOMPARE(shown.title(), title);
     QCOMPARE(shown.suggestedBaseName(), baseName);
 }

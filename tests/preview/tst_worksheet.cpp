@@ -347,7 +347,7 @@ void TestWorksheet::classListGivesOnePagePerName()
     const QStringList names{QStringLiteral("Ayşe Yılmaz"), QStringLiteral("Mehmet Öz"), QStringLiteral("Zeynep Kaya")};
     OpenForm f;
     f.setPages({f.pages().front(), f.pages().front()});
-    QVERIFY(!f.form->shownPages().needsSaving());
+    QVERIFY(!f.form->document()->isModified());
     QString shown;
     QString status;
     std::optional<worksheet::Design> given;
@@ -377,8 +377,8 @@ void TestWorksheet::classListGivesOnePagePerName()
     QCOMPARE(f.form->pageView()->pageCount(), 3);
     QCOMPARE(f.form->findChild<QListWidget *>(QStringLiteral("outlineList"))->count(), 3);
     QCOMPARE(f.form->pageView()->currentPage(), 0);
-    QVERIFY(f.form->shownPages().needsSaving());
-    QVERIFY(f.form->shownPages().unsavedChanges().testFlag(ShownPages::Change::Worksheet));
+    QVERIFY(f.form->document()->isModified());
+    QVERIFY(f.form->document()->unsavedEdits().testFlag(PageDocument::Edit::Worksheet));
     QCOMPARE(f.form->windowTitle(), QStringLiteral("Önizleme – Çalışma kâğıdı"));
 
     // Closing asks first, naming where the change was made; "İptal" keeps the window.
@@ -400,13 +400,13 @@ void TestWorksheet::classListGivesOnePagePerName()
     chooseFile(saved);
     QVERIFY(f.form->saveFile());
     QVERIFY(QFile::exists(saved));
-    QVERIFY(!f.form->shownPages().needsSaving());
-    f.pages().clear();
+    QVERIFY(!f.form->document()->isModified());
+    f.setPages({});
     chooseFile(saved);
     f.form->openFile();
     QVERIFY(f.pages() == sheets);
     QCOMPARE(f.form->pageView()->pageCount(), 3);
-    QVERIFY(!f.form->shownPages().needsSaving());
+    QVERIFY(!f.form->document()->isModified());
     std::optional<worksheet::Design> reopened;
     when<WorksheetDialog>([&](WorksheetDialog *dialog) {
         reopened = dialog->design();
@@ -482,7 +482,7 @@ void TestWorksheet::cancelKeepsPages()
     });
     f.action("worksheet")->trigger();
     QVERIFY(f.pages() == before);
-    QVERIFY(!f.form->shownPages().needsSaving());
+    QVERIFY(!f.form->document()->isModified());
     QCOMPARE(f.form->windowTitle(), title);
 }
 

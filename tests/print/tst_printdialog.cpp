@@ -86,7 +86,6 @@ void TestPrintDialog::printWithDialog()
     TfrxPreviewForm form(*report);
     form.setPrinterName(selected);
     form.resize(1000, 800);
-    form.pagesChanged();
     form.show();
     QSignalSpy confirmed(&form, &TfrxPreviewForm::printerConfirmed);
 
@@ -168,7 +167,6 @@ void TestPrintDialog::printToFile()
     QVERIFY(report->PrepareReport(true));
     TfrxPreviewForm form(*report);
     form.resize(1000, 800);
-    form.pagesChanged();
     form.show();
     QTemporaryDir dir;
     QVERIFY(dir.isValid());

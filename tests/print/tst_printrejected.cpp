@@ -160,7 +160,6 @@ void TestPrintRejected::previewSaysRefused()
     TfrxPreviewForm form(*report);
     form.setPrinterName(kQueue);
     form.resize(1000, 800);
-    form.pagesChanged();
     form.show();
 
     QString opened;

@@ -282,7 +282,6 @@ void TestPrintService::preview()
     TfrxPreviewForm form(*report);
     form.setPrinterName(printer);
     form.resize(1000, 800);
-    form.pagesChanged();
     form.show();
 
     // Only a service that answers gets as far as the dialog.

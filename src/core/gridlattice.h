@@ -1,17 +1,11 @@
 #pragma once
 
+#include "griddescription.h"
+
 #include <QPointF>
 #include <optional>
 
 namespace grid {
-
-/// A point of a lattice: u in half pitches from its left edge, row from the top.
-struct LatticePoint
-{
-    int u = 0;
-    int row = 0;
-    friend bool operator==(const LatticePoint &, const LatticePoint &) = default;
-};
 
 /// The fitted lattice, in sheet millimetres from the sheet's top-left corner. Points are (u, r):
 /// row r from the top, u in half pitches from the lattice's left edge. Square lattices have even
