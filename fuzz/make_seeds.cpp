@@ -111,5 +111,35 @@ int main(int argc, char **argv)
     const QString layers = QStringLiteral("/grid-layers.noktavan");
     if (!write(seedDir + layers, layered) || !write(wholeDir + layers, layered))
         return 1;
+
+    // Drawings on both lattices: every kind of shape, every setting used somewhere.
+    for (GridLayer &layer : layered.Layers) {
+        const bool triangular = grid::isTriangular(layer.Grid.kind);
+        const int odd = triangular ? 1 : 2;
+        std::vector<Shape> drawn(5);
+        drawn[0].Points = {{0, 0}};
+        drawn[0].Text = QStringLiteral("A");
+        drawn[1].Kind = shapes::Kind::Segment;
+        drawn[1].Points = {{0, 0}, {odd, 1}};
+        drawn[1].Arrow = true;
+        drawn[1].Weight = shapes::Weight::Thick;
+        drawn[2].Kind = shapes::Kind::Polygon;
+        drawn[2].Points = {{-2, 0}, {2, 0}, {odd, triangular ? 1 : 2}};
+        drawn[2].Filled = true;
+        drawn[2].Dashed = true;
+        drawn[2].Colour = shapes::Colour::Green;
+        drawn[2].Answer = true;
+        drawn[3].Kind = shapes::Kind::Text;
+        drawn[3].Points = {{2, 0}};
+        drawn[3].Text = QStringLiteral("Alan?");
+        drawn[4].Kind = shapes::Kind::Pen;
+        drawn[4].PenPoints = {{0.5, 0.25}, {1.75, -1.5}};
+        drawn[4].Colour = shapes::Colour::Blue;
+        layer.Shapes = std::move(drawn);
+        gridlayers::buildShapes(layer, layered);
+    }
+    const QString shapes = QStringLiteral("/grid-layers-shapes.noktavan");
+    if (!write(seedDir + shapes, layered) || !write(wholeDir + shapes, layered))
+        return 1;
     return 0;
 }

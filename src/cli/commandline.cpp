@@ -81,6 +81,7 @@ QString usageText()
                "  --print             dosyaya yazmak yerine yazdırır (-o, --format ve --dpi ile verilmez)\n"
                "  --printer YAZICI    --print ile: yazıcının adı; verilmezse sistemin varsayılan yazıcısı\n"
                "  --copies N          --print ile: kopya sayısı, 1-%5 (varsayılan 1); kopyalar sırayla basılır\n"
+               "  --no-answers        cevap olarak işaretlenmiş çizimler olmadan (öğrenci kopyası)\n"
                "  --list              şablonları listeler: başlık, kimlik, bileşen, nesne sayısı\n"
                "  -h, --help          bu yardımı gösterir\n"
                "  --version           sürüm numarasını gösterir\n"
@@ -130,8 +131,9 @@ Result<CommandLine> CommandLine::parse(const QStringList &arguments)
     const QCommandLineOption fromOption(QStringLiteral("from"), QString(), QStringLiteral("DOSYA"));
     const QCommandLineOption printerOption(QStringLiteral("printer"), QString(), QStringLiteral("YAZICI"));
     const QCommandLineOption copiesOption(QStringLiteral("copies"), QString(), QStringLiteral("N"));
-    QList<QCommandLineOption> options = {help,         version,   list,       print,         outputOption,
-                                         formatOption, dpiOption, fromOption, printerOption, copiesOption};
+    const QCommandLineOption noAnswers(QStringLiteral("no-answers"), QString());
+    QList<QCommandLineOption> options = {help,         version,       list,         print,    outputOption, formatOption,
+                                         dpiOption,    fromOption,    printerOption, copiesOption, noAnswers};
     const GridOptions gridOptions;
     options += gridOptions.all();
     const WorksheetOptions worksheetOptions;
@@ -164,12 +166,14 @@ Result<CommandLine> CommandLine::parse(const QStringList &arguments)
     if (parser.isSet(list) && (parser.isSet(gridOptions.grid) || !gridSettings.isEmpty()))
         return fail(QStringLiteral("--list başka bir seçenekle birlikte kullanılamaz."));
     if (parser.isSet(list)) {
-        if (!positional.isEmpty() || output || format || dpi || from || parser.isSet(print) || printer || copies)
+        if (!positional.isEmpty() || output || format || dpi || from || parser.isSet(print) || printer || copies
+            || parser.isSet(noAnswers))
             return fail(QStringLiteral("--list başka bir seçenekle birlikte kullanılamaz."));
         command.action = Action::List;
         return command;
     }
     command.action = Action::Export;
+    command.noAnswers = parser.isSet(noAnswers);
     if (parser.isSet(gridOptions.grid)) {
         if (!positional.isEmpty() || from)
             return fail(QStringLiteral("--grid şablonun ve --from dosyasının yerine geçer; yalnızca birini verin."));

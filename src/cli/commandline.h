@@ -33,6 +33,7 @@ struct CommandLine
     int dpi = exporters::kDefaultDpi;
     QString printerName;           ///< --printer NAME; empty: the system's default printer
     int copies = 1;                ///< --copies N, 1 to kMaxCopies
+    bool noAnswers = false;        ///< --no-answers: shapes marked as answers left out (the pupils' copy)
 
     /// Reads the arguments after the program name; fails with a Turkish usage error.
     static Result<CommandLine> parse(const QStringList &arguments);

@@ -6,6 +6,7 @@
 #include "commandline.h"
 #include "exporters.h"
 #include "grid.h"
+#include "gridlayers.h"
 #include "output.h"
 #include "preparedfile.h"
 #include "printing.h"
@@ -127,7 +128,7 @@ Result<Source> worksheetPages(const worksheet::Design &design)
     return Source{std::move(pages).value(), design.title.isEmpty() ? QStringLiteral("Çalışma kâğıdı") : design.title};
 }
 
-Result<Source> sourceOf(const CommandLine &command)
+Result<Source> pagesOf(const CommandLine &command)
 {
     if (command.worksheet)
         return worksheetPages(*command.worksheet);
@@ -136,6 +137,16 @@ Result<Source> sourceOf(const CommandLine &command)
     if (!command.fromFile.isEmpty())
         return filePages(command.fromFile);
     return templatePages(*templates::find(command.templateId));
+}
+
+// The pages to write or print: with --no-answers the pupils' copy, without the answers' shapes.
+Result<Source> sourceOf(const CommandLine &command)
+{
+    Result<Source> source = pagesOf(command);
+    if (source && command.noAnswers)
+        for (PreparedPage &page : source->pages)
+            page = gridlayers::withoutAnswers(std::move(page));
+    return source;
 }
 
 int runExport(const CommandLine &command)

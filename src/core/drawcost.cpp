@@ -86,6 +86,13 @@ double dashesPerPenWidth(FrameStyle style)
 
 // A stroke of the given length on the sheet with a pen of w pixels: its pixels, no more than
 // the sheet's part of the box it can paint, and, when patterned, the work of every dash.
+// An arrowhead is at most (3.5 w)^2 or 2.5 mm squared at 100 %: its length squared bounds it.
+double arrowArea(double w)
+{
+    const double length = std::max(3.5 * w, units::mmToLayout(2.5));
+    return length * length;
+}
+
 double strokeCost(double length, double w, FrameStyle style, const QRectF &reach, const QRectF &sheet)
 {
     const double pixels = std::min(length * w, clippedArea(reach, sheet));
@@ -164,6 +171,27 @@ struct Page
         return cost;
     }
 
+    // The pieces clipped to the sheet, the fill as its bounding box (an upper bound of any
+    // polygon's), an arrowhead as a square of its length, and each point's work.
+    double polyline(const TfrxPolyLineView &line, const QRectF &box) const
+    {
+        double cost = kPerVertex * double(line.Points.size());
+        if (line.Closed && !line.Color.isNone())
+            cost += clippedArea(box, sheet);
+        if (line.Frame.Color.isNone() || line.Points.size() < 2)
+            return cost;
+        const double w = penAt100(line.Frame.Width);
+        const QRectF area = near(w);
+        const QPointF corner(line.Left, line.Top);
+        double length = 0;
+        const std::size_t pieces = line.Closed ? line.Points.size() : line.Points.size() - 1;
+        for (std::size_t i = 0; i < pieces; ++i)
+            length += clippedLength(corner + line.Points[i], corner + line.Points[(i + 1) % line.Points.size()], area);
+        if (line.Arrow)
+            cost += arrowArea(w);
+        return cost + strokeCost(length, w, line.Frame.Style, box.adjusted(-w, -w, w, w), sheet);
+    }
+
     double object(const PageObject &object) const
     {
         const ViewBase &view = viewOf(object);
@@ -177,6 +205,7 @@ struct Page
                               [&](const TfrxShapeView &s) { return shape(s, box); },
                               [&](const TfrxLineView &l) { return line(l, box); },
                               [&](const TfrxMemoView &m) { return memo(m, box); },
+                              [&](const TfrxPolyLineView &p) { return polyline(p, box); },
                           },
                           object);
     }
@@ -251,6 +280,22 @@ double bound(const PageObject &object)
                             [&](const TfrxMemoView &memo) {
                                 return (memo.Color.isNone() ? 0.0 : width * height) + edges(memo.Frame)
                                        + double(memo.Memo.size()) * kPerCharacter;
+                            },
+                            [&](const TfrxPolyLineView &line) {
+                                double cost = kPerVertex * double(line.Points.size())
+                                              + (line.Closed && !line.Color.isNone() ? width * height : 0.0);
+                                if (line.Frame.Color.isNone() || line.Points.size() < 2)
+                                    return cost;
+                                double length = 1;
+                                for (std::size_t i = 0; i + 1 < line.Points.size(); ++i) {
+                                    const QPointF d = line.Points[i + 1] - line.Points[i];
+                                    length += std::hypot(d.x(), d.y());
+                                }
+                                if (line.Closed) {
+                                    const QPointF d = line.Points.front() - line.Points.back();
+                                    length += std::hypot(d.x(), d.y());
+                                }
+                                return cost + stroke(length, line.Frame.Style) + (line.Arrow ? arrowArea(w) : 0.0);
                             },
                         },
                         object);

@@ -16,6 +16,8 @@ inline constexpr double kPerObject = 100.0;
 inline constexpr double kPerCharacter = 150.0;
 /// Work per dash of a patterned outline (laid out, added to a path, stroked).
 inline constexpr double kPerDash = 300.0;
+/// Work per point of a polyline or polygon (transformed, joined, its outline stroked).
+inline constexpr double kPerVertex = 20.0;
 /// Work per layout unit of a curved outline on the sheet (flattened for filling).
 inline constexpr double kPerCurveUnit = 0.5;
 

@@ -81,6 +81,7 @@ quint64 lookOf(const PageObject &object, bool withStroke)
                    },
                    [&](const TfrxLineView &line) { look = qHashMulti(look, directionOf(line)); },
                    [](const TfrxMemoView &) {},
+                   [](const TfrxPolyLineView &) {},
                },
                object);
     return quint64(look);

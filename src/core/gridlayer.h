@@ -1,13 +1,14 @@
 #pragma once
 
 #include "griddescription.h"
+#include "shape.h"
 #include "views.h"
 
 #include <QRectF>
 #include <optional>
 #include <vector>
 
-/// A grid on the sheet: its description and the region it is fitted into.
+/// A grid on the sheet: its description, the region it is fitted into and the shapes drawn on it.
 struct GridLayer
 {
     quint32 Id = 0;                    ///< stable within its page, kept through rebuilds
@@ -17,6 +18,9 @@ struct GridLayer
     /// A coordinate plane of exactly this range in lattice steps, centred in RegionMm, the axes
     /// through its 0; none for the most whole cells that fit, the axes at the point nearest the centre.
     std::optional<grid::Range> Range;
+    std::vector<Shape> Shapes;         ///< drawn on the lattice, in steps from its origin point
+    std::vector<PageObject> Under;     ///< built from Shapes: polygons' tints, drawn before Objects
+    std::vector<PageObject> Over;      ///< built from Shapes: strokes, points and labels, drawn after Objects
 
     friend bool operator==(const GridLayer &, const GridLayer &) = default;
 };

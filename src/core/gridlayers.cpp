@@ -81,7 +81,36 @@ Result<GridLayer> rebuilt(GridLayer layer, const PaperSettings &page)
     if (!objects)
         return fail(objects.error());
     layer.Objects = std::move(objects).value();
+    buildShapes(layer, page);
     return layer;
+}
+
+grid::Lattice latticeOf(const GridLayer &layer)
+{
+    if (!layer.Range && isWholeSheet(layer.Grid, layer.RegionMm))
+        return grid::fit(layer.Grid);
+    return grid::fit(layer.Grid, layer.RegionMm, layer.Range);
+}
+
+void buildShapes(GridLayer &layer, const PaperSettings &page)
+{
+    if (layer.Shapes.empty()) {
+        layer.Under.clear();
+        layer.Over.clear();
+        return;
+    }
+    shapes::Objects objects = shapes::buildObjects(layer.Shapes, latticeOf(layer), pageOriginMm(page));
+    layer.Under = std::move(objects.under);
+    layer.Over = std::move(objects.over);
+}
+
+PreparedPage withoutAnswers(PreparedPage page)
+{
+    for (GridLayer &layer : page.Layers) {
+        if (std::erase_if(layer.Shapes, [](const Shape &shape) { return shape.Answer; }) > 0)
+            buildShapes(layer, page);
+    }
+    return page;
 }
 
 Result<GridLayer> wholeSheetLayer(const grid::Description &description, quint32 id)

@@ -41,8 +41,18 @@ PaperSettings paperOf(const grid::Description &description);
 /// The page's top-left margin corner on the sheet, in mm.
 QPointF pageOriginMm(const PaperSettings &page);
 
-/// The layer with its objects built anew from its Grid and RegionMm on the page's paper.
+/// The layer with its objects built anew from its Grid and RegionMm on the page's paper, and its
+/// shapes' objects from its Shapes on the lattice fitted anew (shapes off that lattice not drawn).
 Result<GridLayer> rebuilt(GridLayer layer, const PaperSettings &page);
+
+/// The lattice the layer's grid is fitted to: grid::fit over the whole sheet, else in the region (and its range).
+grid::Lattice latticeOf(const GridLayer &layer);
+
+/// The layer with Under and Over built anew from its Shapes on its lattice and the page's paper.
+void buildShapes(GridLayer &layer, const PaperSettings &page);
+
+/// The page without the shapes marked as answers (the pupils' copy), their objects built anew.
+PreparedPage withoutAnswers(PreparedPage page);
 
 /// The one layer of a full-page grid: the description over the whole sheet, built.
 Result<GridLayer> wholeSheetLayer(const grid::Description &description, quint32 id = 1);

@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
 
 namespace preparedfile {
 
@@ -74,8 +75,42 @@ QJsonObject objectToJson(const PageObject &object)
                        if (memo.HAlign != HAlignment::haLeft)
                            json.insert(QStringLiteral("HAlign"), toName(memo.HAlign));
                    },
+                   [&](const TfrxPolyLineView &line) {
+                       QJsonArray points;
+                       for (const QPointF &p : line.Points)
+                           points.append(QJsonArray{p.x(), p.y()});
+                       json.insert(QStringLiteral("Points"), points);
+                       json.insert(QStringLiteral("Closed"), line.Closed);
+                       json.insert(QStringLiteral("Arrow"), line.Arrow);
+                   },
                },
                object);
+    return json;
+}
+
+// A shape with its kind and points, and only the settings that differ from the defaults: a page
+// of thousands of shapes stays small.
+QJsonObject shapeToJson(const Shape &shape)
+{
+    QJsonArray points;
+    for (const shapes::Step &p : shape.Points)
+        points.append(QJsonArray{p.u, p.row});
+    for (const QPointF &p : shape.PenPoints)
+        points.append(QJsonArray{p.x(), p.y()});
+    QJsonObject json{
+        {QStringLiteral("Kind"), shapes::kindId(shape.Kind)},
+        {QStringLiteral("Points"), points},
+    };
+    if (!shape.Text.isEmpty())
+        json.insert(QStringLiteral("Text"), shape.Text);
+    if (shape.Colour != shapes::Colour::Black)
+        json.insert(QStringLiteral("Color"), shapes::colourId(shape.Colour));
+    if (shape.Weight != shapes::Weight::Thin)
+        json.insert(QStringLiteral("Weight"), shapes::weightId(shape.Weight));
+    for (const auto &[key, on] : {std::pair{"Dashed", shape.Dashed}, std::pair{"Arrow", shape.Arrow},
+                                  std::pair{"Filled", shape.Filled}, std::pair{"Answer", shape.Answer}})
+        if (on)
+            json.insert(QLatin1String(key), true);
     return json;
 }
 
@@ -159,18 +194,25 @@ QJsonObject pageToJson(const PreparedPage &page)
         {QStringLiteral("objects"), objects},
     };
     if (!page.Layers.empty()) {
-        // A layer's objects are not stored: the reader builds them from its grid and region.
+        // A layer's objects are not stored: the reader builds them from its grid, region and shapes.
         QJsonArray layers;
         for (const GridLayer &layer : page.Layers) {
             const QRectF &r = layer.RegionMm;
-            QJsonObject json{
+            QJsonObject layerJson{
                 {QStringLiteral("Id"), qint64(layer.Id)},
                 {QStringLiteral("Grid"), gridToJson(layer.Grid)},
                 {QStringLiteral("Region"), QJsonArray{r.x(), r.y(), r.width(), r.height()}},
             };
             if (const std::optional<grid::Range> &range = layer.Range)
-                json.insert(QStringLiteral("Range"), QJsonArray{range->x1, range->x2, range->y1, range->y2});
-            layers.append(json);
+                layerJson.insert(QStringLiteral("Range"), QJsonArray{range->x1, range->x2, range->y1, range->y2});
+            // Written only when there are shapes, so pages without drawings stay as they were.
+            if (!layer.Shapes.empty()) {
+                QJsonArray shapes;
+                for (const Shape &shape : layer.Shapes)
+                    shapes.append(shapeToJson(shape));
+                layerJson.insert(QStringLiteral("Shapes"), shapes);
+            }
+            layers.append(layerJson);
         }
         json.insert(QStringLiteral("Layers"), layers);
     }

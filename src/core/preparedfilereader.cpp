@@ -91,6 +91,11 @@ private:
     bool readFields(const QJsonObject &json, TfrxShapeView &shape);
     bool readFields(const QJsonObject &json, TfrxLineView &line);
     bool readFields(const QJsonObject &json, TfrxMemoView &memo);
+    bool readFields(const QJsonObject &json, TfrxPolyLineView &line);
+    bool readShapes(const QJsonObject &layerJson, int pageNumber, int layerNumber, GridLayer &layer);
+    bool readShape(const QJsonValue &value, Shape &shape);
+    bool readPointPairs(const QJsonValue &value, int most, double bound, std::vector<QPointF> &out);
+    bool countPoints(qsizetype points);
     bool readView(const QJsonObject &object, ViewBase &view, double minHeight = 0.0);
     bool readGrid(const QJsonObject &json, PreparedPage &page);
     bool readDescription(const QJsonValue &value, grid::Description &description,
@@ -121,6 +126,9 @@ private:
     std::vector<BuiltLayer> m_builtLayers;     // layers' objects built for this file, reused by like layers
     qint64 m_fileObjects = 0;                  // objects the file's pages hold themselves
     qint64 m_layerObjects = 0;                 // objects built for the layers read so far
+    int m_shapesOnPage = 0;                    // shapes and their points read on the current page
+    qint64 m_shapePointsOnPage = 0;            // polylines' included
+    qint64 m_shapePointsInFile = 0;
     int m_version = 0;
     QString m_where;    // "2. sayfa" or "2. sayfa, 15. nesne (Shape15)"; empty at the top level
     QString m_prefix;   // "Frame." while reading the frame
@@ -297,8 +305,8 @@ template<std::size_t I>
 bool Reader::readOfClass(const QJsonObject &json, const QString &cls, PageObject &out)
 {
     if constexpr (I == std::variant_size_v<PageObject>) {
-        return fail(QStringLiteral("bilinmeyen nesne sınıfı %1 (TfrxShapeView, TfrxLineView ya da "
-                                   "TfrxMemoView olmalı).")
+        return fail(QStringLiteral("bilinmeyen nesne sınıfı %1 (TfrxShapeView, TfrxLineView, TfrxMemoView ya "
+                                   "da TfrxPolyLineView olmalı).")
                         .arg(quoted(cls)));
     } else {
         using View = std::variant_alternative_t<I, PageObject>;
@@ -341,9 +349,155 @@ bool Reader::readFields(const QJsonObject &json, TfrxMemoView &memo)
     return !json.contains(QStringLiteral("HAlign")) || readEnum(json, QStringLiteral("HAlign"), memo.HAlign);
 }
 
+// Pairs of finite numbers, each within the bound either sign, at most `most` of them.
+bool Reader::readPointPairs(const QJsonValue &value, int most, double bound, std::vector<QPointF> &out)
+{
+    const QString key = QStringLiteral("Points");
+    if (!value.isArray())
+        return fail(QStringLiteral("%1 alanı [x, y] sayı çiftlerinden oluşan bir dizi olmalı.").arg(label(key)));
+    const QJsonArray array = value.toArray();
+    if (array.size() > most)
+        return fail(QStringLiteral("%1 alanında çok fazla nokta var (%2); en çok %3 nokta olabilir.")
+                        .arg(label(key))
+                        .arg(array.size())
+                        .arg(most));
+    out.reserve(std::size_t(array.size()));
+    for (const QJsonValue &item : array) {
+        const QJsonArray pair = item.toArray();
+        if (!item.isArray() || pair.size() != 2 || !pair[0].isDouble() || !pair[1].isDouble())
+            return fail(QStringLiteral("%1 alanı [x, y] sayı çiftlerinden oluşan bir dizi olmalı.").arg(label(key)));
+        const QPointF p(pair[0].toDouble(), pair[1].toDouble());
+        if (!std::isfinite(p.x()) || !std::isfinite(p.y()) || std::abs(p.x()) > bound || std::abs(p.y()) > bound)
+            return fail(QStringLiteral("%1 alanındaki sayılar -%2 ile %2 arasında olmalı.").arg(label(key), number(bound)));
+        out.push_back(p);
+    }
+    return true;
+}
+
+bool Reader::readFields(const QJsonObject &json, TfrxPolyLineView &line)
+{
+    QJsonValue points;
+    if (!readView(json, line) || !readBool(json, QStringLiteral("Closed"), line.Closed)
+        || !readBool(json, QStringLiteral("Arrow"), line.Arrow) || !field(json, QStringLiteral("Points"), points)
+        || !readPointPairs(points, shapes::kMaxPointsPerShape, kMaxSize, line.Points))
+        return false;
+    return countPoints(qsizetype(line.Points.size()));
+}
+
+// Points of shapes and polylines are bounded on each page and in the whole file.
+bool Reader::countPoints(qsizetype points)
+{
+    m_shapePointsOnPage += points;
+    m_shapePointsInFile += points;
+    if (m_shapePointsOnPage > shapes::kMaxPointsPerPage)
+        return fail(QStringLiteral("sayfadaki şekillerde çok fazla nokta var (en az %1); bir sayfada en çok %2 nokta "
+                                   "olabilir.")
+                        .arg(m_shapePointsOnPage)
+                        .arg(shapes::kMaxPointsPerPage));
+    if (m_shapePointsInFile > shapes::kMaxPointsPerFile)
+        return fail(QStringLiteral("dosyadaki şekillerde çok fazla nokta var (en az %1); bir dosyada en çok %2 nokta "
+                                   "olabilir.")
+                        .arg(m_shapePointsInFile)
+                        .arg(shapes::kMaxPointsPerFile));
+    return true;
+}
+
+// A layer's optional shapes: each checked as shapes::check does, within the page's limits on
+// shapes and their points, then drawn on the layer's lattice.
+bool Reader::readShapes(const QJsonObject &layerJson, int pageNumber, int layerNumber, GridLayer &layer)
+{
+    const auto it = layerJson.constFind(QStringLiteral("Shapes"));
+    if (it == layerJson.constEnd())
+        return true;
+    if (!it.value().isArray())
+        return fail(QStringLiteral("\"Shapes\" alanı bir dizi olmalı."));
+    const QJsonArray array = it.value().toArray();
+    if (m_shapesOnPage + array.size() > shapes::kMaxShapesPerPage)
+        return fail(QStringLiteral("sayfada çok fazla şekil var (en az %1); bir sayfada en çok %2 şekil olabilir.")
+                        .arg(m_shapesOnPage + array.size())
+                        .arg(shapes::kMaxShapesPerPage));
+    m_shapesOnPage += int(array.size());
+    layer.Shapes.reserve(std::size_t(array.size()));
+    int shapeNumber = 0;
+    for (const QJsonValue &value : array) {
+        m_where = QStringLiteral("%1. sayfa, %2. ızgara katmanı, %3. şekil").arg(pageNumber).arg(layerNumber).arg(++shapeNumber);
+        Shape shape;
+        if (!readShape(value, shape))
+            return false;
+        layer.Shapes.push_back(std::move(shape));
+    }
+    m_where = QStringLiteral("%1. sayfa, %2. ızgara katmanı").arg(pageNumber).arg(layerNumber);
+    return true;
+}
+
+bool Reader::readShape(const QJsonValue &value, Shape &shape)
+{
+    if (!value.isObject())
+        return fail(QStringLiteral("bir JSON nesnesi olmalı."));
+    const QJsonObject json = value.toObject();
+    QString name;
+    if (!readString(json, QStringLiteral("Kind"), name))
+        return false;
+    const std::optional<shapes::Kind> kind = shapes::kindFromId(name);
+    if (!kind)
+        return fail(QStringLiteral("\"Kind\" alanında bilinmeyen şekil %1 (nokta, parca, cokgen, yazi ya da kalem "
+                                   "olmalı).")
+                        .arg(quoted(name)));
+    shape.Kind = *kind;
+
+    QJsonValue pointsValue;
+    std::vector<QPointF> points;
+    if (!field(json, QStringLiteral("Points"), pointsValue)
+        || !readPointPairs(pointsValue, shapes::kMaxPointsPerShape, shapes::kMaxStep, points))
+        return false;
+    if (!countPoints(qsizetype(points.size())))
+        return false;
+    if (shape.Kind == shapes::Kind::Pen) {
+        shape.PenPoints = std::move(points);
+    } else {
+        shape.Points.reserve(points.size());
+        for (const QPointF &p : points) {
+            if (std::trunc(p.x()) != p.x() || std::trunc(p.y()) != p.y())
+                return fail(QStringLiteral("\"Points\" alanında tam sayı olmayan bir ızgara noktası var."));
+            shape.Points.push_back({int(p.x()), int(p.y())});
+        }
+    }
+
+    // Optional: absent means the default.
+    const auto optional = [&](const char *key, auto &&read) {
+        return !json.contains(QLatin1String(key)) || read(QString::fromLatin1(key));
+    };
+    const auto flag = [&](const char *key, bool &out) {
+        return optional(key, [&](const QString &k) { return readBool(json, k, out); });
+    };
+    const auto named = [&](const char *key, auto fromId, auto &out, const char *choices) {
+        return optional(key, [&](const QString &k) {
+            QString id;
+            if (!readString(json, k, id))
+                return false;
+            const auto v = fromId(id);
+            if (!v)
+                return fail(QStringLiteral("%1 alanında bilinmeyen değer %2 (%3 olmalı).")
+                                .arg(label(k), quoted(id), QString::fromUtf8(choices)));
+            out = *v;
+            return true;
+        });
+    };
+    if (!optional("Text", [&](const QString &k) { return readString(json, k, shape.Text); })
+        || !named("Color", shapes::colourFromId, shape.Colour, "siyah, kirmizi, mavi ya da yesil")
+        || !named("Weight", shapes::weightFromId, shape.Weight, "ince ya da kalin") || !flag("Dashed", shape.Dashed)
+        || !flag("Arrow", shape.Arrow) || !flag("Filled", shape.Filled) || !flag("Answer", shape.Answer))
+        return false;
+    if (const Status valid = shapes::check(shape); !valid)
+        return fail(valid.error());
+    return true;
+}
+
 bool Reader::readPage(const QJsonValue &value, int pageNumber, PreparedPage &page)
 {
     m_where = QStringLiteral("%1. sayfa").arg(pageNumber);
+    m_shapesOnPage = 0;
+    m_shapePointsOnPage = 0;
     if (!value.isObject())
         return fail(QStringLiteral("bir JSON nesnesi olmalı."));
     const QJsonObject json = value.toObject();
@@ -641,7 +795,13 @@ bool Reader::readLayers(const QJsonObject &json, int pageNumber, PreparedPage &p
         if (!withinLimits(page, qint64(built->objects.size())))
             return false;
         layer.Objects = built->objects;
-        m_layerObjects += qint64(layer.Objects.size());
+        if (!readShapes(layerJson, pageNumber, layerNumber, layer))
+            return false;
+        gridlayers::buildShapes(layer, page);
+        const qint64 shapeObjects = qint64(layer.Under.size() + layer.Over.size());
+        if (!withinLimits(page, qint64(layer.Objects.size()) + shapeObjects))
+            return false;
+        m_layerObjects += qint64(layer.Objects.size()) + shapeObjects;
         page.Layers.push_back(std::move(layer));
     }
     return true;

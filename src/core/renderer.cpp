@@ -9,10 +9,12 @@
 #include <QPaintEngine>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPainterPathStroker>
 #include <QPalette>
 
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -359,6 +361,7 @@ bool coversArea(const PageObject &object, const QRectF &box, const QRectF &area,
                           [&](const TfrxMemoView &memo) {
                               return opaque(memo.Color.resolve(windowText)) && box.contains(area);
                           },
+                          [](const TfrxPolyLineView &) { return false; },
                       },
                       object);
 }
@@ -389,6 +392,20 @@ Start firstVisible(const std::vector<std::span<const PageObject>> &runs, const C
         }
     }
     return {};
+}
+
+// An arrowhead's length for a pen w pixels wide at this scale: long enough to read at any weight.
+double arrowLength(int w, double scaleX)
+{
+    return std::max(3.5 * w, units::mmToLayout(2.5) * scaleX);
+}
+
+// How far past its box an object's ink can reach: its pen, and an arrowhead's wings.
+int reachBeyondBox(const PageObject &object, int w, double scaleX)
+{
+    if (const auto *line = std::get_if<TfrxPolyLineView>(&object); line && line->Arrow)
+        return w + int(std::ceil(arrowLength(w, scaleX)));
+    return w;
 }
 
 // Draws one object of each class into its device box; what repeats from one object to the next
@@ -457,6 +474,72 @@ public:
             strokeSolid(m_painter, m_ctx, from, to, m_w, color);
         else
             strokePattern(m_painter, m_ctx.area, {outline::straight(from, to)}, color, m_w, line.Frame.Style);
+    }
+
+    // Points go to the centres of the pixels they fall in, as dots' boxes are rounded, so a vertex
+    // lies on the dot of its lattice point. Strokes are filled outlines, which shift with the
+    // device by whole pixels exactly (a band of a sheet draws what the whole sheet draws).
+    void operator()(const TfrxPolyLineView &line)
+    {
+        const RenderParams &params = m_ctx.params;
+        if (line.Points.size() < 2)
+            return;
+        QPolygonF points;
+        points.reserve(qsizetype(line.Points.size()));
+        for (const QPointF &p : line.Points)
+            points.append(QPointF(units::toDevicePixel(params.origin.x(), line.Left + p.x(), params.scaleX) + 0.5,
+                                  units::toDevicePixel(params.origin.y(), line.Top + p.y(), params.scaleY) + 0.5));
+        const QColor fill = line.Color.resolve(m_ctx.windowText);
+        if (line.Closed && fill.isValid()) {
+            m_painter.setPen(Qt::NoPen);
+            m_painter.setBrush(fill);
+            m_painter.drawPolygon(points, Qt::OddEvenFill);
+            m_painter.setBrush(Qt::NoBrush);
+        }
+        const QColor pen = line.Frame.Color.resolve(m_ctx.windowText);
+        if (!pen.isValid())
+            return;
+        std::optional<QPolygonF> head;
+        if (line.Arrow && !line.Closed) {
+            // Along the last piece of some length; the stroke stops inside the head, so its end
+            // does not show past the tip.
+            const QPointF tip = points.back();
+            qsizetype from = points.size() - 2;
+            while (from > 0 && points[from] == tip)
+                --from;
+            const QPointF d = tip - points[from];
+            const double length = std::hypot(d.x(), d.y());
+            if (length > 0) {
+                const double a = arrowLength(m_w, params.scaleX);
+                const QPointF along = d / length, across(-along.y(), along.x());
+                const QPointF base = tip - along * a;
+                head = QPolygonF{tip, base + across * (0.45 * a), base - across * (0.45 * a)};
+                points.back() = tip - along * std::min(length, 0.7 * a);
+            }
+        }
+        if (line.Closed)
+            points.append(points.front());
+        if (line.Frame.Style == FrameStyle::fsSolid) {
+            QPainterPath path;
+            path.addPolygon(points);
+            QPainterPathStroker stroker;
+            stroker.setWidth(m_w);
+            stroker.setCapStyle(Qt::RoundCap);
+            stroker.setJoinStyle(Qt::RoundJoin);
+            m_painter.fillPath(stroker.createStroke(path), pen);
+        } else {
+            std::vector<outline::Cubic> pieces;
+            pieces.reserve(std::size_t(points.size()));
+            for (qsizetype i = 0; i + 1 < points.size(); ++i)
+                pieces.push_back(outline::straight(points[i], points[i + 1]));
+            strokePattern(m_painter, m_ctx.area, pieces, pen, m_w, line.Frame.Style);
+        }
+        if (head) {
+            m_painter.setPen(Qt::NoPen);
+            m_painter.setBrush(pen);
+            m_painter.drawPolygon(*head);
+            m_painter.setBrush(Qt::NoBrush);
+        }
     }
 
     void operator()(const TfrxMemoView &memo)
@@ -534,8 +617,9 @@ void drawPreparedPage(QPainter &painter, const PreparedPage &page, const RenderP
             const int w = lastPen;
             // A diagonal line rising to the right has its end above its start (a negative height):
             // its reach is the box of its two ends. Every other object lies in its box.
-            if (!meets(QRectF(QRect(QPoint(std::min(b.X, b.X1) - w, std::min(b.Y, b.Y1) - w),
-                                    QPoint(std::max(b.X, b.X1) + w, std::max(b.Y, b.Y1) + w))),
+            const int reach = reachBeyondBox(object, w, params.scaleX);
+            if (!meets(QRectF(QRect(QPoint(std::min(b.X, b.X1) - reach, std::min(b.Y, b.Y1) - reach),
+                                    QPoint(std::max(b.X, b.X1) + reach, std::max(b.Y, b.Y1) + reach))),
                        ctx.area))
                 continue;
             draw.place(b, w);

@@ -16,9 +16,14 @@ PreparedPage preparePage(const TfrxReportPage &page)
 std::vector<std::span<const PageObject>> drawingRuns(const PreparedPage &page)
 {
     std::vector<std::span<const PageObject>> runs;
-    runs.reserve(page.Layers.size() + 1);
-    for (const GridLayer &layer : page.Layers)
+    runs.reserve(3 * page.Layers.size() + 1);
+    for (const GridLayer &layer : page.Layers) {
+        if (!layer.Under.empty())
+            runs.emplace_back(layer.Under);
         runs.emplace_back(layer.Objects);
+        if (!layer.Over.empty())
+            runs.emplace_back(layer.Over);
+    }
     runs.emplace_back(page.Objects);
     return runs;
 }
@@ -27,16 +32,18 @@ std::size_t objectCount(const PreparedPage &page)
 {
     std::size_t count = page.Objects.size();
     for (const GridLayer &layer : page.Layers)
-        count += layer.Objects.size();
+        count += layer.Under.size() + layer.Objects.size() + layer.Over.size();
     return count;
 }
 
 const PageObject &objectAt(const PreparedPage &page, std::size_t index)
 {
     for (const GridLayer &layer : page.Layers) {
-        if (index < layer.Objects.size())
-            return layer.Objects[index];
-        index -= layer.Objects.size();
+        for (const std::vector<PageObject> *run : {&layer.Under, &layer.Objects, &layer.Over}) {
+            if (index < run->size())
+                return (*run)[index];
+            index -= run->size();
+        }
     }
     return page.Objects.at(index);
 }

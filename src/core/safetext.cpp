@@ -46,6 +46,11 @@ QString escaped(const QString &text)
     return escape(text, false);
 }
 
+bool hasControl(const QString &text)
+{
+    return std::any_of(text.begin(), text.end(), [](QChar c) { return control(c.unicode()) || bidiControl(c.unicode()); });
+}
+
 QString quoted(const QString &text)
 {
     return QLatin1Char('"') + escaped(text) + QLatin1Char('"');

@@ -14,6 +14,10 @@ namespace safetext {
 /// character stay as they are.
 QString escaped(const QString &text);
 
+/// Whether the text holds a character escaped() writes out: such text is refused where a file
+/// stores a label drawn on the sheet.
+bool hasControl(const QString &text);
+
 /// escaped() between double quotes, as messages quote a name: "ödev.noktavan".
 QString quoted(const QString &text);
 

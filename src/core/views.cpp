@@ -61,6 +61,7 @@ QString className(const PageObject &object)
                           [](const TfrxShapeView &) { return QStringLiteral("TfrxShapeView"); },
                           [](const TfrxLineView &) { return QStringLiteral("TfrxLineView"); },
                           [](const TfrxMemoView &) { return QStringLiteral("TfrxMemoView"); },
+                          [](const TfrxPolyLineView &) { return QStringLiteral("TfrxPolyLineView"); },
                       },
                       object);
 }

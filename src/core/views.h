@@ -3,9 +3,11 @@
 #include "color.h"
 
 #include <QFlags>
+#include <QPointF>
 #include <QString>
 #include <optional>
 #include <variant>
+#include <vector>
 
 /// Edges along which a frame draws a border.
 enum class FrameType : unsigned { ftLeft = 1, ftRight = 2, ftTop = 4, ftBottom = 8 };
@@ -64,6 +66,19 @@ struct TfrxLineView : ViewBase
     friend bool operator==(const TfrxLineView &, const TfrxLineView &) = default;
 };
 
+/// A polyline or polygon: Points, relative to (Left, Top), joined by strokes of the frame pen
+/// (Frame.Style fsDash for a dashed one), closed back to the first point when Closed, filled
+/// with Color when it is not none. Left, Top, Width and Height are the points' bounding box.
+/// With Arrow, an open line ends in a filled arrowhead at its last point.
+struct TfrxPolyLineView : ViewBase
+{
+    std::vector<QPointF> Points;
+    bool Closed = false;
+    bool Arrow = false;
+
+    friend bool operator==(const TfrxPolyLineView &, const TfrxPolyLineView &) = default;
+};
+
 /// The range of a text box's face size the file reader takes, in points. The drawing-cost estimate
 /// prices characters at the largest.
 inline constexpr double kMinFontSize = 1.0;
@@ -79,8 +94,8 @@ struct TfrxMemoView : ViewBase
     friend bool operator==(const TfrxMemoView &, const TfrxMemoView &) = default;
 };
 
-/// One object on a page, of any of the three view classes.
-using PageObject = std::variant<TfrxShapeView, TfrxLineView, TfrxMemoView>;
+/// One object on a page, of any of the view classes.
+using PageObject = std::variant<TfrxShapeView, TfrxLineView, TfrxMemoView, TfrxPolyLineView>;
 
 /// A set of lambdas, one per object class, for std::visit: code that treats the classes apart
 /// lists every class (no catch-all `auto` overload), so that the compiler names a function that
@@ -103,7 +118,7 @@ inline ViewBase &viewOf(PageObject &object)
     return std::visit([](auto &v) -> ViewBase & { return v; }, object);
 }
 
-/// "TfrxShapeView", "TfrxLineView" or "TfrxMemoView".
+/// "TfrxShapeView", "TfrxLineView", "TfrxMemoView" or "TfrxPolyLineView".
 QString className(const PageObject &object);
 
 /// Names of the enumerations as files store them; fromName<E> gives nothing for unknown names.

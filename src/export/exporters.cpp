@@ -81,6 +81,7 @@ Colours coloursOf(const PreparedPage &page, const QColor &windowText)
                                              [](const TfrxShapeView &) { return false; },
                                              [](const TfrxLineView &) { return false; },
                                              [](const TfrxMemoView &memo) { return !memo.Memo.isEmpty(); },
+                                             [](const TfrxPolyLineView &) { return false; },
                                          },
                                          object);
             if (text)

@@ -37,6 +37,7 @@ void drawSmoothly(QImage &image, const PreparedPage &page, QPointF sheetCorner, 
                        },
                        [](TfrxLineView &) {},
                        [](TfrxMemoView &) {},
+                       [](TfrxPolyLineView &) {},
                    },
                    object);
     };

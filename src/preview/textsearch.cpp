@@ -25,6 +25,7 @@ std::optional<Hit> findNext(const std::vector<PreparedPage> &pages, const QStrin
                                                  [](const TfrxShapeView &) { return false; },
                                                  [](const TfrxLineView &) { return false; },
                                                  [](const TfrxMemoView &) { return true; },
+                                                 [](const TfrxPolyLineView &) { return false; },
                                              },
                                              object);
                 if (text)

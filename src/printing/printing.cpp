@@ -87,8 +87,11 @@ Result<QByteArray> renderPdf(const std::vector<PreparedPage> &pages, int first, 
     for (int i = first; i <= last; ++i) {
         PreparedPage sheet = pages[std::size_t(i)];
         const auto notPrinted = [](const PageObject &object) { return !viewOf(object).Printable; };
-        for (GridLayer &layer : sheet.Layers)
+        for (GridLayer &layer : sheet.Layers) {
+            std::erase_if(layer.Under, notPrinted);
             std::erase_if(layer.Objects, notPrinted);
+            std::erase_if(layer.Over, notPrinted);
+        }
         std::erase_if(sheet.Objects, notPrinted);
         sheets.push_back(std::move(sheet));
     }

@@ -311,6 +311,54 @@ std::function<void(QJsonObject &)> layerRepeated(int count, const std::function<
     };
 }
 
+// Every kind of shape, with every setting away from its default somewhere.
+std::vector<Shape> drawing()
+{
+    std::vector<Shape> shapes(6);
+    shapes[0].Kind = shapes::Kind::Point;
+    shapes[0].Points = {{0, 0}};
+    shapes[0].Text = QStringLiteral("A");
+    shapes[1].Kind = shapes::Kind::Segment;
+    shapes[1].Points = {{-4, 2}, {6, -3}};
+    shapes[1].Arrow = true;
+    shapes[1].Colour = shapes::Colour::Blue;
+    shapes[1].Weight = shapes::Weight::Thick;
+    shapes[2].Kind = shapes::Kind::Polygon;
+    shapes[2].Points = {{0, 0}, {6, 0}, {6, 4}, {-2, 5}};
+    shapes[2].Filled = true;
+    shapes[2].Dashed = true;
+    shapes[2].Colour = shapes::Colour::Green;
+    shapes[3].Kind = shapes::Kind::Text;
+    shapes[3].Points = {{8, -6}};
+    shapes[3].Text = QStringLiteral("Alanı kaç birim kare? \"ÇĞİÖŞÜ\"");
+    shapes[4].Kind = shapes::Kind::Pen;
+    shapes[4].PenPoints = {{0.125, -0.5}, {1.3333333333333333, 2.71828}, {-3.5, 4.25}};
+    shapes[4].Colour = shapes::Colour::Red;
+    shapes[5] = shapes[2];
+    shapes[5].Answer = true;
+    shapes[5].Filled = false;
+    return shapes;
+}
+
+// A shape of the first layer replaced by a JSON value.
+std::function<void(QJsonObject &)> shapeJson(const QJsonValue &shape)
+{
+    return layerField(QStringLiteral("Shapes"), QJsonArray{shape});
+}
+
+// A polygon's JSON with one field changed (undefined: removed).
+QJsonObject polygonJson(const QString &key = {}, const QJsonValue &value = QJsonValue::Undefined)
+{
+    QJsonObject json{{"Kind", "cokgen"}, {"Points", QJsonArray{QJsonArray{0, 0}, QJsonArray{4, 0}, QJsonArray{4, 2}}}};
+    if (!key.isEmpty()) {
+        if (value.isUndefined())
+            json.remove(key);
+        else
+            json.insert(key, value);
+    }
+    return json;
+}
+
 bool isMemo(const QJsonObject &object) { return object.value(QStringLiteral("class")) == QStringLiteral("TfrxMemoView"); }
 
 } // namespace
@@ -348,6 +396,9 @@ private slots:
     void layeredPagesRoundTrip();
     void hostileLayersRefused_data();
     void hostileLayersRefused();
+    void shapesRoundTrip();
+    void hostileShapesRefused_data();
+    void hostileShapesRefused();
 };
 
 void TestPreparedFile::templatePageRoundTrips_data()
@@ -1351,6 +1402,134 @@ void TestPreparedFile::hostileLayersRefused()
     const Result<std::vector<PreparedPage>> read = preparedfile::fromJson(data);
     if (expected.isEmpty()) {
         QVERIFY2(read.ok(), qPrintable(read.error()));
+        return;
+    }
+    QVERIFY(!read.ok());
+    QCOMPARE(preparedfile::summaryOf(read.error()), QString::fromUtf8(preparedfile::kRefusedPage));
+    QVERIFY2(read.error().contains(expected), qPrintable(read.error()));
+}
+
+
+// Drawings are kept in their layer in lattice steps and come back equal, built on the lattice.
+void TestPreparedFile::shapesRoundTrip()
+{
+    PreparedPage page = layeredPage();
+    page.Layers.front().Shapes = drawing();
+    gridlayers::buildShapes(page.Layers.front(), page);
+    QCOMPARE(page.Layers.front().Under.size(), std::size_t(1));
+    const QByteArray data = preparedfile::toJson({page});
+    const QJsonObject layer =
+        parsed(data).value("pages").toArray().at(0).toObject().value("Layers").toArray().at(0).toObject();
+    QCOMPARE(layer.value("Shapes").toArray().size(), qsizetype(6));
+    // Defaults are left out: a point is its kind, its place and its label.
+    QCOMPARE(layer.value("Shapes").toArray().at(0).toObject().keys(), (QStringList{"Kind", "Points", "Text"}));
+    const Result<std::vector<PreparedPage>> read = preparedfile::fromJson(data);
+    QVERIFY2(read.ok(), qPrintable(read.error()));
+    QVERIFY(read->front() == page);
+    // A page without drawings writes no "Shapes": its file is as before.
+    const QByteArray plain = preparedfile::toJson({layeredPage()});
+    QVERIFY(!plain.contains("Shapes"));
+}
+
+void TestPreparedFile::hostileShapesRefused_data()
+{
+    QTest::addColumn<QByteArray>("data");
+    QTest::addColumn<QString>("expected");   // in the message; empty when read
+    const QString first = QStringLiteral("1. sayfa, 1. ızgara katmanı, 1. şekil: ");
+
+    QTest::newRow("a polygon") << layeredFile(shapeJson(polygonJson())) << QString();
+    QTest::newRow("shapes not a list") << layeredFile(layerField("Shapes", 3))
+                                       << QStringLiteral("1. sayfa, 1. ızgara katmanı: \"Shapes\" alanı bir dizi olmalı.");
+    QTest::newRow("shape not an object") << layeredFile(shapeJson(5)) << first + "bir JSON nesnesi olmalı.";
+    QTest::newRow("unknown kind") << layeredFile(shapeJson(polygonJson("Kind", "daire")))
+                                  << first + "\"Kind\" alanında bilinmeyen şekil \"daire\"";
+    QTest::newRow("no kind") << layeredFile(shapeJson(polygonJson("Kind"))) << first + "\"Kind\" alanı eksik.";
+    QTest::newRow("no points") << layeredFile(shapeJson(polygonJson("Points"))) << first + "\"Points\" alanı eksik.";
+    QTest::newRow("points not pairs") << layeredFile(shapeJson(polygonJson("Points", QJsonArray{1, 2, 3})))
+                                      << "[x, y] sayı çiftlerinden";
+    QTest::newRow("a triple") << layeredFile(shapeJson(polygonJson("Points", QJsonArray{QJsonArray{0, 0, 0}})))
+                              << "[x, y] sayı çiftlerinden";
+    QTest::newRow("fractional lattice point")
+        << layeredFile(shapeJson(polygonJson("Points", QJsonArray{QJsonArray{0, 0}, QJsonArray{2, 0.5}, QJsonArray{4, 2}})))
+        << "tam sayı olmayan bir ızgara noktası";
+    QTest::newRow("far off the lattice")
+        << layeredFile(shapeJson(polygonJson("Points", QJsonArray{QJsonArray{0, 0}, QJsonArray{1e9, 0}, QJsonArray{4, 2}})))
+        << "-4000 ile 4000 arasında olmalı";
+    // Of the other lattice's parity (the grid's kind changed): kept, not drawn.
+    QTest::newRow("between the dots")
+        << layeredFile(shapeJson(polygonJson("Points", QJsonArray{QJsonArray{0, 0}, QJsonArray{3, 0}, QJsonArray{4, 2}})))
+        << QString();
+    QTest::newRow("off this sheet's lattice, kept")
+        << layeredFile(shapeJson(polygonJson("Points", QJsonArray{QJsonArray{0, 0}, QJsonArray{3000, 0}, QJsonArray{4, 2}})))
+        << QString();
+    QTest::newRow("unknown colour") << layeredFile(shapeJson(polygonJson("Color", "mor")))
+                                    << first + "\"Color\" alanında bilinmeyen değer \"mor\" (siyah, kirmizi, mavi ya da yesil olmalı).";
+    QTest::newRow("colour as a number") << layeredFile(shapeJson(polygonJson("Color", 3)))
+                                        << first + "\"Color\" alanı bir metin olmalı.";
+    QTest::newRow("unknown weight") << layeredFile(shapeJson(polygonJson("Weight", "orta"))) << "ince ya da kalin";
+    QTest::newRow("answer as text") << layeredFile(shapeJson(polygonJson("Answer", "evet")))
+                                    << first + "\"Answer\" alanı true ya da false olmalı.";
+    QTest::newRow("arrow on a polygon") << layeredFile(shapeJson(polygonJson("Arrow", true))) << "ok ucu yalnız";
+    QTest::newRow("label with an escape") << layeredFile(shapeJson(QJsonObject{
+        {"Kind", "yazi"}, {"Points", QJsonArray{QJsonArray{0, 0}}}, {"Text", QStringLiteral("x\x1b[2J")}}))
+                                          << "denetim karakteri var: \"x\\x1b[2J\"";
+    QTest::newRow("label too long") << layeredFile(shapeJson(QJsonObject{
+        {"Kind", "nokta"}, {"Points", QJsonArray{QJsonArray{0, 0}}}, {"Text", QString(100000, QLatin1Char('A'))}}))
+                                    << "çok uzun (100000 karakter)";
+    QTest::newRow("pen of text points") << layeredFile(shapeJson(QJsonObject{
+        {"Kind", "kalem"}, {"Points", QJsonArray{QJsonArray{"0", 0}, QJsonArray{1, 1}}}}))
+                                        << "[x, y] sayı çiftlerinden";
+
+    QJsonArray many;
+    for (int i = 0; i <= shapes::kMaxShapesPerPage; ++i)
+        many.append(polygonJson());
+    QTest::newRow("too many shapes") << layeredFile(layerField("Shapes", many))
+                                     << "sayfada çok fazla şekil var (en az 5001); bir sayfada en çok 5000 şekil olabilir.";
+    QJsonArray longStroke;
+    for (int i = 0; i <= shapes::kMaxPointsPerShape; ++i)
+        longStroke.append(QJsonArray{i * 0.01, 0});
+    QTest::newRow("pen of too many points") << layeredFile(shapeJson(QJsonObject{{"Kind", "kalem"}, {"Points", longStroke}}))
+                                            << "çok fazla nokta var (2001); en çok 2000 nokta olabilir.";
+    QJsonArray stroke;
+    for (int i = 0; i < shapes::kMaxPointsPerShape; ++i)
+        stroke.append(QJsonArray{i * 0.01, 0});
+    QJsonArray strokes;
+    for (int i = 0; i <= shapes::kMaxPointsPerPage / shapes::kMaxPointsPerShape; ++i)
+        strokes.append(QJsonObject{{"Kind", "kalem"}, {"Points", stroke}});
+    QTest::newRow("too many points on a page") << layeredFile(layerField("Shapes", strokes))
+                                               << "sayfadaki şekillerde çok fazla nokta var";
+    // Two layers share the page's limit.
+    QTest::newRow("too many shapes over two layers") << layeredFile([&](QJsonObject &page) {
+        QJsonArray half;
+        for (int i = 0; i <= shapes::kMaxShapesPerPage / 2; ++i)
+            half.append(polygonJson());
+        layerRepeated(2, [](QJsonObject &) {})(page);
+        QJsonArray layers = page.value("Layers").toArray();
+        for (int i = 0; i < 2; ++i) {
+            QJsonObject layer = layers.at(i).toObject();
+            layer.insert("Shapes", half);
+            layers.replace(i, layer);
+        }
+        page.insert("Layers", layers);
+    }) << "1. sayfa, 2. ızgara katmanı: sayfada çok fazla şekil var";
+    // Large tinted polygons cost their boxes to paint: the page's drawing budget holds.
+    QJsonArray tinted;
+    for (int i = 0; i < 40; ++i)
+        tinted.append(QJsonObject{{"Kind", "cokgen"}, {"Filled", true},
+                                  {"Points", QJsonArray{QJsonArray{-12, -5}, QJsonArray{12, -5}, QJsonArray{12, 5}}}});
+    QTest::newRow("many sheet-sized tints") << layeredFile(layerField("Shapes", tinted)) << "çizimi çok pahalı";
+}
+
+// Shapes are untrusted like the rest of a file: each field checked, and a page's shapes and
+// points bounded before they are drawn.
+void TestPreparedFile::hostileShapesRefused()
+{
+    QFETCH(QByteArray, data);
+    QFETCH(QString, expected);
+    const Result<std::vector<PreparedPage>> read = preparedfile::fromJson(data);
+    if (expected.isEmpty()) {
+        QVERIFY2(read.ok(), qPrintable(read.error()));
+        QCOMPARE(read->front().Layers.front().Shapes.size(), std::size_t(1));
         return;
     }
     QVERIFY(!read.ok());

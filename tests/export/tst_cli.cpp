@@ -4,6 +4,7 @@
 #include "exporters.h"
 #include "files.h"
 #include "grid.h"
+#include "gridlayers.h"
 #include "layeredpages.h"
 #include "pdfmeasure.h"
 #include "preparedfile.h"
@@ -133,6 +134,7 @@ private slots:
     void svgTrueSizeAndDots();
 
     void fromSavedFile();
+    void noAnswersIsThePupilsCopy();
     void fromMalformedFiles_data();
     void fromMalformedFiles();
     void fromSomethingElseSaysSoFirst_data();
@@ -611,6 +613,38 @@ void TestCli::fromSavedFile()
     QVERIFY2(QString::fromUtf8(toStdout.err).contains("standart çıktıya yazılamaz"), toStdout.err.constData());
 }
 
+// With --no-answers the shapes marked as answers are left out, the rest drawn as without it.
+void TestCli::noAnswersIsThePupilsCopy()
+{
+    grid::Description dots;
+    dots.paperSize = paper::kA5;
+    PreparedPage page;
+    static_cast<PaperSettings &>(page) = gridlayers::paperOf(dots);
+    Result<GridLayer> layer = gridlayers::wholeSheetLayer(dots);
+    QVERIFY(layer.ok());
+    page.Layers.push_back(std::move(layer).value());
+    Shape question, answer;
+    question.Kind = answer.Kind = shapes::Kind::Segment;
+    question.Points = {{-4, -2}, {4, 2}};
+    answer.Points = {{-4, 2}, {4, -2}};
+    answer.Colour = shapes::Colour::Red;
+    answer.Answer = true;
+    page.Layers.front().Shapes = {question, answer};
+    gridlayers::buildShapes(page.Layers.front(), page);
+    const QString saved = m_dir.filePath("cevapli.noktavan");
+    QCOMPARE(preparedfile::save(saved, {page}).error(), QString());
+
+    const PreparedPage pupils = gridlayers::withoutAnswers(page);
+    QCOMPARE(pupils.Layers.front().Shapes, std::vector<Shape>{question});
+    for (const auto &[option, expected] : {std::pair{QStringList{}, page}, std::pair{QStringList{"--no-answers"}, pupils}}) {
+        const QString out = m_dir.filePath(option.isEmpty() ? "cevapli.png" : "ogrenci.png");
+        const Run run = runExport(QStringList{"--from", saved, "-o", out, "--dpi", "96"} + option);
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(differingPixels(QImage(out), referenceSheet(expected, 96)), qint64(0));
+    }
+    QVERIFY(differingPixels(QImage(m_dir.filePath("cevapli.png")), QImage(m_dir.filePath("ogrenci.png"))) > 0);
+}
+
 void TestCli::fromMalformedFiles_data()
 {
     QTest::addColumn<QByteArray>("contents");   // "<none>": no file; "<dir>": a folder
@@ -701,6 +735,7 @@ void TestCli::usageErrors_data()
     QTest::newRow("-o twice") << QStringList{"kare", "-o", "x.png", "-o", "y.png"} << "birden çok kez";
     QTest::newRow("list with a template") << QStringList{"--list", "kare"} << "--list";
     QTest::newRow("list with --print") << QStringList{"--list", "--print"} << "--list";
+    QTest::newRow("list with --no-answers") << QStringList{"--list", "--no-answers"} << "--list";
     QTest::newRow("print with -o") << QStringList{"kare", "--print", "-o", "x.pdf"} << "-o verilmez";
     QTest::newRow("print with --format") << QStringList{"kare", "--print", "--format", "pdf"} << "--format";
     QTest::newRow("print with --dpi") << QStringList{"kare", "--print", "--dpi=300"} << "--dpi";
