@@ -113,6 +113,10 @@ TfrxPreviewForm::~TfrxPreviewForm()
     // destroyed form.
     if (QWidget *focused = focusWidget())
         focused->clearFocus();
+    // The document, a child torn down after the form's own part, would make the view lay out
+    // again and report its page to a form that is gone.
+    disconnect(m_view, nullptr, this, nullptr);
+    m_view->setDocument(nullptr);
     // Closed through done() the copy is gone already; a window torn down otherwise with unsaved
     // pages (the application quitting under it) keeps it for the next start.
     if (!m_document->isModified())
