@@ -502,6 +502,9 @@ void TfrxPreviewForm::showBoard()
         return;
     auto *board = new BoardWindow(m_document, m_screenScales, m_view->currentPage(), this);
     board->setAttribute(Qt::WA_DeleteOnClose);
+    // While "Düzenle" is on, one finger, the mouse or a pen draws on the board too.
+    if (m_drawing && m_actions->edit->isChecked())
+        board->pageView()->setDrawingTool(m_drawing);
     board->showFullScreen();
 }
 

@@ -2,8 +2,10 @@
 // page document, with undo and redo and the measures shown while drawing.
 #include "drawingtool.h"
 #include "gridlayers.h"
+#include "gridpages.h"
 #include "pagedocument.h"
 #include "paper.h"
+#include "worksheet.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -287,6 +289,44 @@ private slots:
         QCOMPARE(f.shapesNow(), QStringLiteral("parca 0,0 2,0"));
         QCOMPARE(f.document.undoStack()->count(), 0);
         QVERIFY(!f.tool.busy());
+    }
+
+    void drawingsStayOnTheirPanelWhenTheWorksheetIsRebuilt()
+    {
+        worksheet::Design design;
+        design.grid.kind = grid::Kind::Square;
+        design.grid.pitchMm = 5;
+        design.layout = worksheet::Layout::Range;
+        design.range = {-5, 5, -5, 5};
+        Result<std::vector<PreparedPage>> sheets = worksheet::build(design);
+        QVERIFY2(sheets, qPrintable(sheets.error()));
+        QVERIFY(sheets->front().Layers.size() >= 2);
+        // A triangle drawn on the second panel of the sheet.
+        std::vector<PreparedPage> pages = std::move(sheets).value();
+        PageDocument document(pages);
+        DrawingTool tool(document);
+        tool.setTool(DrawingTool::Tool::Polygon);
+        const grid::Lattice panel = gridlayers::latticeOf(pages.front().Layers[1]);
+        for (const QPointF step : {QPointF(0, 0), QPointF(4, 0), QPointF(4, -2), QPointF(0, 0)}) {
+            tool.press(0, shapes::sheetMm(panel, step));
+            tool.release(0, shapes::sheetMm(panel, step));
+        }
+        QCOMPARE(int(pages.front().Layers[1].Shapes.size()), 1);
+        const Shape drawn = pages.front().Layers[1].Shapes.front();
+
+        // Page setup lays the worksheet out anew on A5 landscape: the triangle is on the same panel,
+        // at the same lattice points, and drawn there.
+        papersettings::PaperChoice choice;
+        choice.paperSize = paper::kA5;
+        choice.orientation = PrinterOrientation::poLandscape;
+        Result<std::vector<PreparedPage>> laid = gridpages::withPaper(pages, choice);
+        QVERIFY2(laid, qPrintable(laid.error()));
+        const PreparedPage &sheet = laid->front();
+        QVERIFY(sheet.Layers.size() >= 2);
+        QCOMPARE(sheet.Layers[1].Id, pages.front().Layers[1].Id);
+        QCOMPARE(sheet.Layers[1].Shapes, std::vector<Shape>{drawn});
+        QVERIFY(!sheet.Layers[1].Over.empty());
+        QVERIFY(sheet.Layers[0].Shapes.empty());
     }
 
     void fullPageRefusesAnotherShape()
