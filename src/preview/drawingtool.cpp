@@ -74,7 +74,8 @@ void DrawingTool::documentChanged(int page)
 
 void DrawingTool::cancel()
 {
-    const bool was = busy();
+    const bool was = busy() || m_hover.has_value();
+    m_hover.reset();
     m_page = m_layer = -1;
     m_points.clear();
     m_penPoints.clear();
@@ -236,11 +237,16 @@ void DrawingTool::press(int page, QPointF sheetMm)
 {
     const Target target = targetAt(page, sheetMm);
     const GridLayer *layer = layerOf(target);
-    if (!layer)
+    if (!layer) {
+        if (page >= 0 && page < m_document.pageCount() && m_document.page(page).Layers.empty())
+            emit refused(QStringLiteral("Bu sayfada çizilecek bir ızgara yok: önce \"Kâğıt ayarları...\" ile bir "
+                                        "ızgara seçin."));
         return;
+    }
     const grid::Lattice lattice = gridlayers::latticeOf(*layer);
     const std::optional<shapes::Step> at = shapes::snap(lattice, sheetMm);
     m_pressed = true;
+    m_hover.reset();
     switch (m_tool) {
     case Tool::Point:
     case Tool::Text: {
@@ -352,7 +358,11 @@ void DrawingTool::press(int page, QPointF sheetMm)
 
 void DrawingTool::move(int page, QPointF sheetMm)
 {
-    if (m_page < 0 || page != m_page)
+    if (m_page < 0) {
+        hover(page, sheetMm);
+        return;
+    }
+    if (page != m_page)
         return;
     const GridLayer *layer = layerOf({m_page, m_layer});
     if (!layer)
@@ -374,6 +384,21 @@ void DrawingTool::move(int page, QPointF sheetMm)
         return;
     m_pointer = at;
     updateMeasure();
+    emit sketchChanged();
+}
+
+void DrawingTool::hover(int page, QPointF sheetMm)
+{
+    // Where a click would land, for the tools that put a point on the lattice.
+    std::optional<Hover> now;
+    if (m_tool != Tool::Pen && m_tool != Tool::Eraser && m_tool != Tool::Fill) {
+        const Target target = targetAt(page, sheetMm);
+        if (const std::optional<shapes::Step> at = snapOn(target, sheetMm))
+            now = Hover{target.page, target.layer, *at};
+    }
+    if (now == m_hover)
+        return;
+    m_hover = now;
     emit sketchChanged();
 }
 
@@ -475,6 +500,13 @@ bool DrawingTool::key(int key)
 DrawingTool::Sketch DrawingTool::sketch() const
 {
     Sketch sketch;
+    if (m_page < 0 && m_hover) {
+        if (const GridLayer *under = layerOf({m_hover->page, m_hover->layer})) {
+            sketch.page = m_hover->page;
+            sketch.pointsMm = {shapes::sheetMm(gridlayers::latticeOf(*under), QPointF(m_hover->at.u, m_hover->at.row))};
+        }
+        return sketch;
+    }
     const GridLayer *layer = layerOf({m_page, m_layer});
     if (!layer)
         return sketch;

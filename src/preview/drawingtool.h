@@ -30,10 +30,11 @@ public:
     /// title names what is asked, initial is the text now.
     using TextAsker = std::function<std::optional<QString>(const QString &title, const QString &initial)>;
 
-    /// The shape in progress as the view draws it, in sheet mm of its page.
+    /// The shape in progress as the view draws it, in sheet mm of its page; with nothing in
+    /// progress, the lattice point a click would take, alone.
     struct Sketch
     {
-        int page = -1;                  ///< -1: nothing in progress
+        int page = -1;                  ///< -1: nothing to draw
         std::vector<QPointF> pointsMm;  ///< the outline so far, the pointer's lattice point last
         bool closed = false;            ///< a polygon about to close on its first vertex
         shapes::Colour colour = shapes::Colour::Black;
@@ -103,6 +104,7 @@ private:
     void updateMeasure();
     void setMeasure(const QString &text);
     void documentChanged(int page);
+    void hover(int page, QPointF sheetMm);
 
     PageDocument &m_document;
     TextAsker m_askText;
@@ -124,6 +126,15 @@ private:
     // Moving: the shape's index and the lattice point it was taken at.
     std::optional<std::size_t> m_moving;
     shapes::Step m_grabbed;
+    // Nothing in progress: the lattice point under the pointer.
+    struct Hover
+    {
+        int page = -1;
+        int layer = -1;
+        shapes::Step at;
+        friend bool operator==(const Hover &, const Hover &) = default;
+    };
+    std::optional<Hover> m_hover;
     bool m_editing = false;   // our own edit is being pushed: the document's signal is ours
     QString m_measure;
 };

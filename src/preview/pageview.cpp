@@ -508,6 +508,11 @@ void PreviewPageView::mouseReleaseEvent(QMouseEvent *event)
 bool PreviewPageView::viewportEvent(QEvent *event)
 {
     switch (event->type()) {
+    case QEvent::Leave:
+        // The pointer's lattice point goes with the pointer.
+        if (m_drawing && !m_drawing->busy())
+            m_drawing->move(-1, QPointF());
+        return QAbstractScrollArea::viewportEvent(event);
     case QEvent::TouchBegin:
     case QEvent::TouchUpdate:
     case QEvent::TouchEnd:

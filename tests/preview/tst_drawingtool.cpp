@@ -279,6 +279,46 @@ private slots:
         QCOMPARE(f.document.undoStack()->count(), 0);
     }
 
+    void thePointerShowsWhereAClickLands()
+    {
+        Fixture f(grid::Kind::Square);
+        f.run(QStringLiteral("point m:1.3,0.7"));
+        DrawingTool::Sketch sketch = f.tool.sketch();
+        QCOMPARE(sketch.page, 0);
+        QCOMPARE(sketch.pointsMm, std::vector<QPointF>{f.at(QStringLiteral("2,1"))});
+        // Off the sheet's lattice, and for the eraser, nothing.
+        f.tool.move(0, QPointF(1, 1));
+        QCOMPARE(f.tool.sketch().page, -1);
+        f.run(QStringLiteral("eraser m:2,1"));
+        QCOMPARE(f.tool.sketch().page, -1);
+        QVERIFY(f.tool.measureText().isEmpty());
+    }
+
+    void anotherToolDropsTheShapeInProgress()
+    {
+        Fixture f(grid::Kind::Square);
+        f.run(QStringLiteral("polygon click:0,0 click:4,0 click:4,4 segment"));
+        QVERIFY(!f.tool.busy());
+        QCOMPARE(f.tool.sketch().page, -1);
+        f.run(QStringLiteral("click:0,0 click:4,0"));
+        QCOMPARE(f.shapesNow(), QStringLiteral("parca 0,0 4,0"));
+    }
+
+    void aPageWithoutAGridSaysWhy()
+    {
+        PreparedPage plain = gridPage(grid::Kind::Square);
+        plain.Layers.clear();
+        std::vector<PreparedPage> pages{plain};
+        PageDocument document(pages);
+        DrawingTool tool(document);
+        QSignalSpy refused(&tool, &DrawingTool::refused);
+        tool.press(0, QPointF(100, 100));
+        tool.release(0, QPointF(100, 100));
+        QCOMPARE(refused.count(), 1);
+        QVERIFY(refused.front().front().toString().contains(QStringLiteral("ızgara yok")));
+        QCOMPARE(document.undoStack()->count(), 0);
+    }
+
     void movedOffTheLatticeStaysPut()
     {
         Fixture f(grid::Kind::Square, {segment({0, 0}, {2, 0})});
