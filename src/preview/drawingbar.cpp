@@ -38,6 +38,9 @@ DrawingBar::DrawingBar(DrawingTool &tool, QWidget *parent)
         {T::Eraser, "drawEraser", "Silgi", "Silgi: tıklanan şekli siler", {QKeySequence(Qt::Key_S)}},
         {T::Move, "drawMove", "Taşı", "Taşı: bir şekli sürükleyerek tam nokta adımlarıyla taşır",
          {QKeySequence(Qt::Key_T)}},
+        {T::Answer, "drawAnswer", "Cevap yap",
+         "Cevap yap: tıklanan şekli cevap olarak işaretler ya da işaretini kaldırır; cevaplar öğrenci kopyasında basılmaz",
+         {QKeySequence(Qt::Key_E)}},
     };
     auto *tools = new QActionGroup(this);
     tools->setExclusive(true);
@@ -92,7 +95,7 @@ DrawingBar::DrawingBar(DrawingTool &tool, QWidget *parent)
     QAction *arrow = addToggle(QStringLiteral("arrow"), QStringLiteral("Ok ucu"),
                                QStringLiteral("Doğru parçasının ucunda ok"), tool.arrow());
     connect(arrow, &QAction::toggled, this, [this](bool on) { m_tool.setArrow(on); });
-    QAction *answer = addToggle(QStringLiteral("answer"), QStringLiteral("Cevap"),
+    QAction *answer = addToggle(QStringLiteral("answer"), QStringLiteral("Yeni şekiller cevap"),
                                 QStringLiteral("Yeni şekiller cevap: öğrenci kopyasında (Cevapsız) basılmaz"),
                                 tool.answer());
     connect(answer, &QAction::toggled, this, [this](bool on) { m_tool.setAnswer(on); });

@@ -8,7 +8,7 @@ class QAction;
 
 /// The tool bar of "Düzenle": the drawing tools, the pen's colour, weight and dash, the segment's
 /// arrowhead and the answer mark, each a checkable action working a DrawingTool. The tools have
-/// one-letter keys (N, D, Ç or C, B, Y, K, S, T) that work while the bar is shown.
+/// one-letter keys (N, D, Ç or C, B, Y, K, S, T, E) that work while the bar is shown.
 class DrawingBar : public QToolBar
 {
     Q_OBJECT

@@ -321,7 +321,8 @@ void DrawingTool::press(int page, QPointF sheetMm)
         break;
     case Tool::Fill:
     case Tool::Eraser:
-    case Tool::Move: {
+    case Tool::Move:
+    case Tool::Answer: {
         const std::optional<std::size_t> index = shapeAt(target, sheetMm, m_tool == Tool::Fill);
         if (!index)
             break;
@@ -341,6 +342,11 @@ void DrawingTool::press(int page, QPointF sheetMm)
         if (m_tool == Tool::Eraser) {
             shapes.erase(shapes.begin() + std::ptrdiff_t(*index));
             commit(std::move(shapes), QStringLiteral("Şekli sil"));
+        } else if (m_tool == Tool::Answer) {
+            Shape &shape = shapes[*index];
+            shape.Answer = !shape.Answer;
+            commit(std::move(shapes), shape.Answer ? QStringLiteral("Cevap olarak işaretle")
+                                                   : QStringLiteral("Cevap işaretini kaldır"));
         } else {
             Shape &polygon = shapes[*index];
             const bool same = polygon.Filled && polygon.Colour == m_colour;
@@ -391,7 +397,7 @@ void DrawingTool::hover(int page, QPointF sheetMm)
 {
     // Where a click would land, for the tools that put a point on the lattice.
     std::optional<Hover> now;
-    if (m_tool != Tool::Pen && m_tool != Tool::Eraser && m_tool != Tool::Fill) {
+    if (m_tool != Tool::Pen && m_tool != Tool::Eraser && m_tool != Tool::Fill && m_tool != Tool::Answer) {
         const Target target = targetAt(page, sheetMm);
         if (const std::optional<shapes::Step> at = snapOn(target, sheetMm))
             now = Hover{target.page, target.layer, *at};

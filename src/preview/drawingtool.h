@@ -24,7 +24,8 @@ class DrawingTool : public QObject
 {
     Q_OBJECT
 public:
-    enum class Tool { Point, Segment, Polygon, Fill, Text, Pen, Eraser, Move };
+    /// Answer: a click marks the shape under it as an answer, or unmarks it.
+    enum class Tool { Point, Segment, Polygon, Fill, Text, Pen, Eraser, Move, Answer };
 
     /// Asks for a text (a new label, or a point's or label's text to change); none when cancelled.
     /// title names what is asked, initial is the text now.

@@ -86,7 +86,7 @@ struct Fixture
     }
 
     // Space-separated steps: a tool ("point", "segment", "polygon", "fill", "text", "pen",
-    // "eraser", "move"), a style ("red", "thick", "dashed", "arrow", "answer"), pointer input
+    // "eraser", "move", "mark"), a style ("red", "thick", "dashed", "arrow", "answer"), pointer input
     // "p:u,row" / "m:u,row" / "r:u,row", "click:u,row" (press and release), a key ("esc",
     // "enter", "back"), "undo", "redo", or "ask:TEXT" (what the next question is answered).
     void run(const QString &steps)
@@ -96,6 +96,7 @@ struct Fixture
             {QStringLiteral("polygon"), DrawingTool::Tool::Polygon}, {QStringLiteral("fill"), DrawingTool::Tool::Fill},
             {QStringLiteral("text"), DrawingTool::Tool::Text},     {QStringLiteral("pen"), DrawingTool::Tool::Pen},
             {QStringLiteral("eraser"), DrawingTool::Tool::Eraser}, {QStringLiteral("move"), DrawingTool::Tool::Move},
+            {QStringLiteral("mark"), DrawingTool::Tool::Answer},
         };
         for (const QString &step : steps.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
             const QString arg = step.section(QLatin1Char(':'), 1);
@@ -210,6 +211,10 @@ private slots:
         QTest::newRow("fill again takes the tint off")
             << square << "polygon click:0,0 click:8,0 click:8,4 click:0,0 fill click:6,1 click:6,1"
             << "cokgen 0,0 8,0 8,4" << "";
+        QTest::newRow("a shape marked as an answer") << square << "segment p:0,0 r:4,0 point click:0,2 mark click:2,0.1"
+                                                     << "parca 0,0 4,0 cevap | nokta A 0,2" << "";
+        QTest::newRow("marked twice: no answer") << square << "point click:0,0 mark click:0,0 click:0,0" << "nokta A 0,0"
+                                                 << "";
         QTest::newRow("a text label") << square << "text ask:x=3 click:2.2,1" << "yazi x=3 2,1" << "";
         QTest::newRow("a text label asked and cancelled") << square << "text click:2,1" << "" << "";
         QTest::newRow("freehand stroke, not snapped") << square << "pen p:0,0 m:0.7,0.3 m:1.5,0.9 r:2.6,1.4"
