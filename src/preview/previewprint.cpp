@@ -54,6 +54,27 @@ void TfrxPreviewForm::print()
         warn(QStringLiteral("Yazdırılacak sayfa yok."));
         return;
     }
+    // What to print comes first: the pupils' copy leaves out the shapes marked as answers.
+    std::vector<PreparedPage> chosen;
+    if (gridlayers::hasAnswers(pages())) {
+        QMessageBox box(QMessageBox::Question, QStringLiteral("Yazdır"),
+                        QStringLiteral("Sayfalarda cevap olarak işaretli şekiller var."), QMessageBox::NoButton, this);
+        box.setObjectName(QStringLiteral("answersBox"));
+        box.setInformativeText(QStringLiteral("Öğretmen kopyası cevaplarla, öğrenci kopyası cevapsız basılır."));
+        QPushButton *with = box.addButton(QStringLiteral("&Cevaplarla"), QMessageBox::AcceptRole);
+        with->setObjectName(QStringLiteral("withAnswers"));
+        QPushButton *without = box.addButton(QStringLiteral("C&evapsız"), QMessageBox::AcceptRole);
+        without->setObjectName(QStringLiteral("withoutAnswers"));
+        QPushButton *cancel = box.addButton(QStringLiteral("&Vazgeç"), QMessageBox::RejectRole);
+        box.setDefaultButton(without);
+        box.setEscapeButton(cancel);
+        box.exec();
+        if (box.clickedButton() == cancel || !box.clickedButton())
+            return;
+        if (box.clickedButton() == without)
+            chosen = gridlayers::withoutAnswers(pages());
+    }
+    const std::vector<PreparedPage> &printed = chosen.empty() ? pages() : chosen;
     // Asked here, with a bounded wait, before Qt's printer list and dialog ask the service
     // themselves without one.
     const QPointer<TfrxPreviewForm> self(this);
@@ -72,27 +93,6 @@ void TfrxPreviewForm::print()
         warn(printing::noPrinterMessage());
         return;
     }
-    // The pupils' copy leaves out the shapes marked as answers.
-    std::vector<PreparedPage> chosen;
-    if (gridlayers::hasAnswers(pages())) {
-        QMessageBox box(QMessageBox::Question, QStringLiteral("Yazdır"),
-                        QStringLiteral("Sayfalarda cevap olarak işaretli şekiller var."), QMessageBox::NoButton, this);
-        box.setObjectName(QStringLiteral("answersBox"));
-        box.setInformativeText(QStringLiteral("Öğretmen kopyası cevaplarla, öğrenci kopyası cevapsız basılır."));
-        QPushButton *with = box.addButton(QStringLiteral("&Cevaplarla"), QMessageBox::AcceptRole);
-        with->setObjectName(QStringLiteral("withAnswers"));
-        QPushButton *without = box.addButton(QStringLiteral("C&evapsız"), QMessageBox::AcceptRole);
-        without->setObjectName(QStringLiteral("withoutAnswers"));
-        QPushButton *cancel = box.addButton(QStringLiteral("&Vazgeç"), QMessageBox::RejectRole);
-        box.setDefaultButton(without);
-        box.setEscapeButton(cancel);
-        box.exec();
-        if (!self || box.clickedButton() == cancel || !box.clickedButton())
-            return;
-        if (box.clickedButton() == without)
-            chosen = gridlayers::withoutAnswers(pages());
-    }
-    const std::vector<PreparedPage> &printed = chosen.empty() ? pages() : chosen;
     QPrinter printer(QPrinter::HighResolution);
     printer.setPrinterName(name);
     if (!printer.isValid() || printer.outputFormat() != QPrinter::NativeFormat) {

@@ -13,6 +13,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPointingDevice>
 #include <QSpinBox>
 #include <QTemporaryDir>
@@ -162,6 +163,50 @@ private slots:
         f.setPages({gridPage()});
         exportAs(true, QStringLiteral("yine.png"), &offered);
         QVERIFY(!offered);
+    }
+
+    void printAsksForThePupilsCopy()
+    {
+        Shape answer;
+        answer.Kind = shapes::Kind::Segment;
+        answer.Points = {{0, 0}, {4, 2}};
+        answer.Answer = true;
+        DrawingForm f("drawPoint", {answer});
+        // Asked before anything else; "Vazgeç" prints nothing and asks nothing more.
+        QString asked;
+        QStringList offered;
+        modaldriver::when<QMessageBox>([&](QMessageBox *box) {
+            asked = box->objectName();
+            QAbstractButton *cancel = nullptr;
+            for (QAbstractButton *button : box->buttons()) {
+                offered << button->text();
+                if (box->buttonRole(button) == QMessageBox::RejectRole)
+                    cancel = button;
+            }
+            if (cancel)
+                cancel->click();
+            else
+                box->done(0);
+        });
+        f.action("pbPrint")->trigger();
+        QCOMPARE(asked, QStringLiteral("answersBox"));
+        offered.sort();
+        QCOMPARE(offered, (QStringList{QStringLiteral("&Cevaplarla"), QStringLiteral("&Vazgeç"), QStringLiteral("C&evapsız")}));
+        QVERIFY(QApplication::activeModalWidget() == nullptr);
+
+        // Pages without answers go straight on to the printer (none here: that is said).
+        f.action("undo")->trigger();
+        f.setPages({gridPage()});
+        asked.clear();
+        bool warned = false;
+        modaldriver::when<QMessageBox>([&](QMessageBox *box) {
+            asked = box->objectName();
+            warned = box->icon() == QMessageBox::Warning;
+            box->done(0);
+        });
+        f.action("pbPrint")->trigger();
+        QVERIFY(warned);
+        QVERIFY(asked != QStringLiteral("answersBox"));
     }
 
 private:
