@@ -503,6 +503,31 @@ bool DrawingTool::key(int key)
     return false;
 }
 
+std::vector<std::pair<std::vector<QPointF>, bool>> DrawingTool::answersMm(int page) const
+{
+    std::vector<std::pair<std::vector<QPointF>, bool>> answers;
+    if (page < 0 || page >= m_document.pageCount())
+        return answers;
+    for (const GridLayer &layer : m_document.page(page).Layers) {
+        if (std::none_of(layer.Shapes.begin(), layer.Shapes.end(), [](const Shape &s) { return s.Answer; }))
+            continue;
+        const grid::Lattice lattice = gridlayers::latticeOf(layer);
+        for (const Shape &shape : layer.Shapes) {
+            if (!shape.Answer || !shapes::fits(shape, lattice))
+                continue;
+            std::vector<QPointF> mm;
+            if (shape.Kind == shapes::Kind::Pen)
+                for (const QPointF &p : shape.PenPoints)
+                    mm.push_back(shapes::sheetMm(lattice, p));
+            else
+                for (const shapes::Step &p : shape.Points)
+                    mm.push_back(shapes::sheetMm(lattice, QPointF(p.u, p.row)));
+            answers.emplace_back(std::move(mm), shape.Kind == shapes::Kind::Polygon);
+        }
+    }
+    return answers;
+}
+
 DrawingTool::Sketch DrawingTool::sketch() const
 {
     Sketch sketch;

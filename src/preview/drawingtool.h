@@ -75,6 +75,9 @@ public:
     void cancel();
 
     bool busy() const { return m_page >= 0; }
+    /// The page's shapes marked as answers, each as its points in sheet mm (closed for a polygon),
+    /// for the view to mark while editing; shapes off their lattice left out.
+    std::vector<std::pair<std::vector<QPointF>, bool>> answersMm(int page) const;
     Sketch sketch() const;
     /// The measures of the shape in progress, or of the one just drawn, as the status bar shows them.
     QString measureText() const { return m_measure; }

@@ -277,6 +277,33 @@ void PreviewPageView::draw(int what, QPointF viewportPoint)
         m_drawing->release(page, mm);
 }
 
+void PreviewPageView::paintAnswers(QPainter &painter, int page)
+{
+    const auto answers = m_drawing->answersMm(page);
+    if (answers.empty())
+        return;
+    const double mmPixels = units::mmToLayout(1.0) * m_layout.scale();
+    QPen halo(QColor(255, 160, 0, 110), std::max(6.0, mmPixels * 2.0));
+    halo.setCapStyle(Qt::RoundCap);
+    halo.setJoinStyle(Qt::RoundJoin);
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(halo);
+    painter.setBrush(Qt::NoBrush);
+    for (const auto &[pointsMm, closed] : answers) {
+        QPolygonF line;
+        for (const QPointF &mm : pointsMm)
+            line << m_layout.fromSheet(page, mm * units::mmToLayout(1.0)) - QPointF(scrollOffset());
+        if (line.size() == 1)
+            painter.drawPoint(line.front());
+        else if (closed)
+            painter.drawPolygon(line);
+        else
+            painter.drawPolyline(line);
+    }
+    painter.restore();
+}
+
 void PreviewPageView::paintSketch(QPainter &painter)
 {
     const DrawingTool::Sketch sketch = m_drawing->sketch();
@@ -385,6 +412,9 @@ void PreviewPageView::paintEvent(QPaintEvent *event)
         painter.save();
         painter.setClipRect(params.exposed);
         drawPreparedPage(painter, page, params);
+        // While drawing, the answers are marked: the pupils' copy leaves them out.
+        if (m_drawing)
+            paintAnswers(painter, i);
         painter.restore();
         if (m_highlight && m_highlight->first == i) {
             const QRectF &b = m_highlight->second;

@@ -106,6 +106,7 @@ private:
     void updateCurrentPage();
     void updateCursor();
     void paintSketch(QPainter &painter);
+    void paintAnswers(QPainter &painter, int page);
     /// Pointer input to the drawing tool at a viewport point: 0 press, 1 move, 2 release.
     void draw(int what, QPointF viewportPoint);
 

@@ -299,6 +299,21 @@ private slots:
         QVERIFY(f.tool.measureText().isEmpty());
     }
 
+    void answersAreMarkedWhereTheyLie()
+    {
+        Fixture f(grid::Kind::Square);
+        f.run(QStringLiteral("point click:0,0 answer polygon click:0,0 click:4,0 click:4,2 click:0,0"));
+        const auto answers = f.tool.answersMm(0);
+        QCOMPARE(int(answers.size()), 1);
+        QCOMPARE(answers.front().first, (std::vector<QPointF>{f.at(QStringLiteral("0,0")), f.at(QStringLiteral("4,0")),
+                                                              f.at(QStringLiteral("4,2"))}));
+        QVERIFY(answers.front().second);
+        // The point drawn first lies under the polygon's corner: the topmost shape is the one taken.
+        f.run(QStringLiteral("mark click:0,0"));
+        QVERIFY(f.tool.answersMm(0).empty());
+        QCOMPARE(f.shapesNow(), QStringLiteral("nokta A 0,0 | cokgen 0,0 4,0 4,2"));
+    }
+
     void anotherToolDropsTheShapeInProgress()
     {
         Fixture f(grid::Kind::Square);
