@@ -246,7 +246,7 @@ void PreviewPageView::setDrawingTool(DrawingTool *tool)
     if (m_drawing == tool)
         return;
     if (m_drawing) {
-        disconnect(m_drawing, nullptr, this, nullptr);
+        disconnect(m_drawing, nullptr, viewport(), nullptr);
         m_drawing->cancel();
     }
     m_drawing = tool;
@@ -262,10 +262,14 @@ void PreviewPageView::setDrawingTool(DrawingTool *tool)
 
 void PreviewPageView::draw(int what, QPointF viewportPoint)
 {
-    if (const auto spot = sheetPointAt(viewportPoint.toPoint()))
+    if (const auto spot = sheetPointAt(viewportPoint.toPoint())) {
         m_drawSpot = spot;
-    else if (what == 0)
+    } else if (what == 0) {
         return;
+    } else if (!m_drawing->busy()) {
+        m_drawing->move(-1, QPointF());   // off every sheet: no lattice point under the pointer
+        return;
+    }
     if (!m_drawSpot)
         return;
     const auto [page, mm] = *m_drawSpot;
