@@ -165,7 +165,7 @@ private slots:
         QTest::addColumn<grid::Kind>("kind");
         QTest::addColumn<QString>("steps");
         QTest::addColumn<QString>("shapes");
-        QTest::addColumn<QString>("measure");   // part of the status text; empty: shown empty
+        QTest::addColumn<QString>("measure");   // found in the status text; empty: none shown
 
         const grid::Kind square = grid::Kind::Square;
         const grid::Kind iso = grid::Kind::Isometric;
