@@ -94,8 +94,16 @@ DrawingTool::Target DrawingTool::targetAt(int page, QPointF sheetMm) const
         return {};
     if (m_page >= 0)
         return page == m_page ? Target{m_page, m_layer} : Target{};
-    const PageHit hit = m_document.hitAt(page, sheetMm);
-    return hit.layer < 0 ? Target{} : Target{page, hit.layer};
+    // The last drawn layer whose region holds the point, as PageDocument::hitAt finds it, without
+    // also looking through every object of the page at each move of the pointer.
+    const std::vector<GridLayer> &layers = m_document.page(page).Layers;
+    for (int i = int(layers.size()) - 1; i >= 0; --i) {
+        const QRectF &region = layers[std::size_t(i)].RegionMm;
+        if (sheetMm.x() >= region.left() && sheetMm.x() <= region.right() && sheetMm.y() >= region.top()
+            && sheetMm.y() <= region.bottom())
+            return {page, i};
+    }
+    return {};
 }
 
 const GridLayer *DrawingTool::layerOf(Target target) const
