@@ -9,9 +9,12 @@
 // measured against the sample drawing the template page. The recovery copy of unsaved pages (the
 // densest page, a class of 30 sheets) is timed against the template page's copy, and one undo and
 // redo of a class's sheets with the view following against the same on two template pages;
-// "frames" says how much of a 60 Hz frame each takes from the window.
+// "frames" says how much of a 60 Hz frame each takes from the window. The drawing tool following
+// the pointer over the densest page is timed against snapping alone.
 
 #include "benchsupport.h"
+#include "drawingtool.h"
+#include "gridlayers.h"
 #include "gridsample.h"
 #include "pagedocument.h"
 #include "pageview.h"
@@ -226,8 +229,45 @@ void BM_UndoRedo(benchmark::State &state)
     state.counters["frames"] = realSeconds / n * 1e3 / kFrameMs;
 }
 
+// The drawing tool following the pointer over the densest page (3 mm on A3): each move finds the
+// layer under the pointer and the lattice point a click would take. The floor is shapes::snap on
+// the lattice fitted once; "frames" is one move's time over a 60 Hz frame.
+void BM_DrawingHover(benchmark::State &state)
+{
+    std::vector<PreparedPage> pages{densest(grid::Kind(state.range(0)))};
+    PageDocument document(pages);
+    DrawingTool tool(document);
+    tool.setTool(DrawingTool::Tool::Polygon);
+    const grid::Lattice lattice = gridlayers::latticeOf(pages.front().Layers.front());
+    std::vector<QPointF> spots;
+    for (int i = 0; i < 256; ++i)
+        spots.emplace_back(lattice.left + (i * 37 % 251) * 1.13, lattice.top + (i * 53 % 241) * 1.07);
+    double realSeconds = 0, floorSeconds = 0;
+    std::size_t found = 0;
+    for (auto _ : state) {
+        double start = cpuSeconds();
+        for (const QPointF &spot : spots)
+            tool.move(0, spot);
+        realSeconds += cpuSeconds() - start;
+        start = cpuSeconds();
+        for (const QPointF &spot : spots)
+            found += shapes::snap(lattice, spot).has_value();
+        floorSeconds += cpuSeconds() - start;
+    }
+    benchmark::DoNotOptimize(found);
+    const double moves = double(state.iterations()) * double(spots.size());
+    state.counters["move_us"] = realSeconds / moves * 1e6;
+    state.counters["ratio"] = realSeconds / floorSeconds;
+    state.counters["frames"] = realSeconds / moves * 1e3 / kFrameMs;
+}
+
 } // namespace
 
+BENCHMARK(BM_DrawingHover)
+    ->ArgNames({"kind"})
+    ->Args({int(grid::Kind::Square)})
+    ->Args({int(grid::Kind::Isometric)})
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RecoveryCopy)->ArgNames({"class30"})->Args({0})->Args({1})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UndoRedo)->Unit(benchmark::kMillisecond);
 

@@ -1,5 +1,7 @@
 #include "gridlayers.h"
 
+#include <algorithm>
+
 #include "units.h"
 
 #include <cmath>
@@ -104,6 +106,15 @@ void buildShapes(GridLayer &layer, const PaperSettings &page)
     layer.Over = std::move(objects.over);
 }
 
+bool hasAnswers(const std::vector<PreparedPage> &pages)
+{
+    return std::any_of(pages.begin(), pages.end(), [](const PreparedPage &page) {
+        return std::any_of(page.Layers.begin(), page.Layers.end(), [](const GridLayer &layer) {
+            return std::any_of(layer.Shapes.begin(), layer.Shapes.end(), [](const Shape &s) { return s.Answer; });
+        });
+    });
+}
+
 PreparedPage withoutAnswers(PreparedPage page)
 {
     for (GridLayer &layer : page.Layers) {
@@ -111,6 +122,13 @@ PreparedPage withoutAnswers(PreparedPage page)
             buildShapes(layer, page);
     }
     return page;
+}
+
+std::vector<PreparedPage> withoutAnswers(std::vector<PreparedPage> pages)
+{
+    for (PreparedPage &page : pages)
+        page = withoutAnswers(std::move(page));
+    return pages;
 }
 
 Result<GridLayer> wholeSheetLayer(const grid::Description &description, quint32 id)

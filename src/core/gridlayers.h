@@ -51,8 +51,13 @@ grid::Lattice latticeOf(const GridLayer &layer);
 /// The layer with Under and Over built anew from its Shapes on its lattice and the page's paper.
 void buildShapes(GridLayer &layer, const PaperSettings &page);
 
+/// Whether any of the pages holds a shape marked as an answer.
+bool hasAnswers(const std::vector<PreparedPage> &pages);
+
 /// The page without the shapes marked as answers (the pupils' copy), their objects built anew.
 PreparedPage withoutAnswers(PreparedPage page);
+/// Every page without its answer shapes.
+std::vector<PreparedPage> withoutAnswers(std::vector<PreparedPage> pages);
 
 /// The one layer of a full-page grid: the description over the whole sheet, built.
 Result<GridLayer> wholeSheetLayer(const grid::Description &description, quint32 id = 1);

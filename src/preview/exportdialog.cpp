@@ -38,6 +38,12 @@ ExportDialog::ExportDialog(const QString &folder, const QString &baseName, QWidg
     m_dpi->setValue(kDefaultDpi);
     m_dpi->setSuffix(QStringLiteral(" dpi"));
 
+    m_answers = new QComboBox(body);
+    m_answers->setObjectName(QStringLiteral("answersBox"));
+    m_answers->addItem(QStringLiteral("Cevaplarla (öğretmen kopyası)"), true);
+    m_answers->addItem(QStringLiteral("Cevapsız (öğrenci kopyası)"), false);
+    m_answers->setToolTip(QStringLiteral("Cevap olarak işaretlenen şekiller öğrenci kopyasında basılmaz"));
+
     m_path = new QLineEdit(QDir(folder).filePath(baseName + QStringLiteral(".pdf")), body);
     m_path->setObjectName(QStringLiteral("pathEdit"));
     auto *browseButton = new QPushButton(QStringLiteral("&Gözat…"), body);
@@ -50,6 +56,10 @@ ExportDialog::ExportDialog(const QString &folder, const QString &baseName, QWidg
     form->setContentsMargins(0, 0, 0, 0);
     form->addRow(QStringLiteral("&Biçim:"), m_kind);
     form->addRow(QStringLiteral("Çö&zünürlük:"), m_dpi);
+    m_answersLabel = new QLabel(QStringLiteral("&Cevaplar:"), body);
+    m_answersLabel->setBuddy(m_answers);
+    form->addRow(m_answersLabel, m_answers);
+    offerAnswers(false);
     // A row holding a layout gets no buddy from the form: without one the label would show its "&".
     auto *pathLabel = new QLabel(QStringLiteral("&Dosya:"), body);
     pathLabel->setObjectName(QStringLiteral("pathLabel"));
@@ -88,6 +98,16 @@ ExportDialog::Kind ExportDialog::kind() const { return static_cast<Kind>(m_kind-
 int ExportDialog::dpi() const { return m_dpi->value(); }
 
 QString ExportDialog::path() const { return m_path->text().trimmed(); }
+
+void ExportDialog::offerAnswers(bool offer)
+{
+    m_answers->setVisible(offer);
+    m_answersLabel->setVisible(offer);
+    if (!offer)
+        m_answers->setCurrentIndex(0);
+}
+
+bool ExportDialog::withAnswers() const { return m_answers->currentData().toBool(); }
 
 void ExportDialog::kindChanged()
 {

@@ -5,6 +5,7 @@
 #include <QDialog>
 
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QSpinBox;
 
@@ -27,6 +28,10 @@ public:
     Kind kind() const;
     int dpi() const;     ///< dots per inch, for PNG
     QString path() const;
+    /// Offers "Cevaplarla" / "Cevapsız" (the pages hold answer shapes); hidden otherwise.
+    void offerAnswers(bool offer);
+    /// Whether the answer shapes go into the file: true unless "Cevapsız" is chosen.
+    bool withAnswers() const;
 
     /// "pdf", "png" or "svg".
     static QString suffix(Kind kind);
@@ -39,5 +44,7 @@ private:
 
     QComboBox *m_kind;
     QSpinBox *m_dpi;
+    QComboBox *m_answers;
+    QLabel *m_answersLabel;
     QLineEdit *m_path;
 };

@@ -7,6 +7,7 @@
 
 #include <QLocale>
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -108,6 +109,18 @@ Result<PreparedPage> withPaper(const PreparedPage &page, const papersettings::Pa
     return laid;
 }
 
+void keepShapes(const PreparedPage &old, PreparedPage &page)
+{
+    for (GridLayer &layer : page.Layers) {
+        const auto from = std::find_if(old.Layers.begin(), old.Layers.end(),
+                                       [&](const GridLayer &l) { return l.Id == layer.Id && !l.Shapes.empty(); });
+        if (from == old.Layers.end())
+            continue;
+        layer.Shapes = from->Shapes;
+        gridlayers::buildShapes(layer, page);
+    }
+}
+
 Result<std::vector<PreparedPage>> withPaper(const std::vector<PreparedPage> &pages,
                                             const papersettings::PaperChoice &choice)
 {
@@ -163,6 +176,7 @@ Result<std::vector<PreparedPage>> withPaper(const std::vector<PreparedPage> &pag
             for (std::size_t k = 0; k < at.size(); ++k) {
                 PreparedPage sheet = (*sheets)[design.names.isEmpty() ? 0 : k];
                 sheet.Bin = pages[at[k]].Bin;
+                keepShapes(pages[at[k]], sheet);
                 rebuilt[at[k]] = std::move(sheet);
             }
             return {};

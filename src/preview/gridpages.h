@@ -36,6 +36,11 @@ Result<PreparedPage> generated(const grid::Description &description, const Prepa
 /// Fails when the page would cost more to draw than the file reader allows a page.
 Result<PreparedPage> withPaper(const PreparedPage &page, const papersettings::PaperChoice &choice);
 
+/// The drawings of old's grid layers put on page's layers of the same Id (a rebuilt worksheet's
+/// panels), their objects built on the new lattices; page's other layers and old's other
+/// layers' drawings as they were.
+void keepShapes(const PreparedPage &old, PreparedPage &page);
+
 /// Every page on the new paper, or the first failure (naming the page when there are several);
 /// the sheets of a worksheet (pages carrying one) are built anew by worksheet::build on the new
 /// paper, all sheets of one worksheet together, their names in page order, each keeping its

@@ -1,5 +1,6 @@
 #include "pagedocument.h"
 
+#include "gridlayers.h"
 #include "gridpages.h"
 #include "units.h"
 
@@ -38,6 +39,7 @@ public:
         case PageDocument::Edit::Grid: return QStringLiteral("Kâğıt ayarları");
         case PageDocument::Edit::Paper: return QStringLiteral("Sayfa yapısı");
         case PageDocument::Edit::Worksheet: return QStringLiteral("Çalışma kâğıdı");
+        case PageDocument::Edit::Drawing: return QStringLiteral("Çizim");
         }
         return {};
     }
@@ -125,6 +127,23 @@ bool PageDocument::replacePage(int index, PreparedPage page, Edit edit, const Sh
     after.push_back(std::move(page));
     m_undo.push(new PagesCommand(*this, edit, index, std::move(before), std::move(after), m_shown, shown,
                                  m_selection, PageSelection{index}));
+    return true;
+}
+
+bool PageDocument::replaceShapes(int index, int layer, std::vector<Shape> shapes, const QString &text)
+{
+    const PreparedPage &now = m_pages.at(std::size_t(index));
+    if (now.Layers.at(std::size_t(layer)).Shapes == shapes)
+        return false;
+    std::vector<PreparedPage> before{now};
+    std::vector<PreparedPage> after{now};
+    GridLayer &changed = after.front().Layers[std::size_t(layer)];
+    changed.Shapes = std::move(shapes);
+    gridlayers::buildShapes(changed, after.front());
+    auto *command = new PagesCommand(*this, Edit::Drawing, index, std::move(before), std::move(after), m_shown,
+                                     m_shown, m_selection, PageSelection{index});
+    command->setText(text);
+    m_undo.push(command);
     return true;
 }
 

@@ -39,6 +39,7 @@ public:
         Grid = 0x1,        ///< "Kâğıt ayarları" put a grid page of other settings in place of a page
         Paper = 0x2,       ///< page setup laid the pages on other paper
         Worksheet = 0x4,   ///< "Çalışma kâğıdı" put a worksheet's sheets in place of the pages
+        Drawing = 0x8,     ///< shapes drawn, removed, moved or relabelled on a grid layer
     };
     Q_DECLARE_FLAGS(Edits, Edit)
 
@@ -65,6 +66,10 @@ public:
     /// One page replaced, one step to undo; index below pageCount(). False, and no step, when it
     /// is the same (the name is still taken).
     bool replacePage(int index, PreparedPage page, Edit edit, const ShownPages &shown);
+    /// A grid layer's shapes replaced and their objects built anew on its lattice, one step to
+    /// undo named `text` ("Nokta ekle"); page and layer valid indices. False, and no step, when
+    /// they are the same.
+    bool replaceShapes(int page, int layer, std::vector<Shape> shapes, const QString &text);
     /// Page setup: every page laid on the paper (gridpages::withPaper), one step to undo. False
     /// when nothing changes; a refusal changes nothing and says why.
     Result<bool> changePaper(const papersettings::PaperChoice &choice);

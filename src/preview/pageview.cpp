@@ -1,10 +1,12 @@
 #include "pageview.h"
 
+#include "drawingtool.h"
 #include "pagedocument.h"
 #include "renderer.h"
 #include "screenscale.h"
 #include "units.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -239,9 +241,129 @@ void PreviewPageView::setTool(Tool tool)
     updateCursor();
 }
 
+void PreviewPageView::setDrawingTool(DrawingTool *tool)
+{
+    if (m_drawing == tool)
+        return;
+    if (m_drawing) {
+        disconnect(m_drawing, nullptr, viewport(), nullptr);
+        m_drawing->cancel();
+    }
+    m_drawing = tool;
+    m_drawSpot.reset();
+    m_touchDrawing = false;
+    if (m_drawing)
+        connect(m_drawing, &DrawingTool::sketchChanged, viewport(), qOverload<>(&QWidget::update));
+    // The pointer's lattice point follows the mouse without a button down.
+    viewport()->setMouseTracking(m_drawing != nullptr);
+    updateCursor();
+    viewport()->update();
+}
+
+void PreviewPageView::draw(int what, QPointF viewportPoint)
+{
+    if (const auto spot = sheetPointAt(viewportPoint.toPoint())) {
+        m_drawSpot = spot;
+    } else if (what == 0) {
+        return;
+    } else if (!m_drawing->busy()) {
+        m_drawing->move(-1, QPointF());   // off every sheet: no lattice point under the pointer
+        return;
+    }
+    if (!m_drawSpot)
+        return;
+    const auto [page, mm] = *m_drawSpot;
+    if (what == 0)
+        m_drawing->press(page, mm);
+    else if (what == 1)
+        m_drawing->move(page, mm);
+    else
+        m_drawing->release(page, mm);
+}
+
+void PreviewPageView::paintAnswers(QPainter &painter, int page)
+{
+    const auto answers = m_drawing->answersMm(page);
+    if (answers.empty())
+        return;
+    const double mmPixels = units::mmToLayout(1.0) * m_layout.scale();
+    QPen halo(QColor(255, 160, 0, 110), std::max(6.0, mmPixels * 2.0));
+    halo.setCapStyle(Qt::RoundCap);
+    halo.setJoinStyle(Qt::RoundJoin);
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(halo);
+    painter.setBrush(Qt::NoBrush);
+    for (const auto &[pointsMm, closed] : answers) {
+        QPolygonF line;
+        for (const QPointF &mm : pointsMm)
+            line << m_layout.fromSheet(page, mm * units::mmToLayout(1.0)) - QPointF(scrollOffset());
+        if (line.size() == 1)
+            painter.drawPoint(line.front());
+        else if (closed)
+            painter.drawPolygon(line);
+        else
+            painter.drawPolyline(line);
+    }
+    painter.restore();
+}
+
+void PreviewPageView::paintSketch(QPainter &painter)
+{
+    const DrawingTool::Sketch sketch = m_drawing->sketch();
+    if (sketch.page < 0 || sketch.pointsMm.empty() || sketch.page >= m_layout.pageCount())
+        return;
+    QPolygonF line;
+    for (const QPointF &mm : sketch.pointsMm)
+        line << m_layout.fromSheet(sketch.page, mm * units::mmToLayout(1.0)) - QPointF(scrollOffset());
+    const double mmPixels = units::mmToLayout(1.0) * m_layout.scale();
+    QPen pen(shapes::ink(sketch.colour).resolve(Qt::black), std::max(1.0, mmPixels * (sketch.weight == shapes::Weight::Thick ? 1.0 : 0.5)));
+    pen.setStyle(sketch.dashed ? Qt::DashLine : Qt::SolidLine);
+    pen.setCapStyle(Qt::RoundCap);
+    pen.setJoinStyle(Qt::RoundJoin);
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(pen);
+    painter.setBrush(Qt::NoBrush);
+    if (sketch.closed)
+        painter.drawPolygon(line);
+    else
+        painter.drawPolyline(line);
+    // The lattice points taken so far, and the one under the pointer, as rings.
+    painter.setPen(QPen(QColor(230, 120, 0), 2));
+    const double r = std::max(4.0, mmPixels * 1.2);
+    for (const QPointF &p : line)
+        painter.drawEllipse(p, r, r);
+    painter.restore();
+}
+
+bool PreviewPageView::event(QEvent *event)
+{
+    // Esc, Enter and Backspace belong to a shape in progress before they close the window.
+    if (event->type() == QEvent::ShortcutOverride && m_drawing && m_drawing->busy()) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Escape || key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Backspace) {
+            event->accept();
+            return true;
+        }
+    }
+    return QAbstractScrollArea::event(event);
+}
+
+void PreviewPageView::keyPressEvent(QKeyEvent *event)
+{
+    if (m_drawing && m_drawing->key(event->key())) {
+        event->accept();
+        return;
+    }
+    QAbstractScrollArea::keyPressEvent(event);
+}
+
 void PreviewPageView::updateCursor()
 {
-    if (m_tool == Tool::Zoom)
+    if (m_drawing)
+        viewport()->setCursor(Qt::CrossCursor);
+    else if (m_tool == Tool::Zoom)
         viewport()->setCursor(Qt::CrossCursor);
     else
         viewport()->setCursor(m_dragging ? Qt::ClosedHandCursor : Qt::OpenHandCursor);
@@ -294,6 +416,9 @@ void PreviewPageView::paintEvent(QPaintEvent *event)
         painter.save();
         painter.setClipRect(params.exposed);
         drawPreparedPage(painter, page, params);
+        // While drawing, the answers are marked: the pupils' copy leaves them out.
+        if (m_drawing)
+            paintAnswers(painter, i);
         painter.restore();
         if (m_highlight && m_highlight->first == i) {
             const QRectF &b = m_highlight->second;
@@ -310,6 +435,8 @@ void PreviewPageView::paintEvent(QPaintEvent *event)
             painter.drawRect(mark);
         }
     }
+    if (m_drawing)
+        paintSketch(painter);
 }
 
 void PreviewPageView::resizeEvent(QResizeEvent *event)
@@ -364,7 +491,10 @@ void PreviewPageView::mousePressEvent(QMouseEvent *event)
         QAbstractScrollArea::mousePressEvent(event);
         return;
     }
-    if (m_tool == Tool::Zoom) {
+    if (m_drawing) {
+        setFocus(Qt::MouseFocusReason);
+        draw(0, event->position());
+    } else if (m_tool == Tool::Zoom) {
         const bool out = event->modifiers() & Qt::ShiftModifier;
         setZoom(out ? PreviewLayout::zoomOut(zoom()) : PreviewLayout::zoomIn(zoom()), event->position().toPoint());
     } else {
@@ -378,6 +508,11 @@ void PreviewPageView::mousePressEvent(QMouseEvent *event)
 
 void PreviewPageView::mouseMoveEvent(QMouseEvent *event)
 {
+    if (m_drawing) {
+        draw(1, event->position());
+        event->accept();
+        return;
+    }
     if (!m_dragging) {
         QAbstractScrollArea::mouseMoveEvent(event);
         return;
@@ -390,6 +525,11 @@ void PreviewPageView::mouseMoveEvent(QMouseEvent *event)
 
 void PreviewPageView::mouseReleaseEvent(QMouseEvent *event)
 {
+    if (m_drawing && event->button() == Qt::LeftButton) {
+        draw(2, event->position());
+        event->accept();
+        return;
+    }
     if (m_dragging && event->button() == Qt::LeftButton) {
         m_dragging = false;
         updateCursor();
@@ -402,6 +542,11 @@ void PreviewPageView::mouseReleaseEvent(QMouseEvent *event)
 bool PreviewPageView::viewportEvent(QEvent *event)
 {
     switch (event->type()) {
+    case QEvent::Leave:
+        // The pointer's lattice point goes with the pointer.
+        if (m_drawing && !m_drawing->busy())
+            m_drawing->move(-1, QPointF());
+        return QAbstractScrollArea::viewportEvent(event);
     case QEvent::TouchBegin:
     case QEvent::TouchUpdate:
     case QEvent::TouchEnd:
@@ -428,6 +573,32 @@ void PreviewPageView::touched(QTouchEvent *event)
     }
     if (event->type() == QEvent::TouchEnd || event->type() == QEvent::TouchCancel)
         down.clear();
+    if (m_drawing) {
+        // One finger draws; a second one turns the touch into panning and zooming.
+        if (event->type() == QEvent::TouchBegin && down.size() == 1) {
+            m_touchDrawing = true;
+            draw(0, down.front());
+            return;
+        }
+        if (m_touchDrawing) {
+            if (down.size() == 1) {
+                draw(1, down.front());
+                return;
+            }
+            m_touchDrawing = false;
+            if (down.empty()) {
+                const QEventPoint &lifted = event->points().front();
+                if (event->type() == QEvent::TouchCancel)
+                    m_drawing->cancel();
+                else
+                    draw(2, lifted.position());
+                m_pinch.start({}, zoom());
+                return;
+            }
+            if (m_drawing->tool() != DrawingTool::Tool::Polygon)
+                m_drawing->cancel();
+        }
+    }
     if (changed || int(std::min<std::size_t>(down.size(), 2)) != m_pinch.fingers()) {
         // Fingers put down or lifted: the gesture starts again where the page now is.
         m_pinch.start(down, zoom());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "drawingtool.h"
 #include "pinchpan.h"
 #include "previewlayout.h"
 #include "report.h"
@@ -59,6 +60,11 @@ public:
     void setTool(Tool tool);
     Tool tool() const { return m_tool; }
 
+    /// While set ("Düzenle"), the mouse and one finger on a sheet work the drawing tool instead of
+    /// the hand or zoom tool, and the shape in progress is drawn; not owned. None: not drawing.
+    void setDrawingTool(DrawingTool *tool);
+    DrawingTool *drawingTool() const { return m_drawing; }
+
     /// Marks an object's box (layout units from the page's origin) and scrolls it into view.
     void showHighlight(int page, const QRectF &box);
     void clearHighlight();
@@ -84,6 +90,8 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
     void showEvent(QShowEvent *event) override;
     bool viewportEvent(QEvent *event) override;
+    bool event(QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void pagesReset();
@@ -97,6 +105,10 @@ private:
     void applyFit();
     void updateCurrentPage();
     void updateCursor();
+    void paintSketch(QPainter &painter);
+    void paintAnswers(QPainter &painter, int page);
+    /// Pointer input to the drawing tool at a viewport point: 0 press, 1 move, 2 release.
+    void draw(int what, QPointF viewportPoint);
 
     const PageDocument *m_document = nullptr;
     QPointer<const ScreenScales> m_scales;
@@ -112,4 +124,7 @@ private:
     bool m_dragging = false;
     QPoint m_dragStart;
     QPoint m_dragScroll;
+    QPointer<DrawingTool> m_drawing;
+    std::optional<std::pair<int, QPointF>> m_drawSpot;   // page, sheet mm of the last input to the tool
+    bool m_touchDrawing = false;                         // one finger is drawing
 };

@@ -97,9 +97,10 @@ PreviewActions::PreviewActions(PreviewButtons buttons, QObject *parent)
     }
     if (buttons.testFlag(B::pbEdit)) {
         edit = make(page, QStringLiteral("pbEdit"), QStringLiteral("edit"), QStringLiteral("Düzenle"),
-                    QStringLiteral("Düzenle"));
-        edit->setEnabled(false);
-        edit->setToolTip(QStringLiteral("Sayfa düzenleyici yok: bu komut sayfada bir şey değiştirmez."));
+                    QStringLiteral("Düzenle: noktaların üzerine nokta, doğru parçası, çokgen, yazı ve serbest çizgi "
+                                   "çiz; ölçüler durum çubuğunda"),
+                    {QKeySequence(Qt::CTRL | Qt::Key_D)});
+        edit->setCheckable(true);
     }
 
     if (buttons.testFlag(B::pbNavigator)) {

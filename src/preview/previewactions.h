@@ -47,7 +47,7 @@ public:
     QAction *worksheet = nullptr;      ///< "Çalışma kâğıdı...": made with page setup
     QAction *undo = nullptr;      ///< "Geri al": always made
     QAction *redo = nullptr;      ///< "Yinele": always made
-    QAction *edit = nullptr;      ///< offered but always disabled: there is no page editor
+    QAction *edit = nullptr;      ///< "Düzenle" (Ctrl+D), checkable: the drawing tools shown
     QAction *board = nullptr;     ///< "Tahta" (F11): the pages full-screen for the class; always made
     QAction *close = nullptr;     ///< always made
 

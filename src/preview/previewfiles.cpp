@@ -5,6 +5,7 @@
 #include "exportdialog.h"
 #include "exporters.h"
 #include "filedialogicons.h"
+#include "gridlayers.h"
 #include "preparedfile.h"
 #include "safetext.h"
 
@@ -31,6 +32,8 @@ QString whereChanged(PageDocument::Edits changes)
         places << QStringLiteral("sayfa yapısında");
     if (changes.testFlag(PageDocument::Edit::Worksheet))
         places << QStringLiteral("çalışma kâğıdında");
+    if (changes.testFlag(PageDocument::Edit::Drawing))
+        places << QStringLiteral("çizimlerde");
     return places.join(QStringLiteral(" ve "));
 }
 } // namespace
@@ -138,6 +141,7 @@ void TfrxPreviewForm::exportFile()
         return;
     }
     ExportDialog dialog(m_recentFolder.folder(), proposedBaseName(), this);
+    dialog.offerAnswers(gridlayers::hasAnswers(pages()));
     if (dialog.exec() != QDialog::Accepted)
         return;
     const QString path = dialog.path();
@@ -150,10 +154,13 @@ void TfrxPreviewForm::exportFile()
     exporters::Options options;
     options.dpi = dialog.dpi();
     options.title = proposedBaseName();
-    if (const Status exported = exporters::exportPages(pages(), format, path, options); !exported) {
+    const std::vector<PreparedPage> chosen = dialog.withAnswers() ? pages() : gridlayers::withoutAnswers(pages());
+    if (const Status exported = exporters::exportPages(chosen, format, path, options); !exported) {
         warn(QStringLiteral("%1 yazılamadı.\n\n%2").arg(safetext::quoted(QDir::toNativeSeparators(path)), exported.error()));
         return;
     }
-    m_document->markExported();
+    // The pupils' copy is not how the pages look: they stay unsaved.
+    if (dialog.withAnswers())
+        m_document->markExported();
     statusBar()->showMessage(QStringLiteral("Dışa aktarıldı: %1").arg(safetext::quoted(QDir::toNativeSeparators(path))), 5000);
 }

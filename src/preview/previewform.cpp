@@ -1,6 +1,8 @@
 #include "previewform.h"
 
 #include "boardwindow.h"
+#include "drawingbar.h"
+#include "drawingtool.h"
 #include "pageview.h"
 #include "previewactions.h"
 #include "screenscale.h"
@@ -11,6 +13,7 @@
 #include <QActionGroup>
 #include <QComboBox>
 #include <QDockWidget>
+#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -81,6 +84,8 @@ TfrxPreviewForm::TfrxPreviewForm(TfrxReport &report, QWidget *parent)
     statusBar()->addPermanentWidget(m_zoomLabel);
 
     buildToolbar();
+    if (m_actions->edit)
+        buildDrawing();
     if (m_actions->find)
         buildFindBar();
     if (m_actions->outline)
@@ -231,6 +236,11 @@ void TfrxPreviewForm::connectActions()
                 m_view->setTool(PreviewPageView::Tool::Zoom);
         });
     }
+    if (a.hand && a.edit) {
+        // Taking the hand or the zoom tool ends drawing.
+        connect(a.hand, &QAction::triggered, this, [this] { setEditing(false); });
+        connect(a.zoomTool, &QAction::triggered, this, [this] { setEditing(false); });
+    }
     if (a.outline) {
         connect(a.outline, &QAction::toggled, m_outline, &QWidget::setVisible);
         connect(m_outline, &QDockWidget::visibilityChanged, a.outline, &QAction::setChecked);
@@ -301,6 +311,61 @@ void TfrxPreviewForm::buildToolbar()
 
     m_toolBar->addSeparator();
     m_toolBar->addActions(a.window->actions());
+}
+
+void TfrxPreviewForm::buildDrawing()
+{
+    m_drawing = new DrawingTool(*m_document, this);
+    m_drawing->setObjectName(QStringLiteral("drawingTool"));
+    m_drawing->setTextAsker([this](const QString &title, const QString &initial) -> std::optional<QString> {
+        QInputDialog dialog(this);
+        dialog.setObjectName(QStringLiteral("shapeTextDialog"));
+        dialog.setWindowTitle(title);
+        dialog.setLabelText(QStringLiteral("%1 (en çok %2 karakter):").arg(title).arg(shapes::kMaxTextLength));
+        dialog.setTextValue(initial);
+        dialog.setOkButtonText(QStringLiteral("Tamam"));
+        dialog.setCancelButtonText(QStringLiteral("Vazgeç"));
+        if (auto *edit = dialog.findChild<QLineEdit *>())
+            edit->setMaxLength(shapes::kMaxTextLength);
+        if (dialog.exec() != QDialog::Accepted)
+            return std::nullopt;
+        return dialog.textValue();
+    });
+    m_drawingBar = new DrawingBar(*m_drawing, m_window);
+    m_drawingBar->setMovable(false);
+    m_window->addToolBarBreak(Qt::TopToolBarArea);
+    m_window->addToolBar(Qt::TopToolBarArea, m_drawingBar);
+    m_drawingBar->hide();
+    m_measureLabel = new QLabel(this);
+    m_measureLabel->setObjectName(QStringLiteral("measureLabel"));
+    m_measureLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    statusBar()->addWidget(m_measureLabel, 1);
+    connect(m_drawing, &DrawingTool::measureChanged, m_measureLabel, &QLabel::setText);
+    connect(m_drawing, &DrawingTool::refused, this,
+            [this](const QString &message) { statusBar()->showMessage(message, 8000); });
+    connect(m_actions->edit, &QAction::toggled, this, &TfrxPreviewForm::setEditing);
+}
+
+void TfrxPreviewForm::setEditing(bool on)
+{
+    if (!m_drawing)
+        return;
+    if (m_actions->edit->isChecked() != on)
+        m_actions->edit->setChecked(on);   // comes back here through toggled
+    m_drawingBar->setVisible(on);
+    m_view->setDrawingTool(on ? m_drawing : nullptr);
+    m_measureLabel->clear();
+    if (!on)
+        return;
+    const int page = m_view->currentPage();
+    if (page >= 0 && m_document->page(page).Layers.empty())
+        statusBar()->showMessage(QStringLiteral("Bu sayfada çizilecek bir ızgara yok: önce \"Kâğıt ayarları...\" ile "
+                                                "bir ızgara seçin."),
+                                 10000);
+    else
+        statusBar()->showMessage(QStringLiteral("Noktaların üzerine çizin: bir araç seçin (N, D, Ç, B, Y, K, S, T)."),
+                                 5000);
+    m_view->setFocus();
 }
 
 void TfrxPreviewForm::buildOutline()
@@ -441,6 +506,9 @@ void TfrxPreviewForm::showBoard()
         return;
     auto *board = new BoardWindow(m_document, m_screenScales, m_view->currentPage(), this);
     board->setAttribute(Qt::WA_DeleteOnClose);
+    // While "Düzenle" is on, one finger, the mouse or a pen draws on the board too.
+    if (m_drawing && m_actions->edit->isChecked())
+        board->pageView()->setDrawingTool(m_drawing);
     board->showFullScreen();
 }
 

@@ -14,6 +14,8 @@
 #include <functional>
 #include <optional>
 
+class DrawingBar;
+class DrawingTool;
 class PreviewActions;
 class PreviewPageView;
 class QAction;
@@ -95,6 +97,10 @@ public:
     /// "Gerçek boyut...": the teacher measures the window's screen with a ruler; 100 % is then true
     /// size there.
     void trueSize();
+    /// "Düzenle": the drawing tools' bar shown and the mouse drawing on the sheets, or back to the
+    /// hand or zoom tool.
+    void setEditing(bool on);
+    DrawingTool *drawingTool() const { return m_drawing; }
     /// "Tahta": the pages full-screen with large touch buttons, from the shown page (BoardWindow).
     void showBoard();
     void goToPage(int page);
@@ -128,6 +134,7 @@ private:
     void buildToolbar();
     void buildFindBar();
     void buildOutline();
+    void buildDrawing();
     void updateState();
     void zoomChanged(double zoom);
     void zoomTextEntered();
@@ -178,4 +185,7 @@ private:
     QListWidget *m_outlineList = nullptr;
     QLabel *m_pageLabel = nullptr;
     QLabel *m_zoomLabel = nullptr;
+    DrawingTool *m_drawing = nullptr;     ///< made with "Düzenle"
+    DrawingBar *m_drawingBar = nullptr;
+    QLabel *m_measureLabel = nullptr;     ///< the measures of what is being drawn
 };

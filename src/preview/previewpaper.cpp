@@ -84,9 +84,13 @@ void TfrxPreviewForm::worksheetSettings()
         warn(sheets.error());
         return;
     }
+    // A sheet keeps what was drawn on the panels of the page it replaces.
+    std::vector<PreparedPage> built = std::move(sheets).value();
+    for (std::size_t i = 0; i < built.size() && i < pages().size(); ++i)
+        gridpages::keepShapes(pages()[i], built[i]);
     // Every page is replaced, so the file's name no longer stands for them: they are one worksheet.
     ShownPages named = shownPages();
     named.gridChosen(QStringLiteral("Çalışma kâğıdı"), 1);
-    m_document->replaceAll(std::move(sheets).value(), PageDocument::Edit::Worksheet, named, 0);
+    m_document->replaceAll(std::move(built), PageDocument::Edit::Worksheet, named, 0);
 }
 

@@ -2,6 +2,7 @@
 // then the chosen pages as one job (or into the file the dialog names).
 #include "previewform.h"
 
+#include "gridlayers.h"
 #include "pageview.h"
 #include "previewlayout.h"
 #include "printing.h"
@@ -9,9 +10,11 @@
 
 #include <QApplication>
 #include <QEventLoop>
+#include <QMessageBox>
 #include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPushButton>
 #include <QStatusBar>
 #include <QThread>
 
@@ -51,6 +54,27 @@ void TfrxPreviewForm::print()
         warn(QStringLiteral("Yazdırılacak sayfa yok."));
         return;
     }
+    // What to print comes first: the pupils' copy leaves out the shapes marked as answers.
+    std::vector<PreparedPage> chosen;
+    if (gridlayers::hasAnswers(pages())) {
+        QMessageBox box(QMessageBox::Question, QStringLiteral("Yazdır"),
+                        QStringLiteral("Sayfalarda cevap olarak işaretli şekiller var."), QMessageBox::NoButton, this);
+        box.setObjectName(QStringLiteral("answersBox"));
+        box.setInformativeText(QStringLiteral("Öğretmen kopyası cevaplarla, öğrenci kopyası cevapsız basılır."));
+        QPushButton *with = box.addButton(QStringLiteral("&Cevaplarla"), QMessageBox::AcceptRole);
+        with->setObjectName(QStringLiteral("withAnswers"));
+        QPushButton *without = box.addButton(QStringLiteral("C&evapsız"), QMessageBox::AcceptRole);
+        without->setObjectName(QStringLiteral("withoutAnswers"));
+        QPushButton *cancel = box.addButton(QStringLiteral("&Vazgeç"), QMessageBox::RejectRole);
+        box.setDefaultButton(without);
+        box.setEscapeButton(cancel);
+        box.exec();
+        if (box.clickedButton() == cancel || !box.clickedButton())
+            return;
+        if (box.clickedButton() == without)
+            chosen = gridlayers::withoutAnswers(pages());
+    }
+    const std::vector<PreparedPage> &printed = chosen.empty() ? pages() : chosen;
     // Asked here, with a bounded wait, before Qt's printer list and dialog ask the service
     // themselves without one.
     const QPointer<TfrxPreviewForm> self(this);
@@ -76,13 +100,13 @@ void TfrxPreviewForm::print()
         return;
     }
     printer.setDocName(proposedBaseName());
-    printing::setUpForPage(printer, pages().front());
+    printing::setUpForPage(printer, printed.front());
     printer.setCopyCount(1);
     printer.setPrintRange(QPrinter::AllPages);
 
     QPrintDialog dialog(&printer, this);
     dialog.setWindowTitle(QStringLiteral("Yazdır"));
-    dialog.setMinMax(1, static_cast<int>(pages().size()));
+    dialog.setMinMax(1, static_cast<int>(printed.size()));
     dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, true);
     if (dialog.exec() != QDialog::Accepted)
         return;
@@ -91,7 +115,7 @@ void TfrxPreviewForm::print()
         m_printerName = printer.printerName();
         emit printerConfirmed(m_printerName);
     }
-    const int count = static_cast<int>(pages().size());
+    const int count = static_cast<int>(printed.size());
     int first = 0;
     int last = count - 1;
     if (printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0) {
@@ -101,7 +125,7 @@ void TfrxPreviewForm::print()
         first = last = std::max(0, m_view->currentPage());
     }
     if (toFile) {
-        const Status written = printing::printToFile(printer.outputFileName(), pages(), first, last,
+        const Status written = printing::printToFile(printer.outputFileName(), printed, first, last,
                                                      printer.copyCount(), printer.docName());
         if (!written)
             warn(written.error());
@@ -109,7 +133,7 @@ void TfrxPreviewForm::print()
             statusBar()->showMessage(QStringLiteral("Sayfalar dosyaya yazıldı: %1").arg(safetext::quoted(printer.outputFileName())), 5000);
         return;
     }
-    const Result<printing::Job> job = printing::makeJob(pages(), first, last, printer.copyCount(),
+    const Result<printing::Job> job = printing::makeJob(printed, first, last, printer.copyCount(),
                                                         printer.printerName(), printer.docName());
     if (!job) {
         warn(job.error());

@@ -38,6 +38,7 @@
 #include <QMessageBox>
 #include <QPaintEvent>
 #include <QPointer>
+#include <QToolBar>
 #include <QProcess>
 #include <QPushButton>
 #include <QWindow>
@@ -261,7 +262,7 @@ private slots:
     void outlineKeepsThePageInPlace();
     void pageSetupChangesPreparedPageOnly();
     void pageSetupRefusesBadMargins();
-    void editChangesNothing();
+    void editShowsTheDrawingTools();
     void exportWritesValidFile_data();
     void exportWritesValidFile();
     void exportDialogStartsAt300Dpi();
@@ -1006,19 +1007,35 @@ void TestPreviewForm::pageSetupRefusesBadMargins()
     QCOMPARE(f.report->PreparedPages(), before);
 }
 
-void TestPreviewForm::editChangesNothing()
+void TestPreviewForm::editShowsTheDrawingTools()
 {
     OpenForm f;
     QAction *edit = f.action("pbEdit");
     QVERIFY(edit);
-    QVERIFY(!edit->isEnabled());
-    QVERIFY(edit->toolTip().contains(QStringLiteral("düzenleyici yok")));
+    QVERIFY(edit->isEnabled());
+    QVERIFY(edit->isCheckable());
+    auto *bar = f.child<QToolBar>("drawingBar");
+    QVERIFY(bar);
+    QVERIFY(!bar->isVisible());
+    PreviewPageView *view = f.form->pageView();
     const std::vector<PreparedPage> before = f.report->PreparedPages();
-    QSignalSpy triggered(edit, &QAction::triggered);
     edit->trigger();
-    QCOMPARE(triggered.count(), 0);
+    QVERIFY(edit->isChecked());
+    QVERIFY(bar->isVisible());
+    QVERIFY(view->drawingTool());
+    // The template's page holds no grid to draw on: it says so, and a click changes nothing.
+    QVERIFY2(f.form->statusBar()->currentMessage().contains(QStringLiteral("ızgara yok")),
+             qPrintable(f.form->statusBar()->currentMessage()));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->sheetRectInViewport(0).center());
     QCOMPARE(f.report->PreparedPages(), before);
     QVERIFY(QApplication::activeModalWidget() == nullptr);
+    // The hand tool ends drawing.
+    if (QAction *hand = f.action("toolHand")) {
+        hand->trigger();
+        QVERIFY(!edit->isChecked());
+        QVERIFY(!bar->isVisible());
+        QVERIFY(!view->drawingTool());
+    }
 }
 
 void TestPreviewForm::exportWritesValidFile_data()
@@ -1090,6 +1107,7 @@ void TestPreviewForm::exportDialogAccessKeys_data()
     QTest::newRow("Alt+D: the file") << 'D' << "pathEdit";
     QTest::newRow("Alt+B: the format") << 'B' << "kindBox";
     QTest::newRow("Alt+Z: the resolution") << 'Z' << "dpiBox";
+    QTest::newRow("Alt+C: with or without the answers") << 'C' << "answersBox";
 }
 
 // Each label shows its text without "&", underlines its access key and hands the focus to its field.
@@ -1100,8 +1118,9 @@ void TestPreviewForm::exportDialogAccessKeys()
     ExportDialog dialog(m_dir.path(), QStringLiteral("Kare"));
     auto *kindBox = dialog.findChild<QComboBox *>(QStringLiteral("kindBox"));
     kindBox->setCurrentIndex(kindBox->findData(int(ExportDialog::Kind::Png)));   // the resolution in use
+    dialog.offerAnswers(true);   // as for pages holding answer shapes
     const QList<QLabel *> labels = dialog.findChildren<QLabel *>();
-    QCOMPARE(labels.size(), 3);
+    QCOMPARE(labels.size(), 4);
     for (const QLabel *label : labels) {
         QVERIFY2(label->text().count(QLatin1Char('&')) == 1, qPrintable(label->text()));
         QVERIFY2(label->buddy(), qPrintable(label->text()));   // without a buddy the "&" is shown as it is
