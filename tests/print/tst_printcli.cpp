@@ -35,39 +35,6 @@ Tool runWithSettings(const QStringList &arguments, const QString &dir, const QSt
     return run(QStringLiteral(NOKTAVAN_EXPORT_EXE), arguments, env, dir);
 }
 
-// Where the template's dots land when the sheet is drawn `factors` larger about its centre.
-std::vector<QPointF> scaledAboutCentre(const std::vector<QPointF> &centres, const PreparedPage &page, QPointF factors)
-{
-    const QPointF middle(page.PaperWidth / 25.4 * kDpi / 2, page.PaperHeight / 25.4 * kDpi / 2);
-    std::vector<QPointF> scaled;
-    for (const QPointF &c : centres)
-        scaled.emplace_back(middle.x() + (c.x() - middle.x()) * factors.x(),
-                            middle.y() + (c.y() - middle.y()) * factors.y());
-    return scaled;
-}
-
-// The marks of a PDF's first page against the template's dots drawn `factors` larger about the
-// sheet's centre: every dot within a pixel of its place, and the pitch measured across and down.
-QString checkScaled(const QString &pdf, QPointF factors)
-{
-    QString error;
-    const QImage grey = rasterise(pdf, 1, &error);
-    if (grey.isNull())
-        return error;
-    const PreparedPage page = templatePage("frxReport1");
-    const std::vector<Blob> blobs = findBlobs(grey);
-    if (QString wrong = checkDots(blobs, scaledAboutCentre(expectedDotCentres(page), page, factors)); !wrong.isEmpty())
-        return wrong;
-    const QPointF pitch = measuredPitch(blobs);
-    if (std::abs(pitch.x() - kPitchPx * factors.x()) > 0.05 || std::abs(pitch.y() - kPitchPx * factors.y()) > 0.05)
-        return QStringLiteral("pitch %1 x %2 px, not %3 x %4")
-            .arg(pitch.x(), 0, 'f', 3)
-            .arg(pitch.y(), 0, 'f', 3)
-            .arg(kPitchPx * factors.x(), 0, 'f', 3)
-            .arg(kPitchPx * factors.y(), 0, 'f', 3);
-    return {};
-}
-
 } // namespace
 
 class TestPrintCli : public QObject
@@ -375,7 +342,7 @@ void TestPrintCli::correctionScalesPrints()
         QCOMPARE(tool.out.contains(QStringLiteral("Bu yazıcı için ölçek: %101 × %99")), step.factors == corrected);
         const QStringList pdfs = waitForPdfs(before, 1, &error);
         QVERIFY2(pdfs.size() == 1, qPrintable(error));
-        const QString wrong = checkScaled(pdfs.front(), step.factors);
+        const QString wrong = checkScaled(pdfs.front(), templatePage("frxReport1"), step.factors);
         QVERIFY2(wrong.isEmpty(), qPrintable(name + QStringLiteral(": ") + wrong));
         QSettings kept(settings, QSettings::IniFormat);
         QCOMPARE(kept.value(QStringLiteral("printerScale/PDF/x")).isValid(), step.kept);
@@ -389,7 +356,7 @@ void TestPrintCli::correctionScalesPrints()
     const QString file = cwd.filePath(QStringLiteral("kare.pdf"));
     const Tool exported = runWithSettings({"kare", "-o", file}, cwd.path(), config.path());
     QVERIFY2(exported.exitCode == 0, qPrintable(exported.err));
-    const QString wrong = checkScaled(file, trueSize);
+    const QString wrong = checkScaled(file, templatePage("frxReport1"), trueSize);
     QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
 }
 
