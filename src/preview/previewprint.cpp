@@ -127,13 +127,13 @@ void TfrxPreviewForm::print()
     printer.setCopyCount(1);
     printer.setPrintRange(QPrinter::AllPages);
 
+    // The printer's own scale: shown for the printer chosen in the dialog, cleared or measured
+    // anew from there.
+    printing::PrinterScales scales;
     QPrintDialog dialog(&printer, this);
     dialog.setWindowTitle(QStringLiteral("Yazdır"));
     dialog.setMinMax(1, static_cast<int>(printed.size()));
     dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, true);
-    // The printer's own scale: shown for the printer chosen in the dialog, cleared or measured
-    // anew from there.
-    printing::PrinterScales scales;
     auto *scaleTab = new PrinterScaleTab(scales, name);
     scaleTab->setInstalled(service->printers);
     dialog.setOptionTabs({scaleTab});
