@@ -234,11 +234,22 @@ void TestPrintDialog::printWithCorrection()
     QString error;
     const int before = lastJobId(&error);
     QVERIFY2(before >= 0, qPrintable(error));
-    QString shown;
+    QString shown, onFile;
+    bool followed = false;
     modaldriver::when<QPrintDialog>(
         [&](QPrintDialog *dialog) {
             if (const QLabel *state = dialog->findChild<QLabel *>(QStringLiteral("scaleState")))
                 shown = state->text();
+            // The tab follows the dialog's own printer list.
+            if (auto *printers = dialog->findChild<QComboBox *>(QStringLiteral("printers"))) {
+                followed = true;
+                if (const int file = printers->count() - 1; file > 0 && printers->itemText(file) != "PDF") {
+                    printers->setCurrentIndex(file);   // "print to file": no correction
+                    if (const QLabel *state = dialog->findChild<QLabel *>(QStringLiteral("scaleState")))
+                        onFile = state->text();
+                    printers->setCurrentIndex(printers->findText(QStringLiteral("PDF")));
+                }
+            }
             modaldriver::pressOk(dialog);
         },
         [](QPrintDialog *dialog) { return dialog->isVisible(); });
@@ -247,6 +258,8 @@ void TestPrintDialog::printWithCorrection()
     QCOMPARE(modaldriver::timeouts(), 0);
     QVERIFY2(messages.texts.isEmpty(), qPrintable(messages.texts.join('\n')));
     QCOMPARE(shown, QStringLiteral("Bu yazıcı için ölçek: %101 × %99"));
+    QVERIFY(followed);
+    QCOMPARE(onFile, QStringLiteral("Bu yazıcı için ölçek ayarı yok: sayfalar gerçek boyutta basılır."));
 
     const QStringList pdfs = waitForPdfs(before, 1, &error);
     QVERIFY2(pdfs.size() == 1, qPrintable(error));
