@@ -66,6 +66,7 @@ QString usageText()
                "  noktavan-export --from DOSYA -o ÇIKTI [--format pdf|png|svg|json] [--dpi N]\n"
                "  noktavan-export ŞABLON --print [--printer YAZICI] [--copies N]\n"
                "  noktavan-export --from DOSYA --print [--printer YAZICI] [--copies N]\n"
+               "  noktavan-export --calibration --print [--printer YAZICI]\n"
                "  noktavan-export --list\n"
                "  noktavan-export --help\n"
                "  noktavan-export --version\n"
@@ -82,13 +83,21 @@ QString usageText()
                "  --printer YAZICI    --print ile: yazıcının adı; verilmezse sistemin varsayılan yazıcısı\n"
                "  --copies N          --print ile: kopya sayısı, 1-%5 (varsayılan 1); kopyalar sırayla basılır\n"
                "  --no-answers        cevap olarak işaretlenmiş çizimler olmadan (öğrenci kopyası)\n"
+               "  --calibration       şablon yerine yazıcının ölçek ayarı sayfası: iki 10 cm'lik çizgi\n"
+               "  --correction X,Y    --print ile: yazıcının ölçek düzeltmesi, yatay ve dikey çarpan\n"
+               "                      (%6-%7, ör. 1.006,0.994 ya da 1,006;0,994); bu yazıcı için saklanır ve\n"
+               "                      sonraki baskılarda da kullanılır; 1,1 saklananı siler. Çarpan: 100 /\n"
+               "                      ölçülen uzunluk (mm)\n"
+               "  --no-correction     --print ile: saklanan ölçek düzeltmesi olmadan, bir kez gerçek boyutta\n"
                "  --list              şablonları listeler: başlık, kimlik, bileşen, nesne sayısı\n"
                "  -h, --help          bu yardımı gösterir\n"
                "  --version           sürüm numarasını gösterir\n"
                "\n"
                "PDF tüm sayfaları tek dosyada gerçek boyutta tutar. Birden çok sayfalı PNG ve SVG her\n"
                "sayfayı ayrı dosyaya yazar: ad-1.png, ad-2.png, ...\n"
-               "Yazdırma sayfanın kendi kâğıdına (şablonlarda A4) gerçek boyutta yapılır. Kurulu yazıcı\n"
+               "Yazdırma sayfanın kendi kâğıdına (şablonlarda A4) gerçek boyutta yapılır; yazıcı için\n"
+               "saklanmış bir ölçek düzeltmesi varsa sayfa onunla, kâğıdın ortasına göre büyütülüp\n"
+               "küçültülür (dosyalar her zaman gerçek boyuttadır). Kurulu yazıcı\n"
                "yoksa ya da verilen yazıcı bulunamazsa hiçbir şey yazdırılmaz, hiçbir dosya yazılmaz.\n"
                "Çıkış kodları: 0 başarılı, 1 okuma, yazma ya da yazdırma hatası, 2 kullanım hatası.\n\n")
                .arg(exporters::kMinDpi)
@@ -96,6 +105,7 @@ QString usageText()
                .arg(exporters::kDefaultDpi)
                .arg(QLatin1String(preparedfile::kSuffix))
                .arg(CommandLine::kMaxCopies)
+               .arg(QStringLiteral("0,95"), QStringLiteral("1,05"))
            + validTemplatesText() + gridUsageText() + worksheetUsageText();
 }
 
@@ -132,8 +142,12 @@ Result<CommandLine> CommandLine::parse(const QStringList &arguments)
     const QCommandLineOption printerOption(QStringLiteral("printer"), QString(), QStringLiteral("YAZICI"));
     const QCommandLineOption copiesOption(QStringLiteral("copies"), QString(), QStringLiteral("N"));
     const QCommandLineOption noAnswers(QStringLiteral("no-answers"), QString());
+    const QCommandLineOption calibration(QStringLiteral("calibration"), QString());
+    const QCommandLineOption correctionOption(QStringLiteral("correction"), QString(), QStringLiteral("X,Y"));
+    const QCommandLineOption noCorrection(QStringLiteral("no-correction"), QString());
     QList<QCommandLineOption> options = {help,         version,       list,         print,    outputOption, formatOption,
-                                         dpiOption,    fromOption,    printerOption, copiesOption, noAnswers};
+                                         dpiOption,    fromOption,    printerOption, copiesOption, noAnswers,
+                                         calibration,  correctionOption, noCorrection};
     const GridOptions gridOptions;
     options += gridOptions.all();
     const WorksheetOptions worksheetOptions;
@@ -150,7 +164,8 @@ Result<CommandLine> CommandLine::parse(const QStringList &arguments)
         return parser.isSet(option) ? std::optional<QString>(parser.value(option)) : std::nullopt;
     };
     const std::optional<QString> output = given(outputOption), format = given(formatOption), dpi = given(dpiOption),
-                                 from = given(fromOption), printer = given(printerOption), copies = given(copiesOption);
+                                 from = given(fromOption), printer = given(printerOption), copies = given(copiesOption),
+                                 correction = given(correctionOption);
     const QStringList positional = parser.positionalArguments();
 
     CommandLine command;
@@ -167,13 +182,35 @@ Result<CommandLine> CommandLine::parse(const QStringList &arguments)
         return fail(QStringLiteral("--list başka bir seçenekle birlikte kullanılamaz."));
     if (parser.isSet(list)) {
         if (!positional.isEmpty() || output || format || dpi || from || parser.isSet(print) || printer || copies
-            || parser.isSet(noAnswers))
+            || parser.isSet(noAnswers) || parser.isSet(calibration) || correction || parser.isSet(noCorrection))
             return fail(QStringLiteral("--list başka bir seçenekle birlikte kullanılamaz."));
         command.action = Action::List;
         return command;
     }
     command.action = Action::Export;
     command.noAnswers = parser.isSet(noAnswers);
+    if (parser.isSet(calibration)) {
+        if (!positional.isEmpty() || from || parser.isSet(gridOptions.grid) || !gridSettings.isEmpty()
+            || parser.isSet(noAnswers))
+            return fail(QStringLiteral("--calibration şablonun, --from dosyasının ve --grid sayfasının yerine geçer; "
+                                       "başka sayfa seçeneğiyle verilmez."));
+        if (correction || parser.isSet(noCorrection))
+            return fail(QStringLiteral("Ölçek ayarı sayfası her zaman ölçek düzeltmesi olmadan basılır: "
+                                       "--calibration ile --correction ya da --no-correction verilmez."));
+        command.calibration = true;
+    }
+    if (correction && parser.isSet(noCorrection))
+        return fail(QStringLiteral("--correction ve --no-correction birlikte verilmez."));
+    if ((correction || parser.isSet(noCorrection)) && !parser.isSet(print))
+        return fail(QStringLiteral("--correction ve --no-correction yalnızca --print ile geçerli: dosyalar her "
+                                   "zaman gerçek boyutta yazılır."));
+    if (correction) {
+        Result<printing::Correction> factors = printing::Correction::fromFactors(*correction);
+        if (!factors)
+            return fail(QStringLiteral("--correction: %1").arg(factors.error()));
+        command.correction = *factors;
+    }
+    command.noCorrection = parser.isSet(noCorrection);
     if (parser.isSet(gridOptions.grid)) {
         if (!positional.isEmpty() || from)
             return fail(QStringLiteral("--grid şablonun ve --from dosyasının yerine geçer; yalnızca birini verin."));
@@ -195,7 +232,7 @@ Result<CommandLine> CommandLine::parse(const QStringList &arguments)
                         .arg(safetext::escaped(positional.join(QLatin1Char(' ')))));
     if (!positional.isEmpty() && from)
         return fail(QStringLiteral("Hem şablon hem --from verilmiş; yalnızca birini verin."));
-    if (positional.isEmpty() && !from && !command.grid)
+    if (positional.isEmpty() && !from && !command.grid && !command.calibration)
         return fail(QStringLiteral("Şablon ya da --from DOSYA verilmedi."));
     if (!positional.isEmpty()) {
         // Looked up by the caller: an unknown name is answered with the valid ones, not the help.

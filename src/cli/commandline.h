@@ -2,6 +2,7 @@
 
 #include "exporters.h"
 #include "griddescription.h"
+#include "printerscale.h"
 #include "result.h"
 #include "worksheetdesign.h"
 
@@ -34,6 +35,11 @@ struct CommandLine
     QString printerName;           ///< --printer NAME; empty: the system's default printer
     int copies = 1;                ///< --copies N, 1 to kMaxCopies
     bool noAnswers = false;        ///< --no-answers: shapes marked as answers left out (the pupils' copy)
+    bool calibration = false;      ///< --calibration: the printer's calibration sheet, always at true size
+    /// --correction X,Y with --print: printed with these factors, which are kept for the printer
+    /// (1,1 forgets its correction); none: the correction kept for the printer.
+    std::optional<printing::Correction> correction;
+    bool noCorrection = false;     ///< --no-correction: printed once at true size on any printer
 
     /// Reads the arguments after the program name; fails with a Turkish usage error.
     static Result<CommandLine> parse(const QStringList &arguments);

@@ -3,6 +3,7 @@
 // printing failed, 2 usage error.
 
 #include "atomicfile.h"
+#include "calibrationsheet.h"
 #include "commandline.h"
 #include "exporters.h"
 #include "grid.h"
@@ -130,6 +131,8 @@ Result<Source> worksheetPages(const worksheet::Design &design)
 
 Result<Source> pagesOf(const CommandLine &command)
 {
+    if (command.calibration)
+        return Source{{calibrationsheet::page()}, calibrationsheet::title()};
     if (command.worksheet)
         return worksheetPages(*command.worksheet);
     if (command.grid)
@@ -167,6 +170,27 @@ int runExport(const CommandLine &command)
     return 0;
 }
 
+// The printer's scale correction for this print: none for the calibration sheet and with
+// --no-correction, else the one given (kept for the printer first: if it cannot be kept, nothing
+// is printed) or the one kept for the printer the job goes to.
+Result<printing::Correction> correctionOf(const CommandLine &command)
+{
+    if (command.calibration || command.noCorrection)
+        return printing::Correction{};
+    const Result<printing::ServiceState> service = printing::queryService(printing::Server::current());
+    if (!service)
+        return fail(service.error());
+    const Result<QString> queue = printing::resolvePrinter(command.printerName, *service);
+    if (!queue)
+        return fail(queue.error());
+    printing::PrinterScales scales;
+    if (!command.correction)
+        return scales.correction(*queue);
+    if (const Status kept = scales.setCorrection(*queue, *command.correction); !kept)
+        return fail(kept.error());
+    return *command.correction;
+}
+
 int runPrint(const CommandLine &command)
 {
     const Result<Source> source = sourceOf(command);
@@ -174,8 +198,13 @@ int runPrint(const CommandLine &command)
         printError(source.error());
         return kExitFailure;
     }
+    const Result<printing::Correction> correction = correctionOf(command);
+    if (!correction) {
+        printError(correction.error());
+        return kExitFailure;
+    }
     const Result<printing::Submitted> printed =
-        printing::printPages(source->pages, command.printerName, command.copies, source->title);
+        printing::printPages(source->pages, command.printerName, command.copies, source->title, *correction);
     if (!printed) {
         printError(printed.error());
         return kExitFailure;
@@ -187,6 +216,8 @@ int runPrint(const CommandLine &command)
     const int written = printToStandardOutput(QStringLiteral("%1 \"%2\" yazıcısına gönderildi (iş %3).\n")
                                                   .arg(what, printed->printer)
                                                   .arg(printed->jobId));
+    if (written == 0 && !correction->isNone())
+        printToStandardOutput(QStringLiteral("Bu yazıcı için ölçek: %1\n").arg(correction->percentText()));
     // The job is accepted and prints once the printer goes on: not a failure, but worth a word.
     if (printed->paused)
         printError(printing::pausedMessage(printed->printer));

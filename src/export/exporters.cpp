@@ -137,12 +137,15 @@ QString paperError(std::size_t index, const PaperSettings &page)
         .arg(page.PaperHeight);
 }
 
-// The whole sheet at dpi with its corner at the device origin, as every file format has it.
+// The whole sheet at dpi with its corner at the device origin, as every file format has it; for a
+// printer's correction drawn `factors` larger about the sheet's centre.
 void drawSheet(QPainter &painter, const PreparedPage &page, double dpi, const QColor &windowText,
-               bool inBands = false)
+               bool inBands = false, QPointF factors = QPointF(1, 1))
 {
     const double scale = units::scaleForDpi(dpi);
-    RenderParams params = RenderParams::forSheet(page, QPointF(0, 0), scale, scale);
+    const QSizeF sheet = sheetSize(page, scale, scale);
+    const QPointF corner(sheet.width() * (1 - factors.x()) / 2, sheet.height() * (1 - factors.y()) / 2);
+    RenderParams params = RenderParams::forSheet(page, corner, scale * factors.x(), scale * factors.y());
     params.windowText = windowText;
     params.banded = inBands;
     drawPreparedPage(painter, page, params);
@@ -218,7 +221,8 @@ Status encodePng(const PreparedPage &page, double dpi, const QColor &windowText,
     return {};
 }
 
-Result<QByteArray> encodePdf(const std::vector<PreparedPage> &pages, const QColor &windowText, const QString &title)
+Result<QByteArray> encodePdf(const std::vector<PreparedPage> &pages, const QColor &windowText, const QString &title,
+                             const std::vector<QPointF> &sheetScales)
 {
     const Failure failed = fail(QStringLiteral("PDF oluşturulamadı."));
     QByteArray out;
@@ -238,7 +242,8 @@ Result<QByteArray> encodePdf(const std::vector<PreparedPage> &pages, const QColo
         for (std::size_t i = 0; i < pages.size(); ++i) {
             if (i > 0 && (!writer.setPageLayout(papersettings::sheetLayout(pages[i])) || !writer.newPage()))
                 return fail(paperError(i, pages[i]));
-            drawSheet(painter, pages[i], kPdfResolution, windowText);
+            drawSheet(painter, pages[i], kPdfResolution, windowText, false,
+                      i < sheetScales.size() ? sheetScales[i] : QPointF(1, 1));
         }
         if (!painter.end())
             return failed;
@@ -306,7 +311,7 @@ Status encodePage(const std::vector<PreparedPage> &pages, std::size_t index, For
 Result<QByteArray> encodeDocument(const std::vector<PreparedPage> &pages, Format format, const Options &options)
 {
     if (format == Format::Pdf)
-        return encodePdf(pages, resolvedWindowText(options.windowText), titleOf(options));
+        return encodePdf(pages, resolvedWindowText(options.windowText), titleOf(options), options.sheetScales);
     Result<QByteArray> json = preparedfile::encode(pages);
     if (!json)
         return fail(QStringLiteral("Sayfa dosyası oluşturulamadı: %1").arg(json.error()));

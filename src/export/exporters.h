@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QColor>
 #include <QImage>
+#include <QPointF>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -34,6 +35,10 @@ struct Options
     double dpi = kDefaultDpi;   ///< png only: pixels per inch, kMinDpi..kMaxDpi
     QColor windowText;          ///< clWindowText; invalid: the application palette's
     QString title;              ///< document title in PDF and SVG; empty: "Noktavan"
+    /// pdf only, for a print job on a printer with a scale correction: per page, the factors
+    /// (x across, y down) the sheet is drawn larger by about its centre. Empty: true size, as
+    /// every file is written.
+    std::vector<QPointF> sheetScales;
 };
 
 /// The sheet's size in whole pixels at dpi: sheet mm x 3.77953 x dpi / 96, each rounded.

@@ -151,6 +151,8 @@ private:
     void shownPagesRenamed();
     template <class T>
     T waitForPrintService(const QString &status, std::function<T()> work);
+    /// Prints the printer's calibration sheet at true size, waiting as printing does.
+    Status printCalibrationSheet(const QString &queue);
     QString proposedBaseName() const;
     const std::vector<PreparedPage> &pages() const { return m_document->pages(); }
     ShownPages templateNames() const;

@@ -2,13 +2,17 @@
 // then the chosen pages as one job (or into the file the dialog names).
 #include "previewform.h"
 
+#include "calibrationsheet.h"
 #include "gridlayers.h"
 #include "pageview.h"
 #include "previewlayout.h"
+#include "printerscaledialog.h"
+#include "printerscaletab.h"
 #include "printing.h"
 #include "safetext.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QEventLoop>
 #include <QMessageBox>
 #include <QPointer>
@@ -44,6 +48,25 @@ T TfrxPreviewForm::waitForPrintService(const QString &status, std::function<T()>
         statusBar()->clearMessage();
     }
     return std::move(*result);
+}
+
+Status TfrxPreviewForm::printCalibrationSheet(const QString &queue)
+{
+    if (m_printing)
+        return fail(QStringLiteral("Bir yazdırma işi sürüyor; bitince yeniden deneyin."));
+    const Result<printing::Job> job =
+        printing::makeJob({calibrationsheet::page()}, 0, 0, 1, queue, calibrationsheet::title());
+    if (!job)
+        return fail(job.error());
+    const printing::Job &ticket = job.value();
+    const Result<printing::Submitted> submitted = waitForPrintService<Result<printing::Submitted>>(
+        QStringLiteral("Ölçek sayfası yazıcıya gönderiliyor: %1…").arg(safetext::quoted(queue)),
+        [ticket] { return printing::submit(ticket); });
+    if (!submitted)
+        return fail(submitted.error());
+    if (submitted->paused)
+        return fail(printing::pausedMessage(submitted->printer));
+    return {};
 }
 
 void TfrxPreviewForm::print()
@@ -104,11 +127,24 @@ void TfrxPreviewForm::print()
     printer.setCopyCount(1);
     printer.setPrintRange(QPrinter::AllPages);
 
+    // The printer's own scale: shown for the printer chosen in the dialog, cleared or measured
+    // anew from there.
+    printing::PrinterScales scales;
     QPrintDialog dialog(&printer, this);
     dialog.setWindowTitle(QStringLiteral("Yazdır"));
     dialog.setMinMax(1, static_cast<int>(printed.size()));
     dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, true);
-    if (dialog.exec() != QDialog::Accepted)
+    auto *scaleTab = new PrinterScaleTab(scales, name);
+    scaleTab->setInstalled(service->printers);
+    dialog.setOptionTabs({scaleTab});
+    scaleTab->follow(dialog.findChild<QComboBox *>(QStringLiteral("printers")));
+    connect(scaleTab, &PrinterScaleTab::calibrateRequested, &dialog, [this, &scales, scaleTab](const QString &queue) {
+        PrinterScaleDialog calibration(scales, queue, [this](const QString &q) { return printCalibrationSheet(q); },
+                                       scaleTab->window());
+        calibration.exec();
+        scaleTab->refresh();
+    });
+    if (dialog.exec() != QDialog::Accepted || !self)
         return;
     const bool toFile = printer.outputFormat() != QPrinter::NativeFormat;
     if (!toFile) {
@@ -133,8 +169,10 @@ void TfrxPreviewForm::print()
             statusBar()->showMessage(QStringLiteral("Sayfalar dosyaya yazıldı: %1").arg(safetext::quoted(printer.outputFileName())), 5000);
         return;
     }
+    // Files stay at true size; a printer's prints get its kept correction.
+    const printing::Correction correction = scales.correction(printer.printerName());
     const Result<printing::Job> job = printing::makeJob(printed, first, last, printer.copyCount(),
-                                                        printer.printerName(), printer.docName());
+                                                        printer.printerName(), printer.docName(), correction);
     if (!job) {
         warn(job.error());
         return;
@@ -154,6 +192,9 @@ void TfrxPreviewForm::print()
         warn(printing::pausedMessage(submitted->printer));
         return;
     }
-    statusBar()->showMessage(QStringLiteral("Sayfalar yazıcıya gönderildi: %1").arg(safetext::quoted(submitted->printer)), 5000);
+    QString sent = QStringLiteral("Sayfalar yazıcıya gönderildi: %1").arg(safetext::quoted(submitted->printer));
+    if (!correction.isNone())
+        sent += QStringLiteral(" (ölçek %1)").arg(correction.percentText());
+    statusBar()->showMessage(sent, 5000);
 }
 

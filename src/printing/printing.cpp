@@ -80,7 +80,8 @@ Status checkRange(const std::vector<PreparedPage> &pages, int first, int last, i
 // Pages first .. last, once, as one PDF from the PDF exporter, without the objects that are not
 // printable (the renderer's printing mode leaves out the same ones). Copies never multiply this:
 // the print service makes them, or the file repeats these pages (pdfupdate::writeCopies).
-Result<QByteArray> renderPdf(const std::vector<PreparedPage> &pages, int first, int last, const QString &title)
+Result<QByteArray> renderPdf(const std::vector<PreparedPage> &pages, int first, int last, const QString &title,
+                             const Correction &correction = {})
 {
     std::vector<PreparedPage> sheets;
     sheets.reserve(std::size_t(last - first + 1));
@@ -97,6 +98,11 @@ Result<QByteArray> renderPdf(const std::vector<PreparedPage> &pages, int first, 
     }
     exporters::Options options;
     options.title = title;
+    if (!correction.isNone())
+        for (const PreparedPage &sheet : sheets) {
+            const Correction factors = correction.forSheet(sheet);
+            options.sheetScales.emplace_back(factors.x, factors.y);
+        }
     Result<std::vector<QByteArray>> files = exporters::encodePages(sheets, exporters::Format::Pdf, options);
     if (!files)
         return fail(files.error());
@@ -344,11 +350,11 @@ void setUpForPage(QPrinter &printer, const PreparedPage &page)
 }
 
 Result<Job> makeJob(const std::vector<PreparedPage> &pages, int first, int last, int copies,
-                    const QString &printerName, const QString &title)
+                    const QString &printerName, const QString &title, const Correction &correction)
 {
     if (Status checked = checkRange(pages, first, last, copies); !checked)
         return fail(checked.error());
-    Result<QByteArray> pdf = renderPdf(pages, first, last, jobTitle(title));
+    Result<QByteArray> pdf = renderPdf(pages, first, last, jobTitle(title), correction);
     if (!pdf)
         return fail(pdf.error());
     Job job;
@@ -358,6 +364,7 @@ Result<Job> makeJob(const std::vector<PreparedPage> &pages, int first, int last,
     job.firstPaperMm = papersettings::sheetLayout(pages[std::size_t(first)]).fullRect(QPageLayout::Millimeter).size();
     job.copies = copies;
     job.title = jobTitle(title);
+    job.correction = correction;
     return job;
 }
 
@@ -467,9 +474,9 @@ Status printToFile(const QString &path, const std::vector<PreparedPage> &pages, 
 }
 
 Result<Submitted> printPages(const std::vector<PreparedPage> &pages, const QString &printerName, int copies,
-                             const QString &title)
+                             const QString &title, const Correction &correction)
 {
-    Result<Job> job = makeJob(pages, 0, static_cast<int>(pages.size()) - 1, copies, printerName, title);
+    Result<Job> job = makeJob(pages, 0, static_cast<int>(pages.size()) - 1, copies, printerName, title, correction);
     if (!job)
         return fail(job.error());
     return submit(job.value());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "printerscale.h"
 #include "report.h"
 #include "result.h"
 
@@ -84,6 +85,7 @@ struct Job
     QSizeF firstPaperMm;   ///< the first sheet's width x height, for the job's media
     int copies = 1;     ///< collated
     QString title;
+    Correction correction;   ///< the printer's scale correction the pages were drawn with
 };
 
 /// What the print service did with a job it accepted.
@@ -96,9 +98,10 @@ struct Submitted
 
 /// Builds a job of pages first .. last (indices, both included), `copies` times over (1 to 999,
 /// collated), titled `title` ("Noktavan" when empty), on the calling thread (it draws).
-/// Objects that are not printable are left out.
+/// Objects that are not printable are left out. Each sheet is drawn larger by the printer's
+/// `correction` about its centre (turned for a landscape sheet, Correction::forSheet).
 Result<Job> makeJob(const std::vector<PreparedPage> &pages, int first, int last, int copies,
-                    const QString &printerName, const QString &title);
+                    const QString &printerName, const QString &title, const Correction &correction = {});
 
 /// Hands a job to the print service: checks the printer, creates the job, sends the PDF. Prints
 /// nothing when the printer does not exist or the service refuses, cannot be reached or does not
@@ -114,8 +117,8 @@ Status printToFile(const QString &path, const std::vector<PreparedPage> &pages, 
 
 /// Prints all pages without a dialog on the named printer (empty or "Varsayılan": the system's
 /// default), `copies` times (1 to 999), as a job titled `title` ("Noktavan" when empty), on the
-/// calling thread: makeJob, then submit.
+/// calling thread: makeJob, then submit. The pages are drawn with `correction`.
 Result<Submitted> printPages(const std::vector<PreparedPage> &pages, const QString &printerName = QString(),
-                             int copies = 1, const QString &title = QString());
+                             int copies = 1, const QString &title = QString(), const Correction &correction = {});
 
 } // namespace printing

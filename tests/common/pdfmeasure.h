@@ -303,4 +303,37 @@ inline QString checkPrintedPage(const QString &pdf, int pageNumber, const Prepar
     return {};
 }
 
+/// Where dots land when the sheet is drawn `factors` larger about its centre.
+inline std::vector<QPointF> scaledAboutCentre(const std::vector<QPointF> &centres, const PreparedPage &page, QPointF factors)
+{
+    const QPointF middle(page.PaperWidth / 25.4 * kDpi / 2, page.PaperHeight / 25.4 * kDpi / 2);
+    std::vector<QPointF> scaled;
+    for (const QPointF &c : centres)
+        scaled.emplace_back(middle.x() + (c.x() - middle.x()) * factors.x(),
+                            middle.y() + (c.y() - middle.y()) * factors.y());
+    return scaled;
+}
+
+/// Checks the marks of a PDF's first page against the page's dots drawn `factors` larger about
+/// the sheet's centre (a printer's correction): every dot within a pixel of its place, and the
+/// 7.9375 mm pitch times the factors across and down. Empty on success, else what is wrong.
+inline QString checkScaled(const QString &pdf, const PreparedPage &page, QPointF factors)
+{
+    QString error;
+    const QImage grey = rasterise(pdf, 1, &error);
+    if (grey.isNull())
+        return error;
+    const std::vector<Blob> blobs = findBlobs(grey);
+    if (QString wrong = checkDots(blobs, scaledAboutCentre(expectedDotCentres(page), page, factors)); !wrong.isEmpty())
+        return wrong;
+    const QPointF pitch = measuredPitch(blobs);
+    if (std::abs(pitch.x() - kPitchPx * factors.x()) > 0.05 || std::abs(pitch.y() - kPitchPx * factors.y()) > 0.05)
+        return QStringLiteral("pitch %1 x %2 px, not %3 x %4")
+            .arg(pitch.x(), 0, 'f', 3)
+            .arg(pitch.y(), 0, 'f', 3)
+            .arg(kPitchPx * factors.x(), 0, 'f', 3)
+            .arg(kPitchPx * factors.y(), 0, 'f', 3);
+    return {};
+}
+
 } // namespace pdfmeasure

@@ -52,6 +52,9 @@ expect '--grid ü' üçgen
 expect '--ver' --version
 expect_has '--' --output --format --dpi --from --print --printer --copies --list --help --version
 expect_has '-' -o -h
+expect_has '--c' --calibration --correction --copies
+expect_has '--no-' --no-correction --no-answers
+expect 'kare --print --correction ' 1,1
 # Files after -o and --from: a folder of this test's own.
 dir=$(mktemp -d /tmp/noktavan-completion.XXXXXX)
 trap 'rm -rf "$dir"' EXIT

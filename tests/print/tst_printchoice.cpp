@@ -5,6 +5,7 @@
 // print service needed.
 
 #include "pdfmeasure.h"
+#include "grid.h"
 #include "printing.h"
 #include "templates.h"
 
@@ -26,6 +27,8 @@ private slots:
     void jobHoldsTheChosenPages();
     void fileHoldsTheCopies_data();
     void fileHoldsTheCopies();
+    void jobDrawnWithCorrection_data();
+    void jobDrawnWithCorrection();
 };
 
 namespace {
@@ -221,6 +224,58 @@ void TestPrintChoice::fileHoldsTheCopies()
     QVERIFY2(perPage < 400, qPrintable(QString::number(perPage)));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
              (QStringList{QStringLiteral("bir.pdf"), QStringLiteral("kopyalar.pdf")}));
+}
+
+
+void TestPrintChoice::jobDrawnWithCorrection_data()
+{
+    QTest::addColumn<bool>("landscape");
+    QTest::addColumn<QPointF>("factors");    // the printer's, across and down the upright paper
+    QTest::addColumn<QPointF>("onSheet");    // what the sheet's own across and down get
+    QTest::newRow("upright") << false << QPointF(1.01, 0.99) << QPointF(1.01, 0.99);
+    QTest::newRow("upright, none") << false << QPointF(1, 1) << QPointF(1, 1);
+    // A landscape sheet goes onto upright paper turned a quarter: its across is the paper's down.
+    QTest::newRow("landscape") << true << QPointF(1.01, 0.99) << QPointF(0.99, 1.01);
+    QTest::newRow("landscape, ends of the range") << true << QPointF(0.95, 1.05) << QPointF(1.05, 0.95);
+}
+
+// The job's own PDF (before the print service turns anything): a 10 mm grid's pitch times the
+// factors for the sheet, and the lattice still centred on the sheet.
+void TestPrintChoice::jobDrawnWithCorrection()
+{
+    QFETCH(bool, landscape);
+    QFETCH(QPointF, factors);
+    QFETCH(QPointF, onSheet);
+    grid::Description description;
+    description.landscape = landscape;
+    const Result<PreparedPage> page = grid::buildPage(description);
+    QVERIFY2(page.ok(), qPrintable(page.error()));
+    const Result<printing::Job> job =
+        printing::makeJob({*page}, 0, 0, 1, QStringLiteral("PDF"), QString(), {factors.x(), factors.y()});
+    QVERIFY2(job.ok(), qPrintable(job.error()));
+    QCOMPARE(job->correction, (printing::Correction{factors.x(), factors.y()}));
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("job.pdf"));
+    QFile file(pdf);
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write(job->pdf) == job->pdf.size());
+    file.close();
+    QString error;
+    const QImage grey = pdfmeasure::rasterise(pdf, 1, &error);
+    QVERIFY2(!grey.isNull(), qPrintable(error));
+    const std::vector<pdfmeasure::Blob> blobs = pdfmeasure::findBlobs(grey);
+    QVERIFY(blobs.size() > 300);
+    const QPointF pitch = pdfmeasure::measuredPitch(blobs);
+    const double pitchPx = description.pitchMm / 25.4 * pdfmeasure::kDpi;
+    QVERIFY2(std::abs(pitch.x() - pitchPx * onSheet.x()) < 0.1 && std::abs(pitch.y() - pitchPx * onSheet.y()) < 0.1,
+             qPrintable(QStringLiteral("pitch %1 x %2 px").arg(pitch.x()).arg(pitch.y())));
+    QPointF sum;
+    for (const pdfmeasure::Blob &blob : blobs)
+        sum += blob.centre;
+    const QPointF mean = sum / double(blobs.size());
+    const QPointF middle(grey.width() / 2.0, grey.height() / 2.0);
+    QVERIFY2(std::abs(mean.x() - middle.x()) < 1.5 && std::abs(mean.y() - middle.y()) < 1.5,
+             qPrintable(QStringLiteral("dots centred on %1, %2, the sheet on %3, %4")
+                            .arg(mean.x()).arg(mean.y()).arg(middle.x()).arg(middle.y())));
 }
 
 QTEST_MAIN(TestPrintChoice)

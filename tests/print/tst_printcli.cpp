@@ -2,6 +2,7 @@
 // holds every copy with the dots where the drawing rule puts them, a generated grid page comes
 // out on its own paper, a class's worksheets go out as one job of a sheet per pupil, and a printer that does not exist gets a message, no job and no file.
 
+#include "calibrationsheet.h"
 #include "grid.h"
 #include "pdfmeasure.h"
 #include "preparedfile.h"
@@ -10,6 +11,7 @@
 #include "testsupport.h"
 
 #include <QGuiApplication>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -23,6 +25,14 @@ namespace {
 Tool runCommand(const QStringList &arguments, const QString &dir)
 {
     return run(QStringLiteral(NOKTAVAN_EXPORT_EXE), arguments, QProcessEnvironment::systemEnvironment(), dir);
+}
+
+// The command with its settings (the printers' corrections) in a folder of the test's own.
+Tool runWithSettings(const QStringList &arguments, const QString &dir, const QString &configHome)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), configHome);
+    return run(QStringLiteral(NOKTAVAN_EXPORT_EXE), arguments, env, dir);
 }
 
 } // namespace
@@ -40,6 +50,10 @@ private slots:
     void printsClassWorksheets();
     void refusesWithoutPrinting_data();
     void refusesWithoutPrinting();
+    void correctionScalesPrints();
+    void printsCalibrationSheet();
+    void refusesBadCorrection_data();
+    void refusesBadCorrection();
 
 private:
     QTemporaryDir m_dir;
@@ -295,6 +309,130 @@ void TestPrintCli::refusesWithoutPrinting()
     QCOMPARE(lastJobId(&error), before);
     QCOMPARE(filesIn(pdfDir()), pdfsBefore);
     QCOMPARE(filesIn(cwd.path()), QStringList());
+}
+
+// A correction given once is kept for the queue and scales every later print on it about the
+// sheet's centre; --no-correction prints once at true size, a file export stays at true size, and
+// 1,1 forgets the correction.
+void TestPrintCli::correctionScalesPrints()
+{
+    QTemporaryDir config, cwd;
+    const QString settings = config.filePath(QStringLiteral("noktavan/noktavan.conf"));
+    const QPointF corrected(1.01, 0.99), trueSize(1, 1);
+    struct Step
+    {
+        QStringList arguments;
+        QPointF factors;
+        bool kept;   // the correction in the settings afterwards
+    };
+    const std::vector<Step> steps = {
+        {{"kare", "--print", "--printer", "pdf", "--correction", "1.01,0.99"}, corrected, true},
+        {{"kare", "--print"}, corrected, true},   // kept for the default queue, the same one
+        {{"kare", "--print", "--printer", "PDF", "--no-correction"}, trueSize, true},
+        {{"kare", "--print", "--correction", "1;1"}, trueSize, false},
+        {{"kare", "--print"}, trueSize, false},
+    };
+    for (const Step &step : steps) {
+        const QString name = step.arguments.join(QLatin1Char(' '));
+        QString error;
+        const int before = lastJobId(&error);
+        QVERIFY2(before >= 0, qPrintable(error));
+        const Tool tool = runWithSettings(step.arguments, cwd.path(), config.path());
+        QVERIFY2(tool.exitCode == 0, qPrintable(name + QLatin1Char(' ') + tool.err));
+        QCOMPARE(tool.out.contains(QStringLiteral("Bu yazıcı için ölçek: %101 × %99")), step.factors == corrected);
+        const QStringList pdfs = waitForPdfs(before, 1, &error);
+        QVERIFY2(pdfs.size() == 1, qPrintable(error));
+        const QString wrong = checkScaled(pdfs.front(), templatePage("frxReport1"), step.factors);
+        QVERIFY2(wrong.isEmpty(), qPrintable(name + QStringLiteral(": ") + wrong));
+        QSettings kept(settings, QSettings::IniFormat);
+        QCOMPARE(kept.value(QStringLiteral("printerScale/PDF/x")).isValid(), step.kept);
+        if (step.kept)
+            QCOMPARE(kept.value(QStringLiteral("printerScale/PDF/y")).toDouble(), 0.99);
+        QFile::remove(pdfs.front());
+    }
+
+    // With the correction kept again, a file of the same page is still at true size.
+    QCOMPARE(runWithSettings({"kare", "--print", "--correction", "1.01,0.99"}, cwd.path(), config.path()).exitCode, 0);
+    const QString file = cwd.filePath(QStringLiteral("kare.pdf"));
+    const Tool exported = runWithSettings({"kare", "-o", file}, cwd.path(), config.path());
+    QVERIFY2(exported.exitCode == 0, qPrintable(exported.err));
+    const QString wrong = checkScaled(file, templatePage("frxReport1"), trueSize);
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
+}
+
+// The calibration sheet prints at true size whatever correction the queue keeps: its rulers'
+// end ticks lie 10 cm apart on the printed page.
+void TestPrintCli::printsCalibrationSheet()
+{
+    QTemporaryDir config, cwd;
+    QCOMPARE(runWithSettings({"kare", "--print", "--correction", "1.03,0.97"}, cwd.path(), config.path()).exitCode, 0);
+    QString error;
+    const int before = lastJobId(&error);
+    QVERIFY2(before >= 0, qPrintable(error));
+    const Tool tool = runWithSettings({"--calibration", "--print", "--printer", "PDF"}, cwd.path(), config.path());
+    QVERIFY2(tool.exitCode == 0, qPrintable(tool.err));
+    QVERIFY2(!tool.out.contains(QStringLiteral("ölçek")), qPrintable(tool.out));
+    const QStringList pdfs = waitForPdfs(before, 1, &error);
+    QVERIFY2(pdfs.size() == 1, qPrintable(error));
+    const QImage grey = rasterise(pdfs.front(), 1, &error);
+    QVERIFY2(!grey.isNull(), qPrintable(error));
+    const auto px = [](double mm) { return mm / 25.4 * kDpi; };
+    // 5 mm above the across bar only its two end ticks reach.
+    const QRectF bar = calibrationsheet::acrossBar();
+    const int row = qRound(px(bar.top() - 5));
+    std::vector<double> ends;
+    for (int x = qRound(px(bar.left() - 3)), start = -1; x <= qRound(px(bar.right() + 3)); ++x) {
+        const bool ink = grey.constScanLine(row)[x] < 128;
+        if (ink && start < 0)
+            start = x;
+        if (!ink && start >= 0) {
+            ends.push_back((start + x - 1) / 2.0);
+            start = -1;
+        }
+    }
+    QCOMPARE(ends.size(), std::size_t(2));
+    QVERIFY2(std::abs(ends[1] - ends[0] - px(100)) <= 1.0, qPrintable(QString::number(ends[1] - ends[0])));
+    QFile::remove(pdfs.front());
+}
+
+void TestPrintCli::refusesBadCorrection_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("messagePart");
+    QTest::newRow("too large") << QStringList{"kare", "--print", "--correction", "1.06,1"} << "0,95 ile 1,05 arasında";
+    QTest::newRow("too small") << QStringList{"kare", "--print", "--correction", "1,0.9"} << "0,95 ile 1,05 arasında";
+    QTest::newRow("percent") << QStringList{"kare", "--print", "--correction", "101,99"} << "0,95 ile 1,05";
+    QTest::newRow("decimal commas only") << QStringList{"kare", "--print", "--correction", "1,01,0,99"} << "iki çarpan";
+    QTest::newRow("one factor") << QStringList{"kare", "--print", "--correction", "1.01"} << "iki çarpan";
+    QTest::newRow("not a number") << QStringList{"kare", "--print", "--correction", "x,1"} << "ölçek çarpanı değil";
+    QTest::newRow("no value") << QStringList{"kare", "--print", "--correction"} << "bir değer ister";
+    QTest::newRow("both") << QStringList{"kare", "--print", "--correction", "1,1", "--no-correction"} << "birlikte";
+    QTest::newRow("file export") << QStringList{"kare", "-o", "k.pdf", "--correction", "1.01,1"} << "yalnızca --print";
+    QTest::newRow("file export, none") << QStringList{"kare", "-o", "k.pdf", "--no-correction"} << "yalnızca --print";
+    QTest::newRow("calibration with factors")
+        << QStringList{"--calibration", "--print", "--correction", "1.01,1"} << "ölçek düzeltmesi olmadan";
+    QTest::newRow("calibration and template") << QStringList{"kare", "--calibration", "--print"} << "yerine geçer";
+    QTest::newRow("calibration and grid")
+        << QStringList{"--calibration", "--grid", "kare", "--print"} << "yerine geçer";
+    QTest::newRow("list") << QStringList{"--list", "--no-correction"} << "--list";
+}
+
+// Exit 2 with the message; no job, no settings written, no file.
+void TestPrintCli::refusesBadCorrection()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, messagePart);
+    QTemporaryDir config, cwd;
+    QString error;
+    const int before = lastJobId(&error);
+    QVERIFY2(before >= 0, qPrintable(error));
+    const Tool tool = runWithSettings(arguments, cwd.path(), config.path());
+    QCOMPARE(tool.exitCode, 2);
+    QVERIFY2(tool.err.contains(messagePart), qPrintable(tool.err));
+    QCOMPARE(tool.out, QString());
+    QCOMPARE(lastJobId(&error), before);
+    QCOMPARE(filesIn(cwd.path()), QStringList());
+    QCOMPARE(testfiles::entries(config.path()), QStringList());
 }
 
 QTEST_MAIN(TestPrintCli)

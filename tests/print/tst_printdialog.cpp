@@ -7,6 +7,7 @@
 #include "modaldriver.h"
 #include "pdfmeasure.h"
 #include "previewform.h"
+#include "printerscale.h"
 #include "templates.h"
 
 #include <QDialogButtonBox>
@@ -15,10 +16,13 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QSignalSpy>
+#include <QSettings>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 
@@ -52,10 +56,17 @@ private slots:
     void printWithDialog();
     void printToFile_data();
     void printToFile();
+    void printWithCorrection();
+
+private:
+    QTemporaryDir m_config;
 };
 
 void TestPrintDialog::initTestCase()
 {
+    // The user's settings (the printers' corrections among them) in a folder of the test's own.
+    QVERIFY(m_config.isValid());
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_config.path());
     QVERIFY2(!jobTool().isEmpty() && !pdfDir().isEmpty(), "run under the CUPS test fixture");
     QCOMPARE(QPrinterInfo::availablePrinterNames(), QStringList{QStringLiteral("PDF")});
     // Run a second time with LPDEST naming no queue: the system then has no default printer, and
@@ -205,6 +216,56 @@ void TestPrintDialog::printToFile()
         QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
     }
     QCOMPARE(lastJobId(&error), before);
+}
+
+// With a correction kept for the queue the dialog's Ölçek tab shows it, and the printed dots lie
+// 1.01 x and 0.99 x as far apart, about the sheet's centre.
+void TestPrintDialog::printWithCorrection()
+{
+    printing::PrinterScales scales;
+    QVERIFY(scales.setCorrection(QStringLiteral("PDF"), {1.01, 0.99}).ok());
+    const auto forget = qScopeGuard([] { QVERIFY(printing::PrinterScales().clear(QStringLiteral("PDF")).ok()); });
+    std::unique_ptr<TfrxReport> report(templates::createReport(QStringLiteral("frxReport1")));
+    QVERIFY(report->PrepareReport(true));
+    TfrxPreviewForm form(*report);
+    form.resize(1000, 800);
+    form.show();
+
+    QString error;
+    const int before = lastJobId(&error);
+    QVERIFY2(before >= 0, qPrintable(error));
+    QString shown, onFile;
+    bool followed = false;
+    modaldriver::when<QPrintDialog>(
+        [&](QPrintDialog *dialog) {
+            if (const QLabel *state = dialog->findChild<QLabel *>(QStringLiteral("scaleState")))
+                shown = state->text();
+            // The tab follows the dialog's own printer list.
+            if (auto *printers = dialog->findChild<QComboBox *>(QStringLiteral("printers"))) {
+                followed = true;
+                if (const int file = printers->count() - 1; file > 0 && printers->itemText(file) != "PDF") {
+                    printers->setCurrentIndex(file);   // "print to file": no correction
+                    if (const QLabel *state = dialog->findChild<QLabel *>(QStringLiteral("scaleState")))
+                        onFile = state->text();
+                    printers->setCurrentIndex(printers->findText(QStringLiteral("PDF")));
+                }
+            }
+            modaldriver::pressOk(dialog);
+        },
+        [](QPrintDialog *dialog) { return dialog->isVisible(); });
+    const MessageBoxCatcher messages;
+    form.print();
+    QCOMPARE(modaldriver::timeouts(), 0);
+    QVERIFY2(messages.texts.isEmpty(), qPrintable(messages.texts.join('\n')));
+    QCOMPARE(shown, QStringLiteral("Bu yazıcı için ölçek: %101 × %99"));
+    QVERIFY(followed);
+    QCOMPARE(onFile, QStringLiteral("Bu yazıcı için ölçek ayarı yok: sayfalar gerçek boyutta basılır."));
+
+    const QStringList pdfs = waitForPdfs(before, 1, &error);
+    QVERIFY2(pdfs.size() == 1, qPrintable(error));
+    const QString wrong = checkScaled(pdfs.front(), report->PreparedPages().front(), QPointF(1.01, 0.99));
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
+    QFile::remove(pdfs.front());
 }
 
 QTEST_MAIN(TestPrintDialog)
