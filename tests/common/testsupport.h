@@ -64,19 +64,6 @@ inline QImage referenceSheet(const PreparedPage &page, double dpi, const QColor 
     return image;
 }
 
-/// The whole sheet as the renderer draws it at dpi on white, in 8-bit grey.
-inline QImage greySheet(const PreparedPage &page, double dpi)
-{
-    const double s = units::scaleForDpi(dpi);
-    const QSizeF size = sheetSize(page, s, s);
-    QImage image(qRound(size.width()), qRound(size.height()), QImage::Format_Grayscale8);
-    image.fill(Qt::white);
-    QPainter painter(&image);
-    drawPreparedPage(painter, page, RenderParams::forSheet(page, QPointF(0, 0), s, s));
-    painter.end();
-    return image;
-}
-
 /// Pixels that differ between two images of the same size, compared as RGB32.
 inline qint64 differingPixels(const QImage &a, const QImage &b)
 {

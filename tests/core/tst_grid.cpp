@@ -4,7 +4,7 @@
 #include "preparedfile.h"
 #include "renderer.h"
 #include "templates.h"
-#include "testsupport.h"
+#include "greysheet.h"
 #include "units.h"
 #include "layeredpages.h"
 

@@ -5,7 +5,7 @@
 
 #include "preparedfile.h"
 #include "renderer.h"
-#include "testsupport.h"
+#include "greysheet.h"
 #include "units.h"
 #include "worksheet.h"
 
