@@ -9,6 +9,7 @@
 // BM_GridPdfPitch writes square dot pages of A4 at a few pitches: the counters give the PDF's
 // bytes and bytes per dot, which should stay about the same from pitch to pitch.
 
+#include "benchpdf.h"
 #include "benchsupport.h"
 #include "exporters.h"
 #include "grid.h"
@@ -30,6 +31,7 @@
 namespace {
 
 using bench::cpuSeconds;
+using bench::realPdf;
 
 grid::Description densest(grid::Kind kind) { return bench::densestGrid(kind); }
 
@@ -245,17 +247,6 @@ QByteArray floorPdf(const PreparedPage &page, const Shapes &shapes)
     drawFloor(painter, shapes, false);
     painter.end();
     return bytes;
-}
-
-// The pages are passed as the program holds them, in a vector made beforehand.
-QByteArray realPdf(const std::vector<PreparedPage> &pages)
-{
-    exporters::Options options;
-    options.windowText = Qt::black;
-    const Result<std::vector<QByteArray>> files = exporters::encodePages(pages, exporters::Format::Pdf, options);
-    if (!files)
-        qFatal("%s", qPrintable(files.error()));
-    return files->front();
 }
 
 // (c) The PDF export of a page built beforehand against the bare writer.

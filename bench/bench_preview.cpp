@@ -175,8 +175,9 @@ double wallSeconds()
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
-// The recovery copy the preview writes on the window's thread every 30 s while pages are unsaved: the
-// densest page (0) or a class of 30 worksheet sheets (1), against the template page's copy.
+// The recovery copy the preview writes every 30 s while pages are unsaved: the densest page (0) or
+// a class of 30 worksheet sheets (1), against the template page's copy. The file is written on the
+// writer's thread; the window only copies the pages ("window_ms", "frames").
 void BM_RecoveryCopy(benchmark::State &state)
 {
     const std::vector<PreparedPage> pages = state.range(0) == 0
@@ -185,9 +186,13 @@ void BM_RecoveryCopy(benchmark::State &state)
     const std::vector<PreparedPage> floorPages{templatePage()};
     QTemporaryDir dir;
     const RecoveryStore real(dir.filePath(QStringLiteral("real")), 1), floor(dir.filePath(QStringLiteral("floor")), 1);
-    double realSeconds = 0, floorSeconds = 0;
+    double realSeconds = 0, floorSeconds = 0, windowSeconds = 0;
     for (auto _ : state) {
         double start = wallSeconds();
+        const std::vector<PreparedPage> taken = pages;
+        benchmark::DoNotOptimize(taken.data());
+        windowSeconds += wallSeconds() - start;
+        start = wallSeconds();
         if (!real.write(pages))
             qFatal("the copy was not written");
         realSeconds += wallSeconds() - start;
@@ -200,7 +205,8 @@ void BM_RecoveryCopy(benchmark::State &state)
     state.counters["copy_ms"] = realSeconds / n * 1e3;
     state.counters["template_ms"] = floorSeconds / n * 1e3;
     state.counters["ratio"] = realSeconds / floorSeconds;
-    state.counters["frames"] = realSeconds / n * 1e3 / kFrameMs;
+    state.counters["window_ms"] = windowSeconds / n * 1e3;
+    state.counters["frames"] = windowSeconds / n * 1e3 / kFrameMs;
     state.counters["bytes"] = double(QFileInfo(real.path()).size());
 }
 

@@ -10,6 +10,7 @@
 // PDF against N single-sheet exports of the same sheets. Target for 30: ratio at most 1.1. The
 // counter bytes_per_page shows the file growing linearly with the pages.
 
+#include "benchpdf.h"
 #include "benchsupport.h"
 #include "exporters.h"
 #include "papersettings.h"
@@ -28,6 +29,7 @@
 namespace {
 
 using bench::cpuSeconds;
+using bench::realPdf;
 
 std::vector<PreparedPage> built(const worksheet::Design &design)
 {
@@ -165,16 +167,6 @@ QByteArray floorPdf(const PreparedPage &page, const Shapes &shapes)
     }
     painter.end();
     return bytes;
-}
-
-QByteArray realPdf(const std::vector<PreparedPage> &pages)
-{
-    exporters::Options options;
-    options.windowText = Qt::black;
-    const Result<std::vector<QByteArray>> files = exporters::encodePages(pages, exporters::Format::Pdf, options);
-    if (!files)
-        qFatal("%s", qPrintable(files.error()));
-    return files->front();
 }
 
 void setCounters(benchmark::State &state, double real, double floor)

@@ -48,6 +48,11 @@ struct Range
     int y1 = -5;
     int y2 = 5;
 
+    /// Each first end below the second.
+    bool ordered() const { return x1 < x2 && y1 < y2; }
+    /// 0 within both extents, an end counting: the axes can cross there.
+    bool holdsZero() const { return x1 <= 0 && x2 >= 0 && y1 <= 0 && y2 >= 0; }
+
     friend bool operator==(const Range &, const Range &) = default;
 };
 

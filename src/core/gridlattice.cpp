@@ -115,8 +115,7 @@ Lattice fitInside(const Description &description, const QRectF &region, double r
     if (range) {
         // A coordinate plane is exactly its range, or nothing where the region cannot hold it.
         const int columns = range->x2 - range->x1 + 1, rows = range->y2 - range->y1 + 1;
-        const bool holdsZero = range->x1 <= 0 && range->x2 >= 0 && range->y1 <= 0 && range->y2 >= 0;
-        const bool fits = holdsZero && lattice.columns >= columns && lattice.rows >= rows;
+        const bool fits = range->holdsZero() && lattice.columns >= columns && lattice.rows >= rows;
         lattice.columns = fits ? columns : 0;
         lattice.rows = fits ? rows : 0;
     }

@@ -122,8 +122,7 @@ Checked checkSettings(const Description &description, const QRectF *region,
                                                  number(description.pitchMm)));
         if (range) {
             const QString extent = QStringLiteral("x %1..%2, y %3..%4").arg(range->x1).arg(range->x2).arg(range->y1).arg(range->y2);
-            if (!(range->x1 <= 0 && range->x2 >= 0 && range->y1 <= 0 && range->y2 >= 0 && range->x1 < range->x2
-                  && range->y1 < range->y2))
+            if (!range->ordered() || !range->holdsZero())
                 return fault(Field::Size, QStringLiteral("Koordinat aralığında ilk uç ikinciden küçük olmalı ve aralık "
                                                          "0'ı içermeli (verilen: %1).")
                                               .arg(extent));

@@ -53,6 +53,20 @@ QString shortened(const QString &text)
     return safetext::escaped(text.left(cut)) + QStringLiteral("…");
 }
 
+// Four whole numbers, each within +-most, as [x1, x2, y1, y2]; none for anything else.
+std::optional<grid::Range> rangeOf(const QJsonValue &value, double most)
+{
+    const QJsonArray ends = value.toArray();
+    const auto whole = [most](const QJsonValue &v) {
+        const double d = v.toDouble();
+        return v.isDouble() && std::trunc(d) == d && std::abs(d) <= most;
+    };
+    if (!value.isArray() || ends.size() != 4 || !std::all_of(ends.begin(), ends.end(), whole))
+        return std::nullopt;
+    return grid::Range{int(ends[0].toDouble()), int(ends[1].toDouble()), int(ends[2].toDouble()),
+                       int(ends[3].toDouble())};
+}
+
 QString quoted(const QString &text)
 {
     return QLatin1Char('"') + shortened(text) + QLatin1Char('"');
@@ -765,16 +779,10 @@ bool Reader::readLayers(const QJsonObject &json, int pageNumber, PreparedPage &p
         layer.RegionMm = gridlayers::isWholeSheet(layer.Grid, r) ? gridlayers::wholeSheet(layer.Grid) : r;
         if (const auto at = layerJson.constFind(QStringLiteral("Range")); at != layerJson.constEnd()) {
             // Far more steps than a sheet holds, far fewer than an int: the grid checks do the rest.
-            constexpr double kMostSteps = 1e6;
-            const QJsonArray ends = at->toArray();
-            if (!at->isArray() || ends.size() != 4 || std::any_of(ends.begin(), ends.end(), [&](const QJsonValue &v) {
-                    const double d = v.toDouble(2 * kMostSteps);
-                    return !v.isDouble() || std::abs(d) > kMostSteps || d != std::floor(d);
-                }))
+            layer.Range = rangeOf(*at, 1e6);
+            if (!layer.Range)
                 return fail(QStringLiteral("\"Range\" alanı dört tam sayılık bir dizi olmalı: [x1, x2, y1, y2] "
                                            "(ızgara adımı)."));
-            layer.Range = grid::Range{int(ends[0].toDouble()), int(ends[1].toDouble()), int(ends[2].toDouble()),
-                                      int(ends[3].toDouble())};
         }
         const qint64 least = gridlayers::latticeObjectCount(layer.Grid, layer.RegionMm);
         if (!withinLimits(page, least))
@@ -896,16 +904,12 @@ bool Reader::readWorksheet(const QJsonObject &json, PreparedPage &page)
     QJsonValue rangeValue;
     if (!field(sheet, QStringLiteral("Range"), rangeValue))
         return false;
-    const QJsonArray range = rangeValue.toArray();
-    const auto step = [](const QJsonValue &v) {
-        const double d = v.toDouble();
-        return v.isDouble() && std::trunc(d) == d && std::abs(d) <= worksheet::kMaxRangeSteps;
-    };
-    if (!rangeValue.isArray() || range.size() != 4 || !std::all_of(range.begin(), range.end(), step))
+    const std::optional<grid::Range> range = rangeOf(rangeValue, worksheet::kMaxRangeSteps);
+    if (!range)
         return fail(QStringLiteral("%1 alanı -%2 ile %2 arası dört tam sayılık bir dizi olmalı: [x1, x2, y1, y2].")
                         .arg(label(QStringLiteral("Range")))
                         .arg(worksheet::kMaxRangeSteps));
-    design.range = {range[0].toInt(), range[1].toInt(), range[2].toInt(), range[3].toInt()};
+    design.range = *range;
 
     QString answer;
     if (!readNumber(sheet, QStringLiteral("GutterMm"), 0.0, worksheet::kMaxGutterMm, design.gutterMm)

@@ -75,14 +75,14 @@ std::optional<Refusal> refusalOf(const Design &design)
                                               .arg(r.x2)
                                               .arg(r.y1)
                                               .arg(r.y2));
-        if (r.x1 >= r.x2 || r.y1 >= r.y2)
+        if (!r.ordered())
             return refuse(Setting::Range, QStringLiteral("Koordinat aralığında ilk uç ikinciden küçük olmalı (verilen: "
                                                          "x %1..%2, y %3..%4).")
                                               .arg(r.x1)
                                               .arg(r.x2)
                                               .arg(r.y1)
                                               .arg(r.y2));
-        if (r.x1 > 0 || r.x2 < 0 || r.y1 > 0 || r.y2 < 0)
+        if (!r.holdsZero())
             return refuse(Setting::Range, QStringLiteral("Koordinat aralığı 0'ı içermeli: eksenler 0'dan geçer (verilen: "
                                                          "x %1..%2, y %3..%4).")
                                               .arg(r.x1)

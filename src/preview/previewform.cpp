@@ -92,6 +92,8 @@ TfrxPreviewForm::TfrxPreviewForm(TfrxReport &report, QWidget *parent)
         buildOutline();
     connectActions();
 
+    m_recovery = new RecoveryWriter(RecoveryStore(), this);
+    connect(m_recovery, &RecoveryWriter::finished, this, &TfrxPreviewForm::recoveryCopyWritten);
     m_recoveryTimer = new QTimer(this);
     m_recoveryTimer->setObjectName(QStringLiteral("recoveryTimer"));
     m_recoveryTimer->setInterval(kRecoveryInterval);
@@ -125,7 +127,7 @@ TfrxPreviewForm::~TfrxPreviewForm()
     // Closed through done() the copy is gone already; a window torn down otherwise with unsaved
     // pages (the application quitting under it) keeps it for the next start.
     if (!m_document->isModified())
-        m_recovery.remove();
+        m_recovery->remove();
 }
 
 ShownPages TfrxPreviewForm::templateNames() const
@@ -155,8 +157,7 @@ void TfrxPreviewForm::setRecoveryInterval(std::chrono::milliseconds interval)
 
 void TfrxPreviewForm::setRecoveryStore(const RecoveryStore &store)
 {
-    m_recovery.remove();
-    m_recovery = store;
+    m_recovery->setStore(store);
     m_writtenRevision = 0;
 }
 
@@ -167,23 +168,31 @@ void TfrxPreviewForm::modifiedChanged(bool modified)
         return;
     }
     m_recoveryTimer->stop();
-    m_recovery.remove();
+    m_recovery->remove();
     m_writtenRevision = 0;
 }
 
 void TfrxPreviewForm::writeRecoveryCopy()
 {
+    // A write still under way: the next tick takes the pages as they are then.
     if (!m_document->isModified() || m_revision == m_writtenRevision)
         return;
-    if (const Status written = m_recovery.write(pages()); !written) {
+    m_recovery->write(pages(), m_revision);
+}
+
+void TfrxPreviewForm::recoveryCopyWritten(quint64 revision, const QString &error)
+{
+    if (!error.isEmpty()) {
         // Said once, not every 30 s; the pages themselves are untouched.
         if (!m_recoveryFailed)
-            statusBar()->showMessage(QStringLiteral("Kurtarma kopyası yazılamadı: %1").arg(written.error()), 10000);
+            statusBar()->showMessage(QStringLiteral("Kurtarma kopyası yazılamadı: %1").arg(error), 10000);
         m_recoveryFailed = true;
         return;
     }
     m_recoveryFailed = false;
-    m_writtenRevision = m_revision;
+    // Saved or taken back to the saved state meanwhile: the copy was removed after this write.
+    if (m_document->isModified())
+        m_writtenRevision = revision;
 }
 
 QStatusBar *TfrxPreviewForm::statusBar() const
@@ -601,6 +610,6 @@ void TfrxPreviewForm::done(int result)
     if (!mayLeavePages(Leaving::Close))
         return;
     m_recoveryTimer->stop();
-    m_recovery.remove();
+    m_recovery->remove();
     QDialog::done(result);
 }

@@ -3,6 +3,7 @@
 #include "pagedocument.h"
 #include "recentfolder.h"
 #include "recoverystore.h"
+#include "recoverywriter.h"
 #include "report.h"
 #include "shownpages.h"
 #include "textsearch.h"
@@ -67,7 +68,7 @@ public:
     void setRecoveryInterval(std::chrono::milliseconds interval);
     /// Where the copy goes (by default this process's copy in the user's data folder).
     void setRecoveryStore(const RecoveryStore &store);
-    const RecoveryStore &recoveryStore() const { return m_recovery; }
+    const RecoveryStore &recoveryStore() const { return m_recovery->store(); }
 
     /// The printer the print dialog opens on; empty: the system's default.
     QString printerName() const { return m_printerName; }
@@ -144,6 +145,7 @@ private:
     void pageChanged(int index);
     void modifiedChanged(bool modified);
     void writeRecoveryCopy();
+    void recoveryCopyWritten(quint64 revision, const QString &error);
     /// What the pages are about to go for.
     enum class Leaving { Close, Open };
     /// Whether the shown pages may go: nothing unsaved, or the user saved them or chose to drop them.
@@ -166,7 +168,7 @@ private:
     bool m_asking = false;         ///< the unsaved-changes question is open
     RecentFolder m_recentFolder;
     PageDocument *m_document = nullptr;
-    RecoveryStore m_recovery;
+    RecoveryWriter *m_recovery = nullptr;
     QTimer *m_recoveryTimer = nullptr;
     quint64 m_revision = 0;           ///< counts the document's changes
     quint64 m_writtenRevision = 0;    ///< the change the recovery copy holds; 0: none written

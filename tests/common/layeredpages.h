@@ -3,6 +3,7 @@
 // Pages with grid layers in the tests: the layers' objects laid flat among the page's own, and
 // the file format of version 1, which held one "Grid" beside the page's objects.
 
+#include "gridlayers.h"
 #include "preparedfile.h"
 #include "report.h"
 
@@ -11,6 +12,35 @@
 #include <QJsonObject>
 
 #include <vector>
+
+/// A grid of this kind and pitch (mm) on the paper, without axes or numbers.
+inline grid::Description plainGrid(grid::Kind kind, double pitchMm = 10, int paperSize = paper::kA4)
+{
+    grid::Description d;
+    d.kind = kind;
+    d.pitchMm = pitchMm;
+    d.paperSize = paperSize;
+    d.axes = false;
+    d.numbers = false;
+    return d;
+}
+
+/// A page of the grid's paper with one layer of it over the whole sheet (id 1), holding the shapes.
+inline PreparedPage oneGridPage(const grid::Description &d, std::vector<Shape> drawn = {})
+{
+    PreparedPage page;
+    static_cast<PaperSettings &>(page) = gridlayers::paperOf(d);
+    GridLayer layer;
+    layer.Id = 1;
+    layer.Grid = d;
+    layer.RegionMm = gridlayers::wholeSheet(d);
+    layer.Shapes = std::move(drawn);
+    Result<GridLayer> built = gridlayers::rebuilt(layer, page);
+    if (!built)
+        qFatal("layer not built: %s", qPrintable(built.error()));
+    page.Layers.push_back(std::move(built).value());
+    return page;
+}
 
 /// The page with its layers' objects in front of its own, in drawing order, and no layers.
 inline PreparedPage flat(PreparedPage page)

@@ -4,6 +4,7 @@
 #include "preparedfile.h"
 #include "renderer.h"
 #include "templates.h"
+#include "greysheet.h"
 #include "units.h"
 #include "layeredpages.h"
 
@@ -97,19 +98,6 @@ bool onLattice(const grid::Lattice &l, QPointF p)
 {
     const double u = (p.x() - l.left) / (l.pitchMm / 2), r = (p.y() - l.top) / l.rowStepMm;
     return isInteger(u) && isInteger(r) && l.holds(int(std::lround(u)), int(std::lround(r)));
-}
-
-// The whole sheet drawn by the renderer at dpi on white 8-bit grey.
-QImage drawnSheet(const PreparedPage &page, double dpi)
-{
-    const double s = units::scaleForDpi(dpi);
-    const QSizeF size = sheetSize(page, s, s);
-    QImage image(qRound(size.width()), qRound(size.height()), QImage::Format_Grayscale8);
-    image.fill(Qt::white);
-    QPainter painter(&image);
-    drawPreparedPage(painter, page, RenderParams::forSheet(page, QPointF(0, 0), s, s));
-    painter.end();
-    return image;
 }
 
 } // namespace
@@ -571,10 +559,10 @@ void TestGrid::coordinatePlane()
     // Drawn at 150 dpi, with and without the numbers.
     constexpr double dpi = 150;
     const double s = units::scaleForDpi(dpi);
-    const QImage drawn = drawnSheet(page, dpi);
+    const QImage drawn = greySheet(page, dpi);
     PreparedPage bare = page;
     std::erase_if(bare.Objects, [](const PageObject &o) { return std::holds_alternative<TfrxMemoView>(o); });
-    const QImage under = drawnSheet(bare, dpi);
+    const QImage under = greySheet(bare, dpi);
     const double pxPerMm = units::mmToLayout(1) * s;
     const int toneGrey = qGray(description.color);
 
@@ -622,7 +610,7 @@ void TestGrid::coordinatePlane()
     // rows at some): black, and thinner lines. Measured at 96 dpi too, where a pixel is coarsest.
     for (double at : {96.0, dpi}) {
         const double sc = units::scaleForDpi(at);
-        const QImage image = at == dpi ? drawn : drawnSheet(page, at);
+        const QImage image = at == dpi ? drawn : greySheet(page, at);
         const auto thinnest = [&](double yMm) {
             std::pair<int, int> best{0, -2};
             int bestColumn = 0;
@@ -813,7 +801,7 @@ void TestGrid::drawnDotsSitOnTheLattice()
     const PreparedPage page = flat(build(description));
     constexpr double dpi = 600;
     const double s = units::scaleForDpi(dpi);
-    const QImage image = drawnSheet(page, dpi);
+    const QImage image = greySheet(page, dpi);
     const grid::Lattice l = grid::fit(description);
     const double radiusPx = description.dotMm / 2 * units::kLayoutUnitsPerMm * s;
     const int reach = int(std::ceil(radiusPx)) + 2;
@@ -903,7 +891,7 @@ void TestGrid::triangleLinesDrawnOnTheLattice()
     const PreparedPage page = flat(build(description));
     constexpr double dpi = 600;
     const double s = units::scaleForDpi(dpi);
-    const QImage image = drawnSheet(page, dpi);
+    const QImage image = greySheet(page, dpi);
     std::vector<Segment> lines;
     collect(page, nullptr, &lines);
     int rising = 0;
@@ -1315,7 +1303,7 @@ void TestGrid::regions()
 
     // Drawn at 300 dpi: ink only inside the region (to the pixel the renderer rounds to).
     constexpr double dpi = 300;
-    const QImage image = drawnSheet(page, dpi);
+    const QImage image = greySheet(page, dpi);
     const double pxPerMm = units::kLayoutUnitsPerMm * units::scaleForDpi(dpi);
     const QRect allowed(QPoint(int(std::floor(region.left() * pxPerMm)) - 1, int(std::floor(region.top() * pxPerMm)) - 1),
                         QPoint(int(std::ceil(region.right() * pxPerMm)), int(std::ceil(region.bottom() * pxPerMm))));

@@ -2,6 +2,7 @@
 // process that wrote them is gone, and read as untrusted files.
 #include "preparedfile.h"
 #include "recoverystore.h"
+#include "recoverywriter.h"
 #include "templates.h"
 
 #include <QCoreApplication>
@@ -9,6 +10,7 @@
 #include <QFile>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <memory>
@@ -44,6 +46,7 @@ private slots:
     void badCopyIsRefused_data();
     void badCopyIsRefused();
     void unwritableFolderSaysSo();
+    void writerWritesInTheBackground();
 };
 
 void TestRecoveryStore::folderFollowsXdgDataHome()
@@ -153,6 +156,40 @@ void TestRecoveryStore::unwritableFolderSaysSo()
     const Status written = store.write(templatePages("frxReport1"));
     QVERIFY(!written);
     QVERIFY2(written.error().contains(QStringLiteral("Kurtarma kopyasının klasörü")), qPrintable(written.error()));
+}
+
+// The writer takes its own copy of the pages, writes one copy at a time, reports each with its
+// revision, and a removal waits for a write under way, so no copy outlives it.
+void TestRecoveryStore::writerWritesInTheBackground()
+{
+    QTemporaryDir dir;
+    RecoveryWriter writer(RecoveryStore(dir.filePath(QStringLiteral("kurtarma")), 11));
+    QSignalSpy finished(&writer, &RecoveryWriter::finished);
+    std::vector<PreparedPage> pages = templatePages("frxReport1");
+    const std::vector<PreparedPage> asWritten = pages;
+    QVERIFY(writer.write(pages, 1));
+    pages = templatePages("frxReport2");
+    QVERIFY(!writer.write(pages, 2));   // busy until the report of the first arrives
+    writer.waitForDone();
+    QVERIFY(!writer.busy());
+    QCOMPARE(finished.first().at(0).toULongLong(), quint64(1));
+    QCOMPARE(finished.first().at(1).toString(), QString());
+    const Result<std::vector<PreparedPage>> read = RecoveryStore::read(writer.store().path());
+    QVERIFY2(read, qPrintable(read.error()));
+    QVERIFY(read.value() == asWritten);
+
+    QVERIFY(writer.write(pages, 3));
+    writer.remove();
+    QVERIFY(!QFile::exists(writer.store().path()));
+    QCOMPARE(finished.last().at(0).toULongLong(), quint64(3));
+
+    const QString file = dir.filePath(QStringLiteral("dosya"));
+    touch(file);
+    writer.setStore(RecoveryStore(file + QStringLiteral("/kurtarma"), 12));
+    QVERIFY(writer.write(pages, 4));
+    QTRY_VERIFY(!writer.busy());
+    QVERIFY2(finished.last().at(1).toString().contains(QStringLiteral("Kurtarma kopyasının klasörü")),
+             qPrintable(finished.last().at(1).toString()));
 }
 
 QTEST_GUILESS_MAIN(TestRecoveryStore)

@@ -1,5 +1,6 @@
 #include "grid.h"
 #include "gridlayers.h"
+#include "layeredpages.h"
 #include "renderer.h"
 #include "shape.h"
 #include "units.h"
@@ -40,18 +41,7 @@ Shape polygon(std::vector<shapes::Step> points, bool answer = false)
 
 PreparedPage pageWith(const grid::Description &d, std::vector<Shape> drawn)
 {
-    PreparedPage page;
-    static_cast<PaperSettings &>(page) = gridlayers::paperOf(d);
-    GridLayer layer;
-    layer.Id = 1;
-    layer.Grid = d;
-    layer.RegionMm = gridlayers::wholeSheet(d);
-    layer.Shapes = std::move(drawn);
-    Result<GridLayer> built = gridlayers::rebuilt(layer, page);
-    if (!built)
-        qFatal("layer not built: %s", qPrintable(built.error()));
-    page.Layers.push_back(std::move(built).value());
-    return page;
+    return oneGridPage(d, std::move(drawn));
 }
 
 // The polylines of the layer's drawn objects, their points in sheet mm.

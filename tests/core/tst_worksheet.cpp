@@ -5,6 +5,7 @@
 
 #include "preparedfile.h"
 #include "renderer.h"
+#include "greysheet.h"
 #include "units.h"
 #include "worksheet.h"
 
@@ -111,18 +112,6 @@ std::vector<QPointF> dotsOf(const PreparedPage &page, const GridLayer &layer)
         if (const auto *shape = std::get_if<TfrxShapeView>(&object); shape && shape->Shape == ShapeKind::skEllipse)
             dots.push_back(sheetMm(page, shape->Left + shape->Width / 2, shape->Top + shape->Height / 2));
     return dots;
-}
-
-QImage drawn(const PreparedPage &page, double dpi)
-{
-    const double s = units::scaleForDpi(dpi);
-    const QSizeF size = sheetSize(page, s, s);
-    QImage image(qRound(size.width()), qRound(size.height()), QImage::Format_Grayscale8);
-    image.fill(Qt::white);
-    QPainter painter(&image);
-    drawPreparedPage(painter, page, RenderParams::forSheet(page, QPointF(0, 0), s, s));
-    painter.end();
-    return image;
 }
 
 std::vector<const TfrxMemoView *> memos(const PreparedPage &page)
@@ -322,7 +311,7 @@ void TestWorksheet::dotsWithinOnePixelAt300Dpi()
         });
     constexpr double dpi = 300;
     const double s = units::scaleForDpi(dpi);
-    const QImage image = drawn(dotsOnly, dpi);
+    const QImage image = greySheet(dotsOnly, dpi);
     const int tone = qGray(design.grid.color);
     double worst = 0;
     for (const GridLayer &layer : dotsOnly.Layers) {
@@ -357,7 +346,7 @@ void TestWorksheet::dotsWithinOnePixelAt300Dpi()
                              QPoint(int(std::ceil(units::mmToLayout(r.right()) * s)) + 1,
                                     int(std::ceil(units::mmToLayout(r.bottom()) * s)) + 1));
     }
-    const QImage whole = drawn(page, dpi);
+    const QImage whole = greySheet(page, dpi);
     qint64 outside = 0;
     for (int y = 0; y < whole.height(); ++y) {
         const uchar *line = whole.constScanLine(y);

@@ -4,6 +4,7 @@
 #include "exportdialog.h"
 #include "exporters.h"
 #include "gridlayers.h"
+#include "layeredpages.h"
 #include "modaldriver.h"
 #include "openform.h"
 #include "pageview.h"
@@ -23,24 +24,7 @@ namespace {
 
 PreparedPage gridPage(std::vector<Shape> drawn = {})
 {
-    grid::Description d;
-    d.kind = grid::Kind::Square;
-    d.pitchMm = 10;
-    d.paperSize = paper::kA4;
-    d.axes = false;
-    d.numbers = false;
-    PreparedPage page;
-    static_cast<PaperSettings &>(page) = gridlayers::paperOf(d);
-    GridLayer layer;
-    layer.Id = 1;
-    layer.Grid = d;
-    layer.RegionMm = gridlayers::wholeSheet(d);
-    layer.Shapes = std::move(drawn);
-    Result<GridLayer> built = gridlayers::rebuilt(layer, page);
-    if (!built)
-        qFatal("layer not built: %s", qPrintable(built.error()));
-    page.Layers.push_back(std::move(built).value());
-    return page;
+    return oneGridPage(plainGrid(grid::Kind::Square), std::move(drawn));
 }
 
 // The viewport point over a lattice step of the first page's layer.

@@ -2,6 +2,7 @@
 // page document, with undo and redo and the measures shown while drawing.
 #include "drawingtool.h"
 #include "gridlayers.h"
+#include "layeredpages.h"
 #include "gridpages.h"
 #include "pagedocument.h"
 #include "paper.h"
@@ -16,24 +17,7 @@ namespace {
 
 PreparedPage gridPage(grid::Kind kind, std::vector<Shape> drawn = {})
 {
-    grid::Description d;
-    d.kind = kind;
-    d.pitchMm = 10;
-    d.paperSize = paper::kA4;
-    d.axes = false;
-    d.numbers = false;
-    PreparedPage page;
-    static_cast<PaperSettings &>(page) = gridlayers::paperOf(d);
-    GridLayer layer;
-    layer.Id = 1;
-    layer.Grid = d;
-    layer.RegionMm = gridlayers::wholeSheet(d);
-    layer.Shapes = std::move(drawn);
-    Result<GridLayer> built = gridlayers::rebuilt(layer, page);
-    if (!built)
-        qFatal("layer not built: %s", qPrintable(built.error()));
-    page.Layers.push_back(std::move(built).value());
-    return page;
+    return oneGridPage(plainGrid(kind), std::move(drawn));
 }
 
 QString stepText(shapes::Step s) { return QStringLiteral("%1,%2").arg(s.u).arg(s.row); }

@@ -1633,6 +1633,8 @@ void TestPreviewForm::recoveredPagesAskBeforeClosing()
     QVERIFY(f.pages() == recovered);
     QVERIFY(f.form->document()->isModified());
     QVERIFY(!f.action("undo")->isEnabled());
+    // Written at once, on the writer's thread.
+    QTRY_VERIFY(QFile::exists(store.path()));
     const Result<std::vector<PreparedPage>> copy = RecoveryStore::read(store.path());
     QVERIFY2(copy, qPrintable(copy.error()));
     QVERIFY(copy.value() == recovered);
