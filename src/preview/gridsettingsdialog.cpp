@@ -91,10 +91,11 @@ GridSettingsDialog::GridSettingsDialog(const grid::Description &initial, QWidget
                           0.5, gridGroup);
     m_shownKind = initial.kind;
     m_pitchYFollows = initial.pitchYMm == 0;
-    m_pitchY = lengthField("pitchYBox", QStringLiteral("Satır aralığı"), grid::kMinPitchMm, grid::kMaxPitchMm,
+    m_pitchY = lengthField("pitchYBox", QStringLiteral("Dikey aralık"), grid::kMinPitchMm, grid::kMaxPitchMm,
                            initial.pitchYMm > 0 ? initial.pitchYMm : initial.pitchMm, 0.5, gridGroup);
-    m_turn = new QCheckBox(QStringLiteral("90° dön&dür (sıralar yukarı doğru; altıgende düz kenar üstte)"), gridGroup);
+    m_turn = new QCheckBox(QStringLiteral("&90° döndür"), gridGroup);
     m_turn->setObjectName(QStringLiteral("turnBox"));
+    m_turn->setToolTip(QStringLiteral("Sıralar sayfada yukarı doğru uzanır; altıgenlerin düz kenarı üste gelir."));
     m_turn->setChecked(initial.turned);
     m_dot = lengthField("dotBox", QStringLiteral("Nokta çapı"), grid::kMinDotMm, grid::kMaxDotMm, initial.dotMm, 0.1,
                         gridGroup);
@@ -122,7 +123,7 @@ GridSettingsDialog::GridSettingsDialog(const grid::Description &initial, QWidget
     auto *gridForm = new QFormLayout(gridGroup);
     gridForm->addRow(buddyLabel(QStringLiteral("&Tür:"), m_kind), m_kind);
     gridForm->addRow(buddyLabel(QStringLiteral("Ara&lık:"), m_pitch), m_pitch->withRange());
-    gridForm->addRow(buddyLabel(QStringLiteral("Satı&r aralığı:"), m_pitchY), m_pitchY->withRange());
+    gridForm->addRow(buddyLabel(QStringLiteral("D&ikey aralık:"), m_pitchY), m_pitchY->withRange());
     gridForm->addRow(QString(), m_turn);
     gridForm->addRow(buddyLabel(QStringLiteral("Nokta ça&pı:"), m_dot), m_dot->withRange());
     gridForm->addRow(buddyLabel(QStringLiteral("Çi&zgi kalınlığı:"), m_line), m_line->withRange());
