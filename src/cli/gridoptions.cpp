@@ -87,6 +87,16 @@ QString kindIds(bool dots)
     return grid::kindList(dots, QStringLiteral("\""), QStringLiteral("\""), QStringLiteral(", "));
 }
 
+// The kinds that turn, quoted: "izometrik", "ucgen", "altigen".
+QString turnableIds()
+{
+    QStringList ids;
+    for (const grid::KindInfo &info : grid::kinds())
+        if (grid::canTurn(info.kind))
+            ids << QStringLiteral("\"%1\"").arg(QLatin1String(info.id));
+    return ids.join(QStringLiteral(", "));
+}
+
 std::optional<QRgb> readTone(const QString &text)
 {
     const QString key = templates::nameKey(text);
@@ -103,17 +113,18 @@ std::optional<QRgb> readTone(const QString &text)
 } // namespace
 
 GridOptions::GridOptions()
-    : grid(valueOption("grid", "TÜR")), pitch(valueOption("pitch", "UZUNLUK")), dot(valueOption("dot", "UZUNLUK")),
+    : grid(valueOption("grid", "TÜR")), pitch(valueOption("pitch", "UZUNLUK")),
+      pitchY(valueOption("pitch-y", "UZUNLUK")), dot(valueOption("dot", "UZUNLUK")),
       line(valueOption("line", "UZUNLUK")), major(valueOption("major", "N")), color(valueOption("color", "TON")),
       paper(valueOption("paper", "KÂĞIT")), landscape(switchOption("landscape")),
       margin(valueOption("margin", "UZUNLUK")), axes(switchOption("axes")), numbers(switchOption("numbers")),
-      ruler(switchOption("ruler"))
+      ruler(switchOption("ruler")), turn(switchOption("turn")), flat(switchOption("flat"))
 {
 }
 
 QList<QCommandLineOption> GridOptions::all() const
 {
-    return {grid, pitch, dot, line, major, color, paper, landscape, margin, axes, numbers, ruler};
+    return {grid, pitch, pitchY, dot, line, major, color, paper, landscape, margin, axes, numbers, ruler, turn, flat};
 }
 
 QStringList GridOptions::settingsGiven(const QCommandLineParser &parser) const
@@ -127,7 +138,6 @@ QStringList GridOptions::settingsGiven(const QCommandLineParser &parser) const
 
 Result<grid::Description> GridOptions::read(const QCommandLineParser &parser) const
 {
-    grid::Description description;
     // Kinds, tones and paper names are matched as template names are (templates::nameKey): in
     // any letter case, with Turkish letters or their plain ones ("üçgen", "İZOMETRİK", "GRİ").
     const std::optional<grid::Kind> kind = grid::kindFromId(templates::nameKey(parser.value(grid)));
@@ -136,8 +146,24 @@ Result<grid::Description> GridOptions::read(const QCommandLineParser &parser) co
                         .arg(grid::kindList(std::nullopt, QStringLiteral("\""), QStringLiteral("\""),
                                             QStringLiteral(" ya da "), true),
                              quoted(parser.value(grid))));
-    description.kind = *kind;
+    grid::Description description = grid::defaultsFor(*kind);
     const QString kindName = quoted(grid::kindId(description.kind));
+    const double minPitch = grid::minPitchMm(description.kind), maxPitch = grid::maxPitchMm(description.kind);
+    if (parser.isSet(pitchY) && !grid::hasRectangularCells(description.kind))
+        return fail(QStringLiteral("--pitch-y yalnızca \"kare\" ve \"kareli\" ızgaralarda geçerli (satırlar arası; "
+                                   "verilmezse --pitch); %1 ızgarada geçmez.")
+                        .arg(kindName));
+    if (parser.isSet(turn) && !grid::canTurn(description.kind))
+        return fail(QStringLiteral("--turn yalnızca %1 ızgaralarda geçerli (90° döndürür); %2 ızgarada geçmez.")
+                        .arg(turnableIds(), kindName));
+    if (parser.isSet(flat) && description.kind != grid::Kind::Hexagons)
+        return fail(QStringLiteral("--flat yalnızca \"altigen\" ızgarada geçerli (altıgenlerin düz kenarı üstte); "
+                                   "%1 ızgarada geçmez.")
+                        .arg(kindName));
+    if (parser.isSet(axes) && !grid::hasAxes(description.kind))
+        return fail(QStringLiteral("--axes %1 ızgarada geçerli değil: altıgenlerde eksen çizilmez.").arg(kindName));
+    if (parser.isSet(axes) && parser.isSet(turn))
+        return fail(QStringLiteral("--axes --turn ile birlikte geçerli değil: döndürülmüş ızgarada eksen çizilmez."));
     if (grid::isDots(description.kind)) {
         for (const QCommandLineOption *option : {&line, &major})
             if (parser.isSet(*option))
@@ -153,10 +179,17 @@ Result<grid::Description> GridOptions::read(const QCommandLineParser &parser) co
         return fail(QStringLiteral("--numbers yalnızca --axes ile geçerli: sayılar eksenlerin çentiklerine yazılır."));
 
     if (parser.isSet(pitch)) {
-        const Result<double> value = readLength(parser, pitch, grid::kMinPitchMm, grid::kMaxPitchMm);
+        const Result<double> value = readLength(parser, pitch, minPitch, maxPitch);
         if (!value)
             return fail(value.error());
         description.pitchMm = *value;
+    }
+    if (parser.isSet(pitchY)) {
+        const Result<double> value = readLength(parser, pitchY, minPitch, maxPitch);
+        if (!value)
+            return fail(value.error());
+        // The same distance as the pitch is square cells, kept as no distance of their own.
+        description.pitchYMm = *value == description.pitchMm ? 0 : *value;
     }
     if (parser.isSet(dot)) {
         const Result<double> value = readLength(parser, dot, grid::kMinDotMm, grid::kMaxDotMm,
@@ -203,6 +236,8 @@ Result<grid::Description> GridOptions::read(const QCommandLineParser &parser) co
     description.axes = parser.isSet(axes);
     description.numbers = parser.isSet(numbers);
     description.ruler = parser.isSet(ruler);
+    // Pointy-top hexagons turned by 90 degrees are flat-top ones: --flat and --turn each turn them.
+    description.turned = parser.isSet(turn) != parser.isSet(flat);
 
     grid::Field field = grid::Field::Kind;
     if (const Status valid = grid::validate(description, &field); !valid) {
@@ -225,6 +260,9 @@ QString GridOptions::optionFor(grid::Field field) const
     case grid::Field::Margin: return dashed(margin);
     case grid::Field::Size: return dashed(paper);
     case grid::Field::Numbers: return dashed(numbers);
+    case grid::Field::PitchY: return dashed(pitchY);
+    case grid::Field::Turn: return dashed(turn);
+    case grid::Field::Axes: return dashed(axes);
     }
     return dashed(grid);
 }
@@ -239,7 +277,12 @@ QString gridUsageText()
                "  noktavan-export --grid TÜR [IZGARA SEÇENEKLERİ] --print [--printer YAZICI] [--copies N]\n"
                "\n"
                "  --grid TÜR          %13\n"
-               "  --pitch UZUNLUK     komşu iki nokta ya da çizgi arası, %1-%2 mm (varsayılan %3 mm)\n"
+               "  --pitch UZUNLUK     komşu iki nokta ya da çizgi arası, %1-%2 mm (varsayılan %3 mm);\n"
+               "                      altigen: altıgenin karşılıklı kenarları arası; milimetrik: 1-10 mm\n"
+               "                      (varsayılan 1 mm, her 5 ve 10 karede bir kalın çizgi)\n"
+               "  --pitch-y UZUNLUK   kare, kareli: satırlar arası, verilmezse --pitch (dikdörtgen gözler)\n"
+               "  --turn              izometrik, ucgen, altigen: ızgarayı 90° döndürür (sıralar yukarı doğru)\n"
+               "  --flat              altigen: altıgenlerin düz kenarı üstte (varsayılan: sivri ucu üstte)\n"
                "  --dot UZUNLUK       %14: nokta çapı, %4-%5 mm ve aralığın yarısından az\n"
                "                      (varsayılan %6 mm)\n"
                "  --line UZUNLUK      %15: çizgi kalınlığı, %7-%8 mm (varsayılan %9 mm)\n"
@@ -260,7 +303,9 @@ QString gridUsageText()
                "Örnekler:\n"
                "  noktavan-export --grid kare --pitch 1cm --color gri -o kare-gri.pdf\n"
                "  noktavan-export --grid izometrik --paper Letter --landscape -o izometrik.pdf\n"
-               "  noktavan-export --grid kareli --pitch 5mm --major 2 -o kareli.pdf\n")
+               "  noktavan-export --grid kareli --pitch 5mm --major 2 -o kareli.pdf\n"
+               "  noktavan-export --grid altigen --pitch 1cm --flat -o altigen.pdf\n"
+               "  noktavan-export --grid milimetrik --color #c05000 -o milimetrik.pdf\n")
         .arg(mm(grid::kMinPitchMm), mm(grid::kMaxPitchMm), mm(defaults.pitchMm), mm(grid::kMinDotMm),
              mm(grid::kMaxDotMm), mm(defaults.dotMm), mm(grid::kMinLineMm), mm(grid::kMaxLineMm), mm(defaults.lineMm))
         .arg(grid::kMaxMajorEvery)

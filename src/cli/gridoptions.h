@@ -18,7 +18,8 @@ struct GridOptions
 {
     GridOptions();
 
-    QCommandLineOption grid, pitch, dot, line, major, color, paper, landscape, margin, axes, numbers, ruler;
+    QCommandLineOption grid, pitch, pitchY, dot, line, major, color, paper, landscape, margin, axes, numbers, ruler,
+        turn, flat;
 
     /// Every option above, for QCommandLineParser::addOptions.
     QList<QCommandLineOption> all() const;

@@ -20,6 +20,9 @@ namespace grid {
 
 inline constexpr double kMinPitchMm = 3.0;
 inline constexpr double kMaxPitchMm = 50.0;
+/// Millimetre paper's pitch: its finest cells, 1 mm by default.
+inline constexpr double kMinMillimetrePitchMm = 1.0;
+inline constexpr double kMaxMillimetrePitchMm = 10.0;
 inline constexpr double kMinDotMm = 0.2;
 inline constexpr double kMaxDotMm = 3.0;     ///< and under half the pitch
 inline constexpr double kMinLineMm = 0.05;
@@ -28,6 +31,8 @@ inline constexpr int kMaxMajorEvery = 100;
 inline constexpr double kMaxMarginMm = 200.0;
 /// Heavier lines (every majorEvery cells) are this many times the line width.
 inline constexpr double kMajorLineFactor = 2.0;
+/// Millimetre paper: every 5th line kMajorLineFactor times the line width, every 10th this many times.
+inline constexpr double kHeaviestLineFactor = 3.0;
 /// The axes and their ticks are black, at least this wide, and on line grids wider than the widest
 /// grid line by kAxisOverLineFactor times and by kAxisOverLineMm, so they stand out at any resolution.
 inline constexpr double kMinAxisWidthMm = 0.5;
@@ -45,7 +50,7 @@ inline constexpr double kRulerRoomMm = 16.0;
 inline constexpr double kRulerMinSheetWidthMm = 110.0;
 
 /// The settings a validation fault is about, so that a caller can name its own control or option.
-enum class Field { Kind, Pitch, Dot, Line, Major, Color, Paper, Margin, Size, Numbers };
+enum class Field { Kind, Pitch, Dot, Line, Major, Color, Paper, Margin, Size, Numbers, PitchY, Turn, Axes };
 
 /// "kare", "izometrik", "kareli", "ucgen".
 QString kindId(Kind kind);
@@ -55,10 +60,33 @@ std::optional<Kind> kindFromId(const QString &id);
 QString kindTitle(Kind kind);
 /// Whether the kind draws dots (else lines).
 bool isDots(Kind kind);
-/// Whether the kind lies on the equilateral triangular lattice (izometrik, ucgen).
+/// Whether the kind lies on the equilateral triangular lattice (izometrik, ucgen, and altigen's corners).
 bool isTriangular(Kind kind);
+/// Whether the kind can be turned by 90 degrees (the triangular and hexagonal ones).
+bool canTurn(Kind kind);
+/// Whether the kind's cells may be rectangles (a rows' distance of their own): kare, kareli.
+bool hasRectangularCells(Kind kind);
+/// Whether the kind can have axes (all but altigen).
+bool hasAxes(Kind kind);
+/// Whether shapes can be drawn on the kind's lattice (all but altigen, whose corners are no lattice
+/// of Lattice's form).
+bool hasDrawingLattice(Kind kind);
+/// The pitch's range for the kind, mm: 1-10 for milimetrik, else kMinPitchMm-kMaxPitchMm.
+double minPitchMm(Kind kind);
+double maxPitchMm(Kind kind);
+/// The settings a new grid of the kind starts from: Description's, or 1 mm cells of 0.1 mm lines
+/// for milimetrik.
+Description defaultsFor(Kind kind);
 
-/// Distance between rows: the pitch, or pitch x sqrt(3) / 2 on the triangular lattice.
+/// The distance between neighbouring lattice points: the pitch, or pitch / sqrt(3) for altigen,
+/// whose pitch is the distance between a hexagon's opposite sides.
+double latticePitchMm(const Description &description);
+/// Whether the lattice lies across the sheet (its rows running down the page): turned kinds, and
+/// altigen when not turned (its hexagons drawn flat-top across the lattice are pointy-top on the sheet).
+bool transposed(const Description &description);
+
+/// Distance between rows: the pitch (pitchYMm when set), or pitch x sqrt(3) / 2 on the triangular
+/// lattice, pitch / 2 for altigen (along the lattice's rows: across the page when transposed).
 double rowStepMm(const Description &description);
 /// The axes' and their ticks' stroke width: kMinAxisWidthMm, or on line grids more where the widest
 /// grid line (heavier ones included) needs it.

@@ -45,6 +45,11 @@ public:
     {
         line(x(u1), y(r1), x(u2), y(r2), heavy ? m_description.lineMm * kMajorLineFactor : m_description.lineMm, m_tone);
     }
+    /// A grid line between two lattice points, `factor` times the line width.
+    void weightedLine(int u1, int r1, int u2, int r2, double factor)
+    {
+        line(x(u1), y(r1), x(u2), y(r2), m_description.lineMm * factor, m_tone);
+    }
 
 private:
     double x(int u) const { return m_lattice.x(u); }
@@ -128,6 +133,7 @@ private:
                && box.right() <= m_inner.right() + kHair && box.bottom() <= m_inner.bottom() + kHair;
     }
 
+    void transposeObjects();   // gridbuilder.cpp
     void addKnockOuts();   // gridaxes.cpp
     void addAxes();        // gridaxes.cpp
     void addRuler();       // gridruler.cpp

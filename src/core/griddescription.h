@@ -15,6 +15,8 @@ enum class Kind {
     Isometric,       ///< "izometrik": dots on an equilateral triangular lattice
     SquareLines,     ///< "kareli": square line grid (graph paper)
     TriangleLines,   ///< "ucgen": the three 60-degree line families of the isometric lattice
+    Hexagons,        ///< "altigen": hexagonal lines, pointy top (flat top when turned)
+    Millimetre,      ///< "milimetrik": millimetre paper, lines in three weights (every 1, 5 and 10 cells)
 };
 
 inline constexpr QRgb kBlack = 0x000000;
@@ -35,6 +37,8 @@ struct Description
     bool axes = false;
     bool numbers = false;     ///< numbers at the axes' ticks (with axes only)
     bool ruler = false;       ///< the 10 cm calibration ruler in the bottom margin
+    double pitchYMm = 0;      ///< rows' distance on rectangular cells (kare, kareli); 0: the pitch
+    bool turned = false;      ///< izometrik, ucgen, altigen turned by 90 degrees: rows run up the page
 
     friend bool operator==(const Description &, const Description &) = default;
 };

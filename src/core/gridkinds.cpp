@@ -13,6 +13,10 @@ void buildSquareLines(Builder &builder);
 qint64 squareLineCount(const Lattice &lattice);
 void buildTriangleLines(Builder &builder);
 qint64 triangleLineCount(const Lattice &lattice);
+void buildHexagons(Builder &builder);
+qint64 hexagonLineCount(const Lattice &lattice);
+void buildMillimetreLines(Builder &builder);
+qint64 millimetreLineCount(const Lattice &lattice);
 
 namespace {
 
@@ -24,6 +28,10 @@ constexpr std::array kKinds{
              squareLineCount},
     KindInfo{Kind::TriangleLines, "ucgen", "üçgen", "Üçgen çizgiler", false, LatticeShape::Triangular,
              buildTriangleLines, triangleLineCount},
+    KindInfo{Kind::Hexagons, "altigen", "altıgen", "Altıgenler", false, LatticeShape::Hexagonal, buildHexagons,
+             hexagonLineCount},
+    KindInfo{Kind::Millimetre, "milimetrik", "milimetrik", "Milimetrik", false, LatticeShape::Square,
+             buildMillimetreLines, millimetreLineCount},
 };
 
 } // namespace
@@ -91,7 +99,49 @@ bool isDots(Kind kind)
 bool isTriangular(Kind kind)
 {
     const KindInfo *info = findKind(kind);
-    return info && info->lattice == LatticeShape::Triangular;
+    return info && info->lattice != LatticeShape::Square;
+}
+
+bool canTurn(Kind kind)
+{
+    return isTriangular(kind);
+}
+
+bool hasRectangularCells(Kind kind)
+{
+    return kind == Kind::Square || kind == Kind::SquareLines;
+}
+
+bool hasAxes(Kind kind)
+{
+    const KindInfo *info = findKind(kind);
+    return info && info->lattice != LatticeShape::Hexagonal;
+}
+
+bool hasDrawingLattice(Kind kind)
+{
+    return hasAxes(kind);
+}
+
+double minPitchMm(Kind kind)
+{
+    return kind == Kind::Millimetre ? kMinMillimetrePitchMm : kMinPitchMm;
+}
+
+double maxPitchMm(Kind kind)
+{
+    return kind == Kind::Millimetre ? kMaxMillimetrePitchMm : kMaxPitchMm;
+}
+
+Description defaultsFor(Kind kind)
+{
+    Description description;
+    description.kind = kind;
+    if (kind == Kind::Millimetre) {
+        description.pitchMm = 1.0;
+        description.lineMm = 0.1;
+    }
+    return description;
 }
 
 } // namespace grid

@@ -19,6 +19,7 @@ struct Lattice;
 enum class LatticeShape {
     Square,       ///< points in rows a pitch apart, one above the other
     Triangular,   ///< equilateral: rows pitch x sqrt(3) / 2 apart, odd rows shifted by half a pitch
+    Hexagonal,    ///< the hexagons' corners: a triangular lattice of pitch / sqrt(3), less the centres
 };
 
 struct KindInfo

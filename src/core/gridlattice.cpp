@@ -16,9 +16,22 @@ QSizeF sheetSize(const Description &description)
     return description.landscape ? size.transposed() : size;
 }
 
+double latticePitchMm(const Description &description)
+{
+    return description.kind == Kind::Hexagons ? description.pitchMm / std::sqrt(3.0) : description.pitchMm;
+}
+
 double rowStepMm(const Description &description)
 {
-    return isTriangular(description.kind) ? description.pitchMm * std::sqrt(3.0) / 2.0 : description.pitchMm;
+    if (isTriangular(description.kind))
+        return latticePitchMm(description) * std::sqrt(3.0) / 2.0;
+    return hasRectangularCells(description.kind) && description.pitchYMm > 0 ? description.pitchYMm
+                                                                               : description.pitchMm;
+}
+
+bool transposed(const Description &description)
+{
+    return canTurn(description.kind) && (description.turned != (description.kind == Kind::Hexagons));
 }
 
 double verticalGapMm(const Description &description)
@@ -28,8 +41,11 @@ double verticalGapMm(const Description &description)
 
 double detail::widestLineMm(const Description &description)
 {
-    return isDots(description.kind) ? 0.0
-                                    : description.lineMm * (description.majorEvery > 0 ? kMajorLineFactor : 1.0);
+    if (isDots(description.kind))
+        return 0.0;
+    if (description.kind == Kind::Millimetre)
+        return description.lineMm * kHeaviestLineFactor;
+    return description.lineMm * (description.majorEvery > 0 ? kMajorLineFactor : 1.0);
 }
 
 double axisWidthMm(const Description &description)
@@ -50,6 +66,7 @@ std::optional<LatticePoint> Lattice::nearest(QPointF mm) const
 {
     if (!valid() || !(pitchMm > 0) || !(rowStepMm > 0))
         return std::nullopt;
+    mm = own(mm);
     const double half = pitchMm / 2;
     const double fu = (mm.x() - left) / half, fr = (mm.y() - top) / rowStepMm;
     // Both tests fail for NaN.
@@ -93,24 +110,71 @@ Lattice fit(const Description &description, const QRectF &regionMm, std::optiona
 
 namespace grid::detail {
 
+namespace {
+
+// Flat-top hexagons in columns 1.5 lattice pitches apart, every other one half a hexagon lower:
+// as many columns (n) and rows of corners (k) as fit in width x height, their outline centred in
+// the frame. Column j's centres lie at u = 3 + 3j, so its corners run from u = 1 to 3n + 2; the
+// lattice reaches to the even u at or after that. A single column keeps whole hexagons (even k);
+// with more, the shifted columns hold one hexagon fewer or as many, so the outline is symmetric.
+Lattice fitHexagons(Lattice lattice, const QRectF &frame, double width, double height)
+{
+    constexpr double kSlack = 1e-9;
+    const double r = lattice.pitchMm, h = lattice.rowStepMm;
+    if (!(width >= 0 && height >= 0))
+        return lattice;
+    const int n = int(std::min(1e5, std::floor((2 * width / r - 1) / 3 + kSlack)));
+    int k = int(std::min(1e5, std::floor(height / h + kSlack)));
+    if (n == 1)
+        k -= k % 2;
+    if (n < 1 || k < 2)
+        return lattice;
+    const int lastU = 3 * n + 2 + (n % 2);
+    lattice.columns = lastU / 2 + 1;
+    lattice.rows = k + 1;
+    lattice.left = frame.center().x() - (3 * n + 3) * r / 4;
+    lattice.top = frame.top() + (frame.height() - k * h) / 2;
+    lattice.originU = 3 + 3 * (n / 2);
+    lattice.originRow = (lattice.originU % 2) + 2 * ((k / 2 - (lattice.originU % 2)) / 2);
+    return lattice;
+}
+
+} // namespace
+
 // The lattice fitted inside the region less the margins (and the ruler's room) less reachX at the
 // sides and reachY at the top and bottom, centred in the region.
 Lattice fitInside(const Description &description, const QRectF &region, double reachX, double reachY,
                   std::optional<Range> range)
 {
     Lattice lattice;
-    lattice.pitchMm = description.pitchMm;
+    lattice.pitchMm = latticePitchMm(description);
     lattice.rowStepMm = rowStepMm(description);
     lattice.triangular = isTriangular(description.kind);
+    lattice.turned = transposed(description);
     if (!(region.width() >= 0 && region.height() >= 0) || !(description.pitchMm > 0))
         return lattice;
-    const double width = region.width() - 2 * (description.marginMm + reachX);
-    const double height = region.height() - 2 * (verticalGapMm(description) + reachY);
+    double gapX = description.marginMm + reachX, gapY = verticalGapMm(description) + reachY;
+    // A turned lattice is fitted in the region seen across: its rows run down the sheet.
+    const QRectF frame = lattice.turned ? QRectF(region.top(), region.left(), region.height(), region.width()) : region;
+    if (lattice.turned)
+        std::swap(gapX, gapY);
+    const double width = frame.width() - 2 * gapX;
+    const double height = frame.height() - 2 * gapY;
     // A hair of slack, so that a margin that fits a whole number of cells keeps its last one.
     constexpr double kSlack = 1e-9;
+    if (description.kind == Kind::Hexagons)
+        return range ? lattice : fitHexagons(lattice, frame, width, height);
     if (width >= 0 && height >= 0) {
         lattice.columns = int(std::min(1e6, std::floor(width / lattice.pitchMm + kSlack))) + 1;
         lattice.rows = int(std::min(1e6, std::floor(height / lattice.rowStepMm + kSlack))) + 1;
+        // Millimetre paper keeps whole centimetre squares (10 cells) where at least one fits.
+        if (description.kind == Kind::Millimetre && !range) {
+            constexpr int kBlock = 10;
+            if (lattice.columns > kBlock)
+                lattice.columns = (lattice.columns - 1) / kBlock * kBlock + 1;
+            if (lattice.rows > kBlock)
+                lattice.rows = (lattice.rows - 1) / kBlock * kBlock + 1;
+        }
     }
     if (range) {
         // A coordinate plane is exactly its range, or nothing where the region cannot hold it.
@@ -119,8 +183,8 @@ Lattice fitInside(const Description &description, const QRectF &region, double r
         lattice.columns = fits ? columns : 0;
         lattice.rows = fits ? rows : 0;
     }
-    lattice.left = region.left() + (region.width() - (lattice.columns - 1) * lattice.pitchMm) / 2;
-    lattice.top = region.top() + (region.height() - (lattice.rows - 1) * lattice.rowStepMm) / 2;
+    lattice.left = frame.left() + (frame.width() - (lattice.columns - 1) * lattice.pitchMm) / 2;
+    lattice.top = frame.top() + (frame.height() - (lattice.rows - 1) * lattice.rowStepMm) / 2;
     if (!lattice.valid())
         return lattice;
     if (range) {

@@ -10,12 +10,14 @@ namespace grid {
 /// The fitted lattice, in sheet millimetres from the sheet's top-left corner. Points are (u, r):
 /// row r from the top, u in half pitches from the lattice's left edge. Square lattices have even
 /// u only; triangular ones have u of r's parity, so odd rows are shifted by half a pitch and hold
-/// one point fewer.
+/// one point fewer. A turned lattice lies across the sheet: x() and y() are then its own axes, the
+/// sheet's y and x; point() gives the sheet position either way.
 struct Lattice
 {
     double pitchMm = 0;
     double rowStepMm = 0;     ///< pitch, or pitch x sqrt(3) / 2 on the triangular lattice
     bool triangular = false;
+    bool turned = false;      ///< x() runs down the sheet and y() across it
     int columns = 0;          ///< points on an unshifted row
     int rows = 0;
     double left = 0;          ///< x of u = 0
@@ -32,6 +34,14 @@ struct Lattice
     }
     double x(int u) const { return left + u * pitchMm / 2; }
     double y(int row) const { return top + row * rowStepMm; }
+    /// The sheet position (mm) of a point, or of fractional steps between points.
+    QPointF point(double u, double row) const
+    {
+        const double fx = left + u * pitchMm / 2, fy = top + row * rowStepMm;
+        return turned ? QPointF(fy, fx) : QPointF(fx, fy);
+    }
+    /// A sheet position (mm) in the lattice's own axes (x() along its rows).
+    QPointF own(QPointF sheetMm) const { return turned ? sheetMm.transposed() : sheetMm; }
     /// The lattice point nearest a position in sheet mm, exact on both lattices, in constant time;
     /// none when the position lies more than half a pitch beside or half a row step above or
     /// below the lattice's extent, or the lattice is not valid(). Of points equally near, the

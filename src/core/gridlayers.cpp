@@ -89,6 +89,8 @@ Result<GridLayer> rebuilt(GridLayer layer, const PaperSettings &page)
 
 grid::Lattice latticeOf(const GridLayer &layer)
 {
+    if (!grid::hasDrawingLattice(layer.Grid.kind))
+        return {};
     if (!layer.Range && isWholeSheet(layer.Grid, layer.RegionMm))
         return grid::fit(layer.Grid);
     return grid::fit(layer.Grid, layer.RegionMm, layer.Range);

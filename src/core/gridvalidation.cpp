@@ -9,6 +9,7 @@
 #include <QStringList>
 
 
+#include <algorithm>
 #include <cmath>
 
 namespace grid {
@@ -57,21 +58,59 @@ Checked checkSettings(const Description &description, const QRectF *region,
     if (!findKind(description.kind))
         return fault(Field::Kind, QStringLiteral("Izgara türü bilinmiyor; %1 olmalı.")
                                       .arg(kindList(std::nullopt, QStringLiteral("\""), QStringLiteral("\""))));
-    if (outside(description.pitchMm, kMinPitchMm, kMaxPitchMm))
+    const double minPitch = minPitchMm(description.kind), maxPitch = maxPitchMm(description.kind);
+    const QString kindName = QString::fromUtf8(findKind(description.kind)->spelled);
+    if (outside(description.pitchMm, minPitch, maxPitch))
         return fault(Field::Pitch, QStringLiteral("Aralık %1-%2 mm arasında olmalı (verilen: %3 mm).")
-                                       .arg(number(kMinPitchMm), number(kMaxPitchMm), number(description.pitchMm)));
+                                       .arg(number(minPitch), number(maxPitch), number(description.pitchMm)));
+    if (description.pitchYMm != 0) {
+        if (!hasRectangularCells(description.kind))
+            return fault(Field::PitchY, QStringLiteral("Ayrı bir satır aralığı yalnızca \"kare\" ve \"kareli\" "
+                                                       "ızgaralarda verilir (seçilen: \"%1\").")
+                                            .arg(kindName));
+        if (outside(description.pitchYMm, minPitch, maxPitch))
+            return fault(Field::PitchY, QStringLiteral("Satır aralığı %1-%2 mm arasında olmalı (verilen: %3 mm).")
+                                            .arg(number(minPitch), number(maxPitch), number(description.pitchYMm)));
+    }
+    if (description.turned && !canTurn(description.kind))
+        return fault(Field::Turn, QStringLiteral("Yalnızca \"izometrik\", \"üçgen\" ve \"altıgen\" ızgaralar "
+                                                 "döndürülür (seçilen: \"%1\").")
+                                      .arg(kindName));
     if (isDots(description.kind)) {
+        // Rectangular cells: under half the shorter side.
+        const double step = hasRectangularCells(description.kind) && description.pitchYMm > 0
+                                ? std::min(description.pitchMm, description.pitchYMm)
+                                : description.pitchMm;
         if (outside(description.dotMm, kMinDotMm, kMaxDotMm))
             return fault(Field::Dot, QStringLiteral("Nokta çapı %1-%2 mm arasında olmalı (verilen: %3 mm).")
                                          .arg(number(kMinDotMm), number(kMaxDotMm), number(description.dotMm)));
-        if (description.dotMm >= description.pitchMm / 2)
+        if (description.dotMm >= step / 2)
             return fault(Field::Dot, QStringLiteral("Nokta çapı aralığın yarısından küçük olmalı (aralık %1 mm iken "
                                                     "%2 mm'den küçük; verilen: %3 mm).")
-                                         .arg(number(description.pitchMm), number(description.pitchMm / 2), number(description.dotMm)));
+                                         .arg(number(step), number(step / 2), number(description.dotMm)));
     } else if (outside(description.lineMm, kMinLineMm, kMaxLineMm)) {
         return fault(Field::Line, QStringLiteral("Çizgi kalınlığı %1-%2 mm arasında olmalı (verilen: %3 mm).")
                                       .arg(number(kMinLineMm), number(kMaxLineMm), number(description.lineMm)));
+    } else if (description.kind == Kind::Millimetre && description.lineMm * kHeaviestLineFactor >= description.pitchMm) {
+        // The centimetre lines are three times the width; they must leave white between them.
+        return fault(Field::Line, QStringLiteral("Milimetrik kâğıtta çizgi kalınlığı aralığın üçte birinden ince "
+                                                 "olmalı (aralık %1 mm iken %2 mm'den ince; verilen: %3 mm).")
+                                      .arg(number(description.pitchMm), number(description.pitchMm / kHeaviestLineFactor),
+                                           number(description.lineMm)));
     }
+    if (description.majorEvery != 0 && (description.kind == Kind::Hexagons || description.kind == Kind::Millimetre))
+        return fault(Field::Major, QStringLiteral("\"%1\" ızgarada kalın çizgi sıklığı seçilmez%2 (verilen: %3).")
+                                       .arg(kindName,
+                                            description.kind == Kind::Millimetre
+                                                ? QStringLiteral(": her 5 ve 10 karede bir kalın çizgi çizilir")
+                                                : QString())
+                                       .arg(description.majorEvery));
+    if (description.axes && !hasAxes(description.kind))
+        return fault(Field::Axes, QStringLiteral("Altıgen ızgarada eksen çizilmez: eksenler kare ve üçgen ızgaralarda "
+                                                 "çizilir."));
+    if (description.axes && description.turned)
+        return fault(Field::Axes, QStringLiteral("Döndürülmüş ızgarada eksen çizilmez: eksenler için ızgarayı "
+                                                 "döndürmeyin."));
     if (description.majorEvery < 0 || description.majorEvery > kMaxMajorEvery)
         return fault(Field::Major, QStringLiteral("Kalın çizgi sıklığı 0-%1 kare arasında olmalı (0: kalın çizgi yok; "
                                                   "verilen: %2).")

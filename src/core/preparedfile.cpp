@@ -116,7 +116,7 @@ QJsonObject shapeToJson(const Shape &shape)
 
 QJsonObject gridToJson(const grid::Description &description)
 {
-    return QJsonObject{
+    QJsonObject json{
         {QStringLiteral("Kind"), grid::kindId(description.kind)},
         {QStringLiteral("PitchMm"), description.pitchMm},
         {QStringLiteral("DotMm"), description.dotMm},
@@ -132,6 +132,12 @@ QJsonObject gridToJson(const grid::Description &description)
         {QStringLiteral("Numbers"), description.numbers},
         {QStringLiteral("Ruler"), description.ruler},
     };
+    // Only when set, so other grids' files stay as they were.
+    if (description.pitchYMm != 0)
+        json.insert(QStringLiteral("PitchYMm"), description.pitchYMm);
+    if (description.turned)
+        json.insert(QStringLiteral("Turned"), true);
+    return json;
 }
 
 QString layoutName(worksheet::Layout layout)

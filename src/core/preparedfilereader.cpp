@@ -668,8 +668,9 @@ bool Reader::readDescription(const QJsonValue &value, grid::Description &descrip
         return false;
     const std::optional<grid::Kind> k = grid::kindFromId(kind);
     if (!k || kind != grid::kindId(*k))
-        return fail(QStringLiteral("%1 alanında bilinmeyen ızgara türü %2 (kare, izometrik, kareli ya da ucgen olmalı).")
-                        .arg(label(QStringLiteral("Kind")), quoted(kind)));
+        return fail(QStringLiteral("%1 alanında bilinmeyen ızgara türü %2 (%3 olmalı).")
+                        .arg(label(QStringLiteral("Kind")), quoted(kind),
+                             grid::kindList(std::nullopt, QString(), QString())));
     description.kind = *k;
 
     double majorEvery = 0, paperSize = 0, customWidth = 0, customHeight = 0;
@@ -677,7 +678,8 @@ bool Reader::readDescription(const QJsonValue &value, grid::Description &descrip
     // A setting the kind does not use is kept as it is, as the generator keeps it.
     constexpr double kAny = std::numeric_limits<double>::max();
     const bool dots = grid::isDots(description.kind);
-    if (!readNumber(gridJson, QStringLiteral("PitchMm"), grid::kMinPitchMm, grid::kMaxPitchMm, description.pitchMm)
+    if (!readNumber(gridJson, QStringLiteral("PitchMm"), grid::minPitchMm(description.kind),
+                    grid::maxPitchMm(description.kind), description.pitchMm)
         || !readNumber(gridJson, QStringLiteral("DotMm"), dots ? grid::kMinDotMm : -kAny, dots ? grid::kMaxDotMm : kAny,
                        description.dotMm)
         || !readNumber(gridJson, QStringLiteral("LineMm"), dots ? -kAny : grid::kMinLineMm, dots ? kAny : grid::kMaxLineMm,
@@ -711,6 +713,22 @@ bool Reader::readDescription(const QJsonValue &value, grid::Description &descrip
         || !readBool(gridJson, QStringLiteral("Numbers"), description.numbers)
         || !readBool(gridJson, QStringLiteral("Ruler"), description.ruler))
         return false;
+    // Written only when set: files without them read as before.
+    if (gridJson.contains(QStringLiteral("PitchYMm"))) {
+        const double least = grid::minPitchMm(description.kind), most = grid::maxPitchMm(description.kind);
+        if (!readNumber(gridJson, QStringLiteral("PitchYMm"), least, most, description.pitchYMm))
+            return false;
+        if (!grid::hasRectangularCells(description.kind))
+            return fail(QStringLiteral("%1 alanı yalnızca kare ve kareli ızgaralarda olur (tür: %2).")
+                            .arg(label(QStringLiteral("PitchYMm")), quoted(kind)));
+    }
+    if (gridJson.contains(QStringLiteral("Turned"))) {
+        if (!readBool(gridJson, QStringLiteral("Turned"), description.turned))
+            return false;
+        if (description.turned && !grid::canTurn(description.kind))
+            return fail(QStringLiteral("%1 alanı yalnızca izometrik, üçgen ve altıgen ızgaralarda olur (tür: %2).")
+                            .arg(label(QStringLiteral("Turned")), quoted(kind)));
+    }
     description.customSizeMm = QSizeF(customWidth, customHeight);
     m_prefix.clear();
     return true;

@@ -215,8 +215,7 @@ std::optional<grid::LatticePoint> onLattice(const grid::Lattice &lattice, Step s
 
 QPointF sheetMm(const grid::Lattice &lattice, QPointF step)
 {
-    return {lattice.left + (lattice.originU + step.x()) * lattice.pitchMm / 2,
-            lattice.top + (lattice.originRow + step.y()) * lattice.rowStepMm};
+    return lattice.point(lattice.originU + step.x(), lattice.originRow + step.y());
 }
 
 std::optional<Step> snap(const grid::Lattice &lattice, QPointF sheetPosition)

@@ -100,6 +100,9 @@ std::optional<Refusal> refusalOf(const Design &design)
                                                         "\"izometrik\") çizilir."));
         if (design.grid.axes)
             return refuse(Setting::Dots, QStringLiteral("Nokta dizileri eksensiz çizilir; eksenleri kapatın."));
+        if (design.grid.turned)
+            return refuse(Setting::Dots, QStringLiteral("Nokta dizileri döndürülmüş ızgarada çizilmez; ızgarayı "
+                                                        "döndürmeyin."));
         if (design.dotsAcross < kMinGeoboardDots || design.dotsAcross > kMaxGeoboardDots || design.dotsDown < kMinGeoboardDots
             || design.dotsDown > kMaxGeoboardDots)
             return refuse(Setting::Dots, QStringLiteral("Nokta dizisi her yönde %1 ile %2 nokta olmalı (verilen: "

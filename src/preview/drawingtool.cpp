@@ -1,5 +1,6 @@
 #include "drawingtool.h"
 
+#include "grid.h"
 #include "gridlayers.h"
 #include "measures.h"
 #include "pagedocument.h"
@@ -127,8 +128,9 @@ std::optional<shapes::Step> DrawingTool::snapOn(Target target, QPointF sheetMm) 
 QPointF DrawingTool::stepAt(const grid::Lattice &lattice, QPointF sheetMm) const
 {
     // A pen's point kept within the lattice's extent, so the stroke is drawn.
-    const double u = std::clamp((sheetMm.x() - lattice.left) / (lattice.pitchMm / 2), 0.0, double(lattice.lastU()));
-    const double row = std::clamp((sheetMm.y() - lattice.top) / lattice.rowStepMm, 0.0, double(lattice.rows - 1));
+    const QPointF own = lattice.own(sheetMm);
+    const double u = std::clamp((own.x() - lattice.left) / (lattice.pitchMm / 2), 0.0, double(lattice.lastU()));
+    const double row = std::clamp((own.y() - lattice.top) / lattice.rowStepMm, 0.0, double(lattice.rows - 1));
     return {u - lattice.originU, row - lattice.originRow};
 }
 
@@ -245,8 +247,10 @@ void DrawingTool::press(int page, QPointF sheetMm)
 {
     const Target target = targetAt(page, sheetMm);
     const GridLayer *layer = layerOf(target);
-    if (!layer) {
-        if (page >= 0 && page < m_document.pageCount() && m_document.page(page).Layers.empty())
+    // Hexagons' corners are no lattice the shapes can hold: drawn on like a page without a grid.
+    const bool noLattice = layer && !grid::hasDrawingLattice(layer->Grid.kind);
+    if (!layer || noLattice) {
+        if (noLattice || (page >= 0 && page < m_document.pageCount() && m_document.page(page).Layers.empty()))
             emit refused(QStringLiteral("Bu sayfada çizilecek bir ızgara yok: önce \"Kâğıt ayarları...\" ile bir "
                                         "ızgara seçin."));
         return;
@@ -596,6 +600,11 @@ void DrawingTool::updateMeasure()
     if (!layer || (m_tool != Tool::Segment && m_tool != Tool::Polygon))
         return;
     const grid::Lattice lattice = gridlayers::latticeOf(*layer);
+    // Lengths and areas in lattice units need square cells; rectangular ones have no such unit.
+    if (!lattice.triangular && lattice.pitchMm != lattice.rowStepMm) {
+        setMeasure(QString());
+        return;
+    }
     std::vector<grid::LatticePoint> points(m_points.begin(), m_points.end());
     if (m_pointer && (points.empty() || !(*m_pointer == points.back()))
         && !(m_tool == Tool::Polygon && *m_pointer == points.front())

@@ -86,7 +86,7 @@ QPointF GridSample::focusMm() const
     if (!m_page->Layers.empty()) {
         const grid::Lattice lattice = grid::fit(m_page->Layers.front().Grid);
         if (lattice.valid())
-            return QPointF(lattice.x(lattice.originU), lattice.y(lattice.originRow));
+            return lattice.point(lattice.originU, lattice.originRow);
     }
     return QPointF(sheet.width() / 2, sheet.height() / 2);
 }

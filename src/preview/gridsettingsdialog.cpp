@@ -89,6 +89,14 @@ GridSettingsDialog::GridSettingsDialog(const grid::Description &initial, QWidget
         m_kind->addItem(QString::fromUtf8(kind.title), static_cast<int>(kind.kind));
     m_pitch = lengthField("pitchBox", QStringLiteral("Aralık"), grid::kMinPitchMm, grid::kMaxPitchMm, initial.pitchMm,
                           0.5, gridGroup);
+    m_shownKind = initial.kind;
+    m_pitchYFollows = initial.pitchYMm == 0;
+    m_pitchY = lengthField("pitchYBox", QStringLiteral("Dikey aralık"), grid::kMinPitchMm, grid::kMaxPitchMm,
+                           initial.pitchYMm > 0 ? initial.pitchYMm : initial.pitchMm, 0.5, gridGroup);
+    m_turn = new QCheckBox(QStringLiteral("&90° döndür"), gridGroup);
+    m_turn->setObjectName(QStringLiteral("turnBox"));
+    m_turn->setToolTip(QStringLiteral("Sıralar sayfada yukarı doğru uzanır; altıgenlerin düz kenarı üste gelir."));
+    m_turn->setChecked(initial.turned);
     m_dot = lengthField("dotBox", QStringLiteral("Nokta çapı"), grid::kMinDotMm, grid::kMaxDotMm, initial.dotMm, 0.1,
                         gridGroup);
     m_line = lengthField("lineBox", QStringLiteral("Çizgi kalınlığı"), grid::kMinLineMm, grid::kMaxLineMm,
@@ -115,6 +123,8 @@ GridSettingsDialog::GridSettingsDialog(const grid::Description &initial, QWidget
     auto *gridForm = new QFormLayout(gridGroup);
     gridForm->addRow(buddyLabel(QStringLiteral("&Tür:"), m_kind), m_kind);
     gridForm->addRow(buddyLabel(QStringLiteral("Ara&lık:"), m_pitch), m_pitch->withRange());
+    gridForm->addRow(buddyLabel(QStringLiteral("D&ikey aralık:"), m_pitchY), m_pitchY->withRange());
+    gridForm->addRow(QString(), m_turn);
     gridForm->addRow(buddyLabel(QStringLiteral("Nokta ça&pı:"), m_dot), m_dot->withRange());
     gridForm->addRow(buddyLabel(QStringLiteral("Çi&zgi kalınlığı:"), m_line), m_line->withRange());
     gridForm->addRow(buddyLabel(QStringLiteral("Kalın çizgi &her:"), m_major), m_major);
@@ -226,7 +236,7 @@ GridSettingsDialog::GridSettingsDialog(const grid::Description &initial, QWidget
     m_sampleTimer->setInterval(150);
     connect(m_sampleTimer, &QTimer::timeout, this, &GridSettingsDialog::buildSample);
 
-    QWidget *order[] = {m_kind, m_pitch, m_dot, m_line, m_major, m_tone, m_color, m_colorButton, m_paper,
+    QWidget *order[] = {m_kind, m_pitch, m_pitchY, m_turn, m_dot, m_line, m_major, m_tone, m_color, m_colorButton, m_paper,
                         m_width, m_height, m_portrait, m_landscape, m_margin, m_axes, m_numbers, m_ruler};
     for (std::size_t i = 1; i < std::size(order); ++i)
         setTabOrder(order[i - 1], order[i]);
@@ -251,14 +261,19 @@ GridSettingsDialog::GridSettingsDialog(const grid::Description &initial, QWidget
     for (QComboBox *box : {m_kind, m_tone, m_paper})
         connect(box, &QComboBox::currentIndexChanged, this, &GridSettingsDialog::refresh);
     connect(m_colorButton, &QPushButton::clicked, this, &GridSettingsDialog::chooseColor);
-    connect(m_axes, &QCheckBox::toggled, m_numbers, &QWidget::setEnabled);
-    for (LengthField *box : {m_pitch, m_dot, m_line, m_width, m_height, m_margin})
+    connect(m_axes, &QCheckBox::toggled, this, &GridSettingsDialog::turnChanged);
+    connect(m_pitch, &LengthField::changed, this, &GridSettingsDialog::pitchEdited);
+    connect(m_pitchY, &LengthField::changed, this, [this] {
+        m_pitchYFollows = m_pitchY->value() && m_pitch->value() && *m_pitchY->value() == *m_pitch->value();
+    });
+    connect(m_turn, &QCheckBox::toggled, this, &GridSettingsDialog::turnChanged);
+    for (LengthField *box : {m_pitch, m_pitchY, m_dot, m_line, m_width, m_height, m_margin})
         connect(box, &LengthField::changed, this, &GridSettingsDialog::refresh);
     connect(m_major, &QSpinBox::valueChanged, this, &GridSettingsDialog::refresh);
     connect(m_color, &QLineEdit::textChanged, this, &GridSettingsDialog::refresh);
-    for (QAbstractButton *button : std::initializer_list<QAbstractButton *>{m_landscape, m_axes, m_numbers, m_ruler})
+    for (QAbstractButton *button : std::initializer_list<QAbstractButton *>{m_landscape, m_axes, m_numbers, m_ruler, m_turn})
         connect(button, &QAbstractButton::toggled, this, &GridSettingsDialog::refresh);
-    m_numbers->setEnabled(m_axes->isChecked());
+    m_numbers->setEnabled(m_axes->isChecked() && m_axes->isEnabled());
     refresh();
     buildSample();
 }
@@ -276,6 +291,10 @@ grid::Description GridSettingsDialog::description() const
     grid::Description description = m_initial;
     description.kind = static_cast<grid::Kind>(m_kind->currentData().toInt());
     description.pitchMm = m_pitch->value().value_or(m_initial.pitchMm);
+    // Rows a distance of their own only where the kind has rectangular cells and it differs.
+    const double pitchY = m_pitchY->value().value_or(description.pitchMm);
+    description.pitchYMm = grid::hasRectangularCells(description.kind) && pitchY != description.pitchMm ? pitchY : 0;
+    description.turned = grid::canTurn(description.kind) && m_turn->isChecked();
     description.dotMm = m_dot->value().value_or(m_initial.dotMm);
     description.lineMm = m_line->value().value_or(m_initial.lineMm);
     description.majorEvery = m_major->value();
@@ -293,7 +312,7 @@ grid::Description GridSettingsDialog::description() const
         description.customSizeMm = description.landscape ? laid.transposed() : laid;
     }
     description.marginMm = m_margin->value().value_or(m_initial.marginMm);
-    description.axes = m_axes->isChecked();
+    description.axes = m_axes->isEnabled() && m_axes->isChecked();
     description.numbers = description.axes && m_numbers->isChecked();
     description.ruler = m_ruler->isChecked();
     return description;
@@ -323,7 +342,7 @@ const std::optional<PreparedPage> &GridSettingsDialog::samplePage()
 // The first field in the dialog's order whose text is no length in its range, with its name.
 QString GridSettingsDialog::fieldProblem() const
 {
-    for (LengthField *field : {m_pitch, m_dot, m_line, m_width, m_height, m_margin}) {
+    for (LengthField *field : {m_pitch, m_pitchY, m_dot, m_line, m_width, m_height, m_margin}) {
         const QString reason = field->isEnabled() ? field->problem() : QString();
         if (!reason.isEmpty())
             return QStringLiteral("%1: %2").arg(field->accessibleName(), reason);
@@ -346,6 +365,7 @@ LengthField *GridSettingsDialog::fieldFor(grid::Field field) const
     const bool custom = m_paper->currentData().toInt() == paper::kCustom;
     switch (field) {
     case grid::Field::Pitch: return m_pitch;
+    case grid::Field::PitchY: return m_pitchY;
     case grid::Field::Dot: return m_dot;
     case grid::Field::Line: return m_line;
     case grid::Field::Margin: return m_margin;
@@ -359,10 +379,45 @@ void GridSettingsDialog::kindChanged()
 {
     const auto kind = static_cast<grid::Kind>(m_kind->currentData().toInt());
     const bool dots = grid::isDots(kind);
+    // Millimetre paper has pitches of its own: moving to it or away starts from its kind's defaults.
+    if (kind != m_shownKind && (kind == grid::Kind::Millimetre || m_shownKind == grid::Kind::Millimetre)) {
+        const grid::Description defaults = grid::defaultsFor(kind);
+        m_pitch->setRange(grid::minPitchMm(kind), grid::maxPitchMm(kind));
+        m_pitchY->setRange(grid::minPitchMm(kind), grid::maxPitchMm(kind));
+        m_pitch->setValue(defaults.pitchMm);
+        m_pitchY->setValue(defaults.pitchMm);
+        m_pitchYFollows = true;
+        m_line->setValue(defaults.lineMm);
+    } else if (kind == m_shownKind) {
+        m_pitch->setRange(grid::minPitchMm(kind), grid::maxPitchMm(kind));
+        m_pitchY->setRange(grid::minPitchMm(kind), grid::maxPitchMm(kind));
+    }
+    m_shownKind = kind;
+    const bool fixedWeights = kind == grid::Kind::Hexagons || kind == grid::Kind::Millimetre;
     m_dot->setEnabled(dots);
     m_line->setEnabled(!dots);
-    m_major->setEnabled(!dots);
+    m_major->setEnabled(!dots && !fixedWeights);
+    if (fixedWeights)
+        m_major->setValue(0);
     m_major->setSuffix(majorSuffix(kind));
+    m_pitchY->setEnabled(grid::hasRectangularCells(kind));
+    m_turn->setEnabled(grid::canTurn(kind));
+    turnChanged();
+}
+
+// Turned lattices and hexagons have no axes.
+void GridSettingsDialog::turnChanged()
+{
+    const auto kind = static_cast<grid::Kind>(m_kind->currentData().toInt());
+    const bool axes = grid::hasAxes(kind) && !(m_turn->isEnabled() && m_turn->isChecked());
+    m_axes->setEnabled(axes);
+    m_numbers->setEnabled(axes && m_axes->isChecked());
+}
+
+void GridSettingsDialog::pitchEdited()
+{
+    if (m_pitchYFollows && m_pitch->value())
+        m_pitchY->setValue(*m_pitch->value());
 }
 
 void GridSettingsDialog::toneChanged()

@@ -19,7 +19,7 @@ class QSpinBox;
 class QStackedWidget;
 class QTimer;
 
-/// "Kâğıt ayarları": every setting of a generated grid page (kind, pitch, dot or line, heavier
+/// "Kâğıt ayarları": every setting of a generated grid page (kind, pitch, rows' distance, turn, dot or line, heavier
 /// lines, tone, paper, orientation, margin, axes, numbers, ruler), with a sample of the whole page
 /// and a part of it at true size, both drawn by the page renderer. Lengths are typed as
 /// LengthField takes them, each with its range beside it. While the settings make no page (a field
@@ -53,6 +53,8 @@ private:
     QString fieldProblem() const;
     Status check(bool withGrid = true) const;
     void kindChanged();
+    void turnChanged();
+    void pitchEdited();
     void toneChanged();
     void paperChanged();
     void orientationChanged();
@@ -66,6 +68,10 @@ private:
     const grid::Description m_initial;
     QComboBox *m_kind;
     LengthField *m_pitch;
+    LengthField *m_pitchY;
+    QCheckBox *m_turn;
+    grid::Kind m_shownKind;
+    bool m_pitchYFollows = true;   // the rows' distance shown follows the pitch until set apart
     LengthField *m_dot;
     LengthField *m_line;
     QSpinBox *m_major;

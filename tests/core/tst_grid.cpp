@@ -134,6 +134,9 @@ private slots:
     void regionRefusals();
     void wholeSheetRegionIsThePage_data();
     void wholeSheetRegionIsThePage();
+    void latticesMeasuredOnTheSheet_data();
+    void latticesMeasuredOnTheSheet();
+    void newSettingsKeptInTheFile();
     void nearestPoint_data();
     void nearestPoint();
     void nearestPointAgreesWithSearch_data();
@@ -976,6 +979,36 @@ void TestGrid::validateRefuses_data()
         s.pitchMm = 3;
         s.lineMm = 1;
     }) << F::Pitch << QStringLiteral("çizimi çok pahalı");
+    QTest::newRow("rows' distance on izometrik") << with([](grid::Description &s) { s.kind = K::Isometric; s.pitchYMm = 8; })
+                                                 << F::PitchY << QStringLiteral("yalnızca \"kare\" ve \"kareli\"");
+    QTest::newRow("rows' distance 2") << with([](grid::Description &s) { s.pitchYMm = 2; }) << F::PitchY
+                                      << QStringLiteral("Satır aralığı 3-50 mm arasında olmalı (verilen: 2 mm).");
+    QTest::newRow("rows' distance NaN") << with([](grid::Description &s) { s.pitchYMm = std::nan(""); }) << F::PitchY
+                                        << QStringLiteral("Satır aralığı 3-50 mm");
+    QTest::newRow("dot half the rows' distance") << with([](grid::Description &s) { s.pitchYMm = 3; s.dotMm = 1.5; })
+                                                 << F::Dot << QStringLiteral("aralık 3 mm iken 1,5 mm'den küçük");
+    QTest::newRow("kare turned") << with([](grid::Description &s) { s.turned = true; }) << F::Turn
+                                 << QStringLiteral("Yalnızca \"izometrik\", \"üçgen\" ve \"altıgen\"");
+    QTest::newRow("milimetrik turned") << with([](grid::Description &s) { s.kind = K::Millimetre; s.pitchMm = 1; s.lineMm = 0.1; s.turned = true; })
+                                       << F::Turn << QStringLiteral("döndürülür (seçilen: \"milimetrik\")");
+    QTest::newRow("axes on a turned lattice") << with([](grid::Description &s) { s.kind = K::Isometric; s.turned = true; s.axes = true; })
+                                              << F::Axes << QStringLiteral("Döndürülmüş ızgarada eksen çizilmez");
+    QTest::newRow("axes on hexagons") << with([](grid::Description &s) { s.kind = K::Hexagons; s.axes = true; })
+                                      << F::Axes << QStringLiteral("Altıgen ızgarada eksen çizilmez");
+    QTest::newRow("heavier lines on hexagons") << with([](grid::Description &s) { s.kind = K::Hexagons; s.majorEvery = 2; })
+                                               << F::Major << QStringLiteral("\"altıgen\" ızgarada kalın çizgi");
+    QTest::newRow("heavier lines on milimetrik") << with([](grid::Description &s) { s.kind = K::Millimetre; s.pitchMm = 1; s.lineMm = 0.1; s.majorEvery = 2; })
+                                                 << F::Major << QStringLiteral("her 5 ve 10 karede bir");
+    QTest::newRow("milimetrik 0.5") << with([](grid::Description &s) { s.kind = K::Millimetre; s.pitchMm = 0.5; s.lineMm = 0.1; })
+                                    << F::Pitch << QStringLiteral("Aralık 1-10 mm arasında olmalı (verilen: 0,5 mm).");
+    QTest::newRow("milimetrik lines too wide") << with([](grid::Description &s) { s.kind = K::Millimetre; s.pitchMm = 1; s.lineMm = 0.35; })
+                                               << F::Line << QStringLiteral("üçte birinden ince");
+    QTest::newRow("hexagons: no room for one") << with([](grid::Description &s) {
+        s.kind = K::Hexagons;
+        s.paperSize = paper::kCustom;
+        s.customSizeMm = {60, 60};
+        s.pitchMm = 45;   // 40 mm inside: the hexagon is 51.96 mm corner to corner
+    }) << F::Margin << QStringLiteral("bir göze bile yer yok");
 }
 
 void TestGrid::validateRefuses()
@@ -1047,6 +1080,14 @@ void TestGrid::fileRefusesBadGrid_data()
                                 << QStringLiteral("\"Grid.Ruler\" alanı eksik");
         newRow("dot half the pitch") << QStringLiteral("DotMm") << QJsonValue(2.5)
                                      << QStringLiteral("ızgara ayarları geçersiz: Nokta çapı aralığın yarısından");
+        newRow("rows' distance") << QStringLiteral("PitchYMm") << QJsonValue(0.5)
+                                 << QStringLiteral("\"Grid.PitchYMm\" alanı 3 ile 50 arasında olmalı (değer: 0,5)");
+        newRow("rows' distance text") << QStringLiteral("PitchYMm") << QJsonValue(QStringLiteral("8"))
+                                      << QStringLiteral("\"Grid.PitchYMm\" alanı bir sayı olmalı");
+        newRow("turned square") << QStringLiteral("Turned") << QJsonValue(true)
+                                << QStringLiteral("\"Grid.Turned\" alanı yalnızca izometrik, üçgen ve altıgen");
+        newRow("turned not a flag") << QStringLiteral("Turned") << QJsonValue(1)
+                                    << QStringLiteral("\"Grid.Turned\" alanı true ya da false");
     }
 }
 
@@ -1413,6 +1454,287 @@ grid::Lattice exactLattice(bool triangular)
 
 } // namespace
 
+void TestGrid::latticesMeasuredOnTheSheet_data()
+{
+    QTest::addColumn<grid::Description>("description");
+    using K = grid::Kind;
+    const auto row = [](const char *name, grid::Description description) { QTest::newRow(name) << description; };
+    row("kare 6 x 9 A5", [] {
+        grid::Description s = makeDescription(K::Square, 6, paper::kA5);
+        s.pitchYMm = 9;
+        return s;
+    }());
+    row("kare 12 x 4.5 A5 landscape", [] {
+        grid::Description s = makeDescription(K::Square, 12, paper::kA5, true, 7);
+        s.pitchYMm = 4.5;
+        s.dotMm = 0.8;
+        return s;
+    }());
+    row("kareli 10 x 5 A5", [] {
+        grid::Description s = makeDescription(K::SquareLines, 10, paper::kA5);
+        s.pitchYMm = 5;
+        return s;
+    }());
+    row("izometrik 8 A5 turned", [] {
+        grid::Description s = makeDescription(K::Isometric, 8, paper::kA5);
+        s.turned = true;
+        return s;
+    }());
+    row("izometrik 11 A5 landscape turned ruler", [] {
+        grid::Description s = makeDescription(K::Isometric, 11, paper::kA5, true);
+        s.turned = true;
+        s.ruler = true;
+        return s;
+    }());
+    row("ucgen 12 A5 turned", [] {
+        grid::Description s = makeDescription(K::TriangleLines, 12, paper::kA5);
+        s.turned = true;
+        return s;
+    }());
+    row("altigen 20 A5", makeDescription(K::Hexagons, 20, paper::kA5));
+    row("altigen 20 A5 flat", [] {
+        grid::Description s = makeDescription(K::Hexagons, 20, paper::kA5);
+        s.turned = true;
+        return s;
+    }());
+    row("altigen 7 A4 landscape m3", makeDescription(K::Hexagons, 7, paper::kA4, true, 3));
+    row("milimetrik 1 A5", [] {
+        grid::Description s = grid::defaultsFor(K::Millimetre);
+        s.paperSize = paper::kA5;
+        return s;
+    }());
+    row("milimetrik 2 A5 landscape m13", [] {
+        grid::Description s = grid::defaultsFor(K::Millimetre);
+        s.paperSize = paper::kA5;
+        s.landscape = true;
+        s.pitchMm = 2;
+        s.marginMm = 13;
+        return s;
+    }());
+}
+
+// The new lattices drawn at 300 dpi and measured in pixels, each within a pixel: the ink centred
+// on the sheet inside the margins; dots' neighbours a pitch apart (a rows' distance down on
+// rectangular cells, rows running up the page when turned); a turned triangle grid's vertical
+// lines a pitch apart; hexagons' flat sides a pitch apart with their slanted sides at 30 degrees;
+// millimetre lines a pitch apart in three weights, the heaviest at the edges and every 10th.
+void TestGrid::latticesMeasuredOnTheSheet()
+{
+    QFETCH(grid::Description, description);
+    constexpr double dpi = 300;
+    const double px = dpi / 25.4;   // pixels per mm
+    const PreparedPage page = flat(build(description));
+    const QImage image = drawnSheet(page, dpi);
+    const QSizeF sheet = grid::sheetSize(description);
+    const double p = description.pitchMm * px;
+
+    // The lattice's ink (the ruler's bar and label aside: they lie in the bottom margin).
+    const int lastY = description.ruler ? int((sheet.height() - grid::kRulerRoomMm) * px) : image.height() - 1;
+    const auto ink = [&](int x, int y) { return x >= 0 && y >= 0 && x < image.width() && y <= lastY && qGray(image.pixel(x, y)) != 255; };
+    QRect box;
+    for (int y = 0; y <= lastY; ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (ink(x, y))
+                box |= QRect(x, y, 1, 1);
+    QVERIFY(!box.isEmpty());
+    const double gapLeft = box.left(), gapRight = image.width() - 1 - box.right();
+    const double gapTop = box.top(), gapBottom = (description.ruler ? image.height() : lastY + 1) - 1 - box.bottom();
+    // The ink's centre within a pixel of the sheet's: the gaps differ by at most two. A straight
+    // line's strip is drawn to the pixel at its end inclusive, half a pixel more on one side.
+    const double centring = grid::isDots(description.kind) ? 1.0 : 1.5;
+    QVERIFY2(std::abs(gapLeft - gapRight) / 2 <= centring, qPrintable(QStringLiteral("%1 %2").arg(gapLeft).arg(gapRight)));
+    QVERIFY2(std::abs(gapTop - gapBottom) / 2 <= centring, qPrintable(QStringLiteral("%1 %2").arg(gapTop).arg(gapBottom)));
+    const double least = description.marginMm * px - 1;
+    QVERIFY(gapLeft >= least && gapTop >= std::max(least, grid::verticalGapMm(description) * px - 1));
+
+    // Runs of ink along a row (across) or a column (!across) of pixels: their centres.
+    const auto runs = [&](int at, bool across, std::vector<double> *widths = nullptr) {
+        std::vector<double> centres;
+        const int n = across ? image.width() : lastY + 1;
+        for (int i = 0; i < n;) {
+            if (!(across ? ink(i, at) : ink(at, i))) {
+                ++i;
+                continue;
+            }
+            const int start = i;
+            while (i < n && (across ? ink(i, at) : ink(at, i)))
+                ++i;
+            centres.push_back((start + i) / 2.0);
+            if (widths)
+                widths->push_back(i - start);
+        }
+        return centres;
+    };
+    // Centres on a comb of the step: each within a pixel of its tooth (the comb placed at their mean).
+    const auto evenlySpaced = [](const std::vector<double> &c, double step) {
+        if (c.size() < 2)
+            return false;
+        double offset = 0;
+        for (std::size_t i = 0; i < c.size(); ++i)
+            offset += (c[i] - i * step) / c.size();
+        return std::all_of(c.begin(), c.end(), [&, i = std::size_t(0)](double x) mutable {
+            return std::abs(x - i++ * step - offset) <= 1.0;
+        });
+    };
+
+    if (grid::isDots(description.kind)) {
+        // The dots' centres, and the neighbours of the one nearest the sheet's centre.
+        std::vector<QPointF> centres;
+        std::vector<char> seen(std::size_t(image.width()) * (lastY + 1), 0);
+        for (int y = 0; y <= lastY; ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                if (!ink(x, y) || seen[std::size_t(y) * image.width() + x])
+                    continue;
+                double sx = 0, sy = 0;
+                int count = 0;
+                std::vector<QPoint> stack{QPoint(x, y)};
+                seen[std::size_t(y) * image.width() + x] = 1;
+                while (!stack.empty()) {
+                    const QPoint q = stack.back();
+                    stack.pop_back();
+                    sx += q.x();
+                    sy += q.y();
+                    ++count;
+                    for (QPoint d : {QPoint(1, 0), QPoint(-1, 0), QPoint(0, 1), QPoint(0, -1)}) {
+                        const QPoint r = q + d;
+                        if (ink(r.x(), r.y()) && !seen[std::size_t(r.y()) * image.width() + r.x()]) {
+                            seen[std::size_t(r.y()) * image.width() + r.x()] = 1;
+                            stack.push_back(r);
+                        }
+                    }
+                }
+                centres.push_back(QPointF(sx / count, sy / count));
+            }
+        const QPointF middle(image.width() / 2.0, (lastY + 1) / 2.0);
+        const auto by = [](QPointF from) {
+            return [from](QPointF a, QPointF b) { return QLineF(from, a).length() < QLineF(from, b).length(); };
+        };
+        std::sort(centres.begin(), centres.end(), by(middle));
+        const QPointF c = centres.front();
+        std::sort(centres.begin(), centres.end(), by(c));
+        std::vector<QPointF> expected;
+        if (description.turned) {
+            for (int k = 0; k < 6; ++k) {
+                const double a = M_PI / 2 + k * M_PI / 3;   // one straight above: the rows run up
+                expected.push_back(QPointF(p * std::cos(a), -p * std::sin(a)));
+            }
+        } else {
+            const double q = description.pitchYMm * px;
+            expected = {QPointF(p, 0), QPointF(-p, 0), QPointF(0, q), QPointF(0, -q)};
+        }
+        QVERIFY(centres.size() > expected.size());
+        // A dot at each neighbour's place, and none nearer than the nearest of them.
+        double nearest = std::numeric_limits<double>::infinity();
+        for (QPointF e : expected) {
+            nearest = std::min(nearest, QLineF(QPointF(), e).length());
+            const bool found = std::any_of(centres.begin() + 1, centres.end(),
+                                           [&](QPointF d) { return QLineF(d - c, e).length() <= 1.0; });
+            QVERIFY2(found, qPrintable(QStringLiteral("%1, %2").arg(e.x()).arg(e.y())));
+        }
+        QVERIFY(QLineF(c, centres[1]).length() >= nearest - 1.0);
+        return;
+    }
+
+    switch (description.kind) {
+    case grid::Kind::SquareLines:
+    case grid::Kind::Millimetre: {
+        const double q = (description.pitchYMm > 0 ? description.pitchYMm : description.pitchMm) * px;
+        // Along a row of pixels in the first row of cells, and down a column in the first column.
+        std::vector<double> acrossWidths, downWidths;
+        const std::vector<double> verticals = runs(int(box.top() + q / 2), true, &acrossWidths);
+        const std::vector<double> horizontals = runs(int(box.left() + p / 2), false, &downWidths);
+        QVERIFY(evenlySpaced(verticals, p));
+        QVERIFY(evenlySpaced(horizontals, q));
+        if (description.kind == grid::Kind::Millimetre) {
+            QCOMPARE((verticals.size() - 1) % 10, std::size_t(0));
+            QCOMPARE((horizontals.size() - 1) % 10, std::size_t(0));
+            for (const std::vector<double> *widths : {&acrossWidths, &downWidths})
+                for (std::size_t i = 0; i < widths->size(); ++i) {
+                    const double w = (*widths)[i];
+                    if (i % 10 == 0)
+                        QVERIFY(w > (*widths)[5] && w >= description.lineMm * 3 * px - 1);
+                    else if (i % 5 == 0)
+                        QVERIFY(w > (*widths)[1] && w < (*widths)[0]);
+                    else
+                        QVERIFY(w <= description.lineMm * px + 1);
+                }
+        }
+        break;
+    }
+    case grid::Kind::TriangleLines: {
+        // Turned: every line family turns with it, so its vertical lines are a triangle's height apart
+        // and the sloping ones cross a column of pixels a pitch apart.
+        // The vertical lines: columns of pixels inked over most of the lattice's height.
+        std::vector<double> xs;
+        for (int x = box.left(); x <= box.right();) {
+            const auto upright = [&](int column) {
+                int inked = 0;
+                for (int y = box.top(); y <= box.bottom(); ++y)
+                    inked += ink(column, y);
+                return inked > 0.8 * box.height();
+            };
+            if (!upright(x)) {
+                ++x;
+                continue;
+            }
+            const int first = x;
+            while (x <= box.right() && upright(x))
+                ++x;
+            xs.push_back((first + x) / 2.0);
+        }
+        QVERIFY(evenlySpaced(xs, p * kRowRatio));
+        const std::vector<double> down = runs(int((xs[0] + xs[1]) / 2), false);
+        // Two sloping lines cross there every pitch: runs half a pitch apart.
+        QVERIFY(evenlySpaced(std::vector<double>(down.begin() + 1, down.end() - 1), p / 2));
+        break;
+    }
+    case grid::Kind::Hexagons: {
+        // Measured with pointy tops upwards: a flat-top sheet is read down its columns instead.
+        const bool flatTop = description.turned;
+        const int start = flatTop ? box.left() : box.top();
+        const double r = p / std::sqrt(3.0);   // a side, and the centre's distance to a corner
+        const double apex = start + description.lineMm * px / 2;
+        // Mid-height of the first row's upright sides: a pitch apart.
+        const std::vector<double> sides = runs(int(apex + r), !flatTop);
+        QVERIFY(evenlySpaced(sides, p));
+        // Near the first hexagon's apex its two slanted sides open at 30 degrees to the row.
+        const double d1 = r / 8, d2 = 3 * r / 8;
+        const std::vector<double> near1 = runs(int(apex + d1), !flatTop), near2 = runs(int(apex + d2), !flatTop);
+        const double spread1 = near1[1] - near1[0], spread2 = near2[1] - near2[0];
+        // Measured from the spreads' difference, so where the apex's ink begins does not count.
+        QVERIFY2(std::abs((spread2 - spread1) - 2 * (int(apex + d2) - int(apex + d1)) * std::sqrt(3.0)) <= 2.0,
+                 qPrintable(QStringLiteral("%1 %2").arg(spread1).arg(spread2)));
+        const double degrees = std::atan2(int(apex + d2) - int(apex + d1), (spread2 - spread1) / 2) * 180 / M_PI;
+        QVERIFY2(std::abs(degrees - 30) <= 1.5, qPrintable(QString::number(degrees)));
+        break;
+    }
+    default: QFAIL("not a line kind");
+    }
+}
+
+// The rows' distance and the turn go through a file and come back; grids without them are written
+// as before, without the keys.
+void TestGrid::newSettingsKeptInTheFile()
+{
+    grid::Description rectangles = makeDescription(grid::Kind::SquareLines, 5, paper::kA4);
+    rectangles.pitchYMm = 7.5;
+    grid::Description turned = makeDescription(grid::Kind::TriangleLines, 9, paper::kA5, true);
+    turned.turned = true;
+    grid::Description flatHexagons = makeDescription(grid::Kind::Hexagons, 12, paper::kA4);
+    flatHexagons.turned = true;
+    const grid::Description millimetre = grid::defaultsFor(grid::Kind::Millimetre);
+    for (const grid::Description &description : {rectangles, turned, flatHexagons, millimetre,
+                                                   makeDescription(grid::Kind::Hexagons, 10, paper::kA5)}) {
+        const QByteArray json = preparedfile::toJson({build(description)});
+        QCOMPARE(json.contains("\"PitchYMm\""), description.pitchYMm != 0);
+        QCOMPARE(json.contains("\"Turned\""), description.turned);
+        const Result<std::vector<PreparedPage>> read = preparedfile::fromJson(json);
+        QVERIFY2(read.ok(), qPrintable(read.ok() ? QString() : read.error()));
+        QCOMPARE(read.value().front().Layers.front().Grid, description);
+        QCOMPARE(read.value().front().Layers.front().Objects.size(), build(description).Layers.front().Objects.size());
+    }
+}
+
 void TestGrid::nearestPoint_data()
 {
     QTest::addColumn<grid::Lattice>("lattice");
@@ -1466,6 +1788,15 @@ void TestGrid::nearestPointAgreesWithSearch_data()
     QTest::newRow("kare 7.3 A5") << makeDescription(grid::Kind::Square, 7.3, paper::kA5);
     QTest::newRow("izometrik 10 A4") << makeDescription(grid::Kind::Isometric, 10, paper::kA4);
     QTest::newRow("ucgen 13 A5 landscape") << makeDescription(grid::Kind::TriangleLines, 13, paper::kA5, true);
+    grid::Description rectangles = makeDescription(grid::Kind::Square, 5, paper::kA5);
+    rectangles.pitchYMm = 8;
+    QTest::newRow("kare 5 x 8 A5") << rectangles;
+    grid::Description turned = makeDescription(grid::Kind::Isometric, 9, paper::kA5);
+    turned.turned = true;
+    QTest::newRow("izometrik 9 A5 turned") << turned;
+    grid::Description millimetre = makeDescription(grid::Kind::Millimetre, 2.5, paper::kA5);
+    millimetre.lineMm = 0.1;
+    QTest::newRow("milimetrik 2.5 A5") << millimetre;
 }
 
 // Over a fitted lattice and a band around it: the point found is as near as any point of the
@@ -1478,10 +1809,11 @@ void TestGrid::nearestPointAgreesWithSearch()
     const double right = l.x(l.lastU()), bottom = l.y(l.rows - 1);
     for (int r = 0; r < l.rows; ++r)
         for (int u = l.firstU(r); u <= l.lastU(); u += 2)
-            QVERIFY(l.nearest(QPointF(l.x(u), l.y(r))) == std::optional(grid::LatticePoint{u, r}));
+            QVERIFY(l.nearest(l.point(u, r)) == std::optional(grid::LatticePoint{u, r}));
     for (double y = l.top - l.rowStepMm; y <= bottom + l.rowStepMm; y += 1.07)
         for (double x = l.left - l.pitchMm; x <= right + l.pitchMm; x += 1.13) {
-            const std::optional<grid::LatticePoint> found = l.nearest(QPointF(x, y));
+            // x and y run along the lattice's own axes: down and across the sheet when turned.
+            const std::optional<grid::LatticePoint> found = l.nearest(l.turned ? QPointF(y, x) : QPointF(x, y));
             const bool within = x >= l.left - l.pitchMm / 2 && x <= right + l.pitchMm / 2
                                 && y >= l.top - l.rowStepMm / 2 && y <= bottom + l.rowStepMm / 2;
             QCOMPARE(found.has_value(), within);

@@ -144,6 +144,25 @@ void TestGridCli::refusals_data()
     row("print with a bad pitch", {"--grid", "kare", "--print", "--pitch", "0"}, "--pitch 3 ile 50 mm arasında");
     row("print with a dot on lines", {"--grid", "kareli", "--print", "--dot", "1mm"},
         "--dot yalnızca nokta ızgaralarında");
+
+    const QStringList izometrik{"--grid", "izometrik", "-o", "x.pdf"};
+    const QStringList altigen{"--grid", "altigen", "-o", "x.pdf"};
+    const QStringList milimetrik{"--grid", "milimetrik", "-o", "x.pdf"};
+    row("rows' distance on izometrik", izometrik + QStringList{"--pitch-y", "5mm"}, "--pitch-y yalnızca \"kare\" ve");
+    row("rows' distance too small", kare + QStringList{"--pitch-y", "2mm"}, "--pitch-y 3 ile 50 mm arasında");
+    row("rows' distance not a length", kareli + QStringList{"--pitch-y", "beş"}, "--pitch-y 3 ile 50 mm arasında");
+    row("rows' distance leaves a dot too large", kare + QStringList{"--pitch-y", "3mm", "--dot", "1.5mm"}, "--dot: ");
+    row("turning kare", kare + QStringList{"--turn"}, "--turn yalnızca \"izometrik\", \"ucgen\", \"altigen\"");
+    row("turning milimetrik", milimetrik + QStringList{"--turn"}, "--turn yalnızca");
+    row("flat kareli", kareli + QStringList{"--flat"}, "--flat yalnızca \"altigen\"");
+    row("axes on hexagons", altigen + QStringList{"--axes"}, "--axes \"altigen\" ızgarada geçerli değil");
+    row("axes on a turned lattice", izometrik + QStringList{"--turn", "--axes"}, "--axes --turn ile birlikte");
+    row("heavier lines on hexagons", altigen + QStringList{"--major", "2"}, "--major: ");
+    row("heavier lines on milimetrik", milimetrik + QStringList{"--major", "5"}, "--major: ");
+    row("milimetrik pitch 0.5", milimetrik + QStringList{"--pitch", "0.5mm"}, "--pitch 1 ile 10 mm arasında");
+    row("milimetrik pitch 12", milimetrik + QStringList{"--pitch", "12"}, "--pitch 1 ile 10 mm arasında");
+    row("milimetrik lines too wide", milimetrik + QStringList{"--line", "0.4mm"}, "--line: ");
+    row("hexagon larger than the sheet", altigen + QStringList{"--paper", "60x60", "--pitch", "45mm"}, "--margin: ");
 }
 
 // Exit 2, the message at the start of standard error, nothing on standard output, no file.
@@ -255,6 +274,44 @@ void TestGridCli::acceptedOptionsGiveTheGeneratedPage_data()
         QTest::newRow("major 0, A5, lower-case hex") << QStringList{"--grid", "Kareli", "--major", "0", "--paper", "A5",
                                                                     "--color", "#abcdef"}
                                                      << description;
+    }
+    {
+        grid::Description description = gridDescription(grid::Kind::Square);
+        description.pitchYMm = 5;
+        QTest::newRow("rectangular cells") << QStringList{"--grid", "kare", "--pitch-y", "5mm"} << description;
+        description.kind = grid::Kind::SquareLines;
+        description.pitchMm = 5;
+        description.pitchYMm = 0;
+        QTest::newRow("rows' distance equal to the pitch") << QStringList{"--grid", "kareli", "--pitch", "5", "--pitch-y", "0.5cm"}
+                                                          << description;
+    }
+    {
+        grid::Description description = gridDescription(grid::Kind::Isometric);
+        description.turned = true;
+        QTest::newRow("izometrik turned") << QStringList{"--grid", "izometrik", "--turn"} << description;
+        description.kind = grid::Kind::TriangleLines;
+        QTest::newRow("ucgen turned, ruler") << QStringList{"--grid", "üçgen", "--turn", "--ruler"} << [&] {
+            grid::Description d = description;
+            d.ruler = true;
+            return d;
+        }();
+    }
+    {
+        grid::Description description = gridDescription(grid::Kind::Hexagons);
+        QTest::newRow("altigen pointy") << QStringList{"--grid", "ALTIGEN"} << description;
+        QTest::newRow("altigen pointy, flat and turned") << QStringList{"--grid", "altıgen", "--flat", "--turn"}
+                                                         << description;
+        description.turned = true;
+        QTest::newRow("altigen flat") << QStringList{"--grid", "altigen", "--flat"} << description;
+        QTest::newRow("altigen turned") << QStringList{"--grid", "altigen", "--turn"} << description;
+    }
+    {
+        grid::Description description = grid::defaultsFor(grid::Kind::Millimetre);
+        QTest::newRow("milimetrik defaults") << QStringList{"--grid", "milimetrik"} << description;
+        description.pitchMm = 2;
+        description.axes = description.numbers = true;
+        QTest::newRow("milimetrik 2 mm, axes") << QStringList{"--grid", "Milimetrik", "--pitch", "2", "--axes", "--numbers"}
+                                               << description;
     }
 }
 
@@ -404,7 +461,7 @@ void TestGridCli::helpShowsGridOptionsAndExamples()
         QVERIFY2(run.exitCode == 0, qPrintable(line + ": " + QString::fromUtf8(run.err)));
         QCOMPARE(entries(dir.path()), QStringList{arguments.last()});
     }
-    QCOMPARE(examples, 3);
+    QCOMPARE(examples, 5);
 }
 
 // --help, the messages, the manual page and the completion name exactly the kinds of the table.
@@ -434,7 +491,7 @@ void TestGridCli::kindsListedAsTheTableHasThem()
     QVERIFY(gridLine.hasMatch());
     QCOMPARE(namedIn(gridLine.captured(1), "(\\w+)(?:,| ya da| \\()"), ids);
 
-    const Run refused = runExport({"--grid", "altıgen", "-o", "x.pdf"});
+    const Run refused = runExport({"--grid", "beşgen", "-o", "x.pdf"});
     QCOMPARE(refused.exitCode, 2);
     QCOMPARE(namedIn(QString::fromUtf8(refused.err).section(QStringLiteral("olmalı"), 0, 0), "\"(\\w+)\""), ids);
 

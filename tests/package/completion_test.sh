@@ -47,7 +47,8 @@ expect 'kare --format ' pdf png svg json
 expect 'kare --format p' pdf png
 expect 'kare --print --printer ' PDF
 expect 'kare --copies ' ''
-expect '--grid ' kare izometrik kareli ucgen üçgen
+expect '--grid kare --pitch-y ' ''
+expect '--grid ' kare izometrik kareli ucgen altigen milimetrik üçgen altıgen
 expect '--grid ü' üçgen
 expect '--ver' --version
 expect_has '--' --output --format --dpi --from --print --printer --copies --list --help --version

@@ -325,15 +325,38 @@ void TestGridSettings::controlsFollowKind()
     auto *dot = child<LengthField>(&dialog, "dotBox");
     auto *line = child<LengthField>(&dialog, "lineBox");
     auto *major = child<QSpinBox>(&dialog, "majorBox");
-    QCOMPARE(kind->count(), 4);
+    auto *pitchY = child<LengthField>(&dialog, "pitchYBox");
+    auto *turn = child<QCheckBox>(&dialog, "turnBox");
+    QCOMPARE(kind->count(), int(grid::kinds().size()));
     for (int i = 0; i < kind->count(); ++i) {
         kind->setCurrentIndex(i);
         const auto k = static_cast<grid::Kind>(kind->currentData().toInt());
         QCOMPARE(kind->currentText(), grid::kindTitle(k));
         QCOMPARE(dot->isEnabled(), grid::isDots(k));
         QCOMPARE(line->isEnabled(), !grid::isDots(k));
-        QCOMPARE(major->isEnabled(), !grid::isDots(k));
+        // Hexagons and millimetre paper have their line weights fixed.
+        QCOMPARE(major->isEnabled(), !grid::isDots(k) && k != grid::Kind::Hexagons && k != grid::Kind::Millimetre);
+        QCOMPARE(pitchY->isEnabled(), grid::hasRectangularCells(k));
+        QCOMPARE(turn->isEnabled(), grid::canTurn(k));
     }
+    // Millimetre paper starts from 1 mm cells of 0.1 mm lines, and leaving it from the defaults.
+    kind->setCurrentIndex(kind->findData(int(grid::Kind::Millimetre)));
+    QCOMPARE(dialog.description().pitchMm, 1.0);
+    QCOMPARE(dialog.description().lineMm, 0.1);
+    QVERIFY(dialog.problem().isEmpty());
+    kind->setCurrentIndex(kind->findData(int(grid::Kind::SquareLines)));
+    QCOMPARE(dialog.description().pitchMm, grid::Description{}.pitchMm);
+    // A rows' distance of their own, and the turn, reach the description only where the kind has them.
+    pitchY->setValue(6);
+    QCOMPARE(dialog.description().pitchYMm, 6.0);
+    kind->setCurrentIndex(kind->findData(int(grid::Kind::TriangleLines)));
+    QCOMPARE(dialog.description().pitchYMm, 0.0);
+    turn->setChecked(true);
+    QVERIFY(dialog.description().turned);
+    QVERIFY(!child<QCheckBox>(&dialog, "axesBox")->isEnabled());
+    QVERIFY(dialog.problem().isEmpty());
+    turn->setChecked(false);
+    kind->setCurrentIndex(0);
     auto *axes = child<QCheckBox>(&dialog, "axesBox");
     auto *numbers = child<QCheckBox>(&dialog, "numbersBox");
     QVERIFY(!axes->isChecked());
@@ -404,7 +427,7 @@ void TestGridSettings::keyboard()
     }
     QVERIFY(keys.size() >= 16);
 
-    const QStringList order{"kindBox", "pitchBox", "dotBox", "lineBox", "majorBox", "toneBox", "colorEdit",
+    const QStringList order{"kindBox", "pitchBox", "pitchYBox", "turnBox", "dotBox", "lineBox", "majorBox", "toneBox", "colorEdit",
                             "colorButton", "paperBox", "widthBox", "heightBox", "portraitButton",
                             "landscapeButton", "marginBox", "axesBox", "numbersBox", "rulerBox"};
     QWidget *w = child<QWidget>(&dialog, "kindBox");
