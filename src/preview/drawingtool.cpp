@@ -3,6 +3,7 @@
 #include "gridlayers.h"
 #include "measures.h"
 #include "pagedocument.h"
+#include "templates.h"
 
 #include <QLineF>
 
@@ -63,10 +64,23 @@ void DrawingTool::setTool(Tool tool)
         return;
     cancel();
     m_tool = tool;
+    emit toolChanged(tool);
+}
+
+void DrawingTool::setColour(shapes::Colour colour)
+{
+    if (colour == m_colour)
+        return;
+    m_colour = colour;
+    emit colourChanged(colour);
 }
 
 void DrawingTool::documentChanged(int page)
 {
+    if (page < 0)
+        m_templateLayers.clear();
+    else
+        m_templateLayers.erase(page);
     // An undo or another command changed the page under the shape in progress: its layer may be gone.
     if (!m_editing && m_page >= 0 && (page < 0 || page == m_page))
         cancel();
@@ -103,7 +117,31 @@ DrawingTool::Target DrawingTool::targetAt(int page, QPointF sheetMm) const
             && sheetMm.y() <= region.bottom())
             return {page, i};
     }
+    // A template's page: the layer the first drawing on its dots adds.
+    if (const GridLayer *pending = templateLayer(page);
+        pending && pending->RegionMm.contains(sheetMm))
+        return {page, int(layers.size())};
     return {};
+}
+
+const GridLayer *DrawingTool::templateLayer(int page) const
+{
+    auto it = m_templateLayers.find(page);
+    if (it == m_templateLayers.end()) {
+        std::optional<GridLayer> layer;
+        const PreparedPage &p = m_document.page(page);
+        const templates::TemplateInfo *info = templates::templateOf(p);
+        const bool drawnOn = std::any_of(p.Layers.begin(), p.Layers.end(), gridlayers::isTemplate);
+        if (info && !drawnOn) {
+            quint32 id = 1;
+            for (const GridLayer &l : p.Layers)
+                id = std::max(id, l.Id + 1);
+            if (Result<GridLayer> made = gridlayers::templateLayer(QLatin1String(info->id), p, id))
+                layer = std::move(made).value();
+        }
+        it = m_templateLayers.emplace(page, std::move(layer)).first;
+    }
+    return it->second ? &*it->second : nullptr;
 }
 
 const GridLayer *DrawingTool::layerOf(Target target) const
@@ -111,7 +149,9 @@ const GridLayer *DrawingTool::layerOf(Target target) const
     if (target.page < 0 || target.page >= m_document.pageCount())
         return nullptr;
     const PreparedPage &page = m_document.page(target.page);
-    if (target.layer < 0 || target.layer >= int(page.Layers.size()))
+    if (target.layer == int(page.Layers.size()))
+        return templateLayer(target.page);
+    if (target.layer < 0 || target.layer > int(page.Layers.size()))
         return nullptr;
     return &page.Layers[std::size_t(target.layer)];
 }
@@ -127,7 +167,7 @@ std::optional<shapes::Step> DrawingTool::snapOn(Target target, QPointF sheetMm) 
 QPointF DrawingTool::stepAt(const grid::Lattice &lattice, QPointF sheetMm) const
 {
     // A pen's point kept within the lattice's extent, so the stroke is drawn.
-    const double u = std::clamp((sheetMm.x() - lattice.left) / (lattice.pitchMm / 2), 0.0, double(lattice.lastU()));
+    const double u = std::clamp((sheetMm.x() - lattice.left) / (lattice.pitchMm / 2), 0.0, double(lattice.widestU()));
     const double row = std::clamp((sheetMm.y() - lattice.top) / lattice.rowStepMm, 0.0, double(lattice.rows - 1));
     return {u - lattice.originU, row - lattice.originRow};
 }
@@ -184,6 +224,7 @@ Shape DrawingTool::newShape(shapes::Kind kind) const
         shape.Dashed = m_dashed;
     }
     shape.Arrow = kind == shapes::Kind::Segment && m_arrow;
+    shape.Measures = (kind == shapes::Kind::Segment || kind == shapes::Kind::Polygon) && m_measures;
     shape.Answer = m_answer;
     return shape;
 }
@@ -191,7 +232,16 @@ Shape DrawingTool::newShape(shapes::Kind kind) const
 bool DrawingTool::commit(std::vector<Shape> shapes, const QString &text)
 {
     m_editing = true;
-    const bool changed = m_document.replaceShapes(m_page, m_layer, std::move(shapes), text);
+    bool changed = false;
+    if (m_layer == int(m_document.page(m_page).Layers.size())) {
+        if (const GridLayer *pending = templateLayer(m_page)) {
+            GridLayer layer = *pending;
+            layer.Shapes = std::move(shapes);
+            changed = m_document.addLayer(m_page, std::move(layer), text);
+        }
+    } else {
+        changed = m_document.replaceShapes(m_page, m_layer, std::move(shapes), text);
+    }
     m_editing = false;
     return changed;
 }
@@ -246,7 +296,7 @@ void DrawingTool::press(int page, QPointF sheetMm)
     const Target target = targetAt(page, sheetMm);
     const GridLayer *layer = layerOf(target);
     if (!layer) {
-        if (page >= 0 && page < m_document.pageCount() && m_document.page(page).Layers.empty())
+        if (page >= 0 && page < m_document.pageCount() && m_document.page(page).Layers.empty() && !templateLayer(page))
             emit refused(QStringLiteral("Bu sayfada çizilecek bir ızgara yok: önce \"Kâğıt ayarları...\" ile bir "
                                         "ızgara seçin."));
         return;
