@@ -656,8 +656,16 @@ void DrawingTool::updateMeasure()
         return;
     }
     if (m_tool == Tool::Segment || points.size() == 2) {
-        const measures::ExactLength length = measures::length(points[points.size() - 2], points.back(), lattice.triangular);
-        setMeasure(measures::segmentText(length, lattice.pitchMm));
+        const grid::LatticePoint a = points[points.size() - 2], b = points.back();
+        const measures::ExactLength length = measures::length(a, b, lattice.triangular);
+        // The isometric template's rows lie closer than a regular lattice's: its centimetres
+        // are measured on the sheet, its units counted on the lattice.
+        double pitchForCm = lattice.pitchMm;
+        const double regularRow = lattice.triangular ? lattice.pitchMm * std::sqrt(3.0) / 2 : lattice.pitchMm;
+        if (std::abs(lattice.rowStepMm - regularRow) > 1e-9 && length.value() > 0)
+            pitchForCm = QLineF(shapes::sheetMm(lattice, QPointF(a.u, a.row)), shapes::sheetMm(lattice, QPointF(b.u, b.row))).length()
+                         / length.value();
+        setMeasure(measures::segmentText(length, pitchForCm));
         return;
     }
     const measures::Perimeter perimeter = measures::perimeter(points, lattice.triangular);

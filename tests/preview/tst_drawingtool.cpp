@@ -346,12 +346,15 @@ private slots:
     void drawsOnATemplatesDots_data()
     {
         QTest::addColumn<QString>("id");
-        QTest::newRow("kare") << "kare";
-        QTest::newRow("izometrik-eksen") << "izometrik-eksen";
+        QTest::addColumn<QString>("measure");   // of the segment from 0,0 to 4,2
+        QTest::newRow("kare") << "kare" << "2√2 birim ≈ 2,83 birim = 2,25 cm";
+        // Rows closer than a regular lattice's: the centimetres measured on the sheet.
+        QTest::newRow("izometrik-eksen") << "izometrik-eksen" << "√7 birim ≈ 2,65 birim = 1,91 cm";
     }
     void drawsOnATemplatesDots()
     {
         QFETCH(QString, id);
+        QFETCH(QString, measure);
         const PreparedPage plain
             = preparePage(templates::buildPage(QLatin1String(templates::find(id)->component)));
         std::vector<PreparedPage> pages{plain};
@@ -366,6 +369,7 @@ private slots:
         QCOMPARE(tool.sketch().pointsMm.size(), std::size_t(2));
         QCOMPARE(tool.sketch().pointsMm.back(), shapes::sheetMm(lattice, QPointF(4, 2)));
         tool.release(0, at(4, 2));
+        QCOMPARE(tool.measureText(), measure);
         QCOMPARE(refused.count(), 0);
         QCOMPARE(pages.front().Layers.size(), std::size_t(1));
         const GridLayer &layer = pages.front().Layers.front();
