@@ -1,5 +1,6 @@
 #include "grid.h"
 
+#include "gridlayers.h"
 #include "units.h"
 
 #include <algorithm>
@@ -10,8 +11,8 @@ namespace grid {
 
 Description describe(const PreparedPage &page)
 {
-    if (!page.Layers.empty())
-        return page.Layers.front().Grid;
+    if (const GridLayer *layer = gridlayers::firstGrid(page))
+        return layer->Grid;
     Description description;
     description.paperSize = paper::kA4;
     description.customSizeMm = paper::portraitSize(paper::kA4);

@@ -70,7 +70,7 @@ std::optional<LatticePoint> Lattice::nearest(QPointF mm) const
     const double half = pitchMm / 2;
     const double fu = (mm.x() - left) / half, fr = (mm.y() - top) / rowStepMm;
     // Both tests fail for NaN.
-    if (!(fu >= -1 && fu <= lastU() + 1 && fr >= -0.5 && fr <= rows - 0.5))
+    if (!(fu >= -1 && fu <= widestU() + 1 && fr >= -0.5 && fr <= rows - 0.5))
         return std::nullopt;
     // Halves round down, so ties go up and left.
     const auto roundDown = [](double v) { return int(std::ceil(v - 0.5)); };
@@ -85,7 +85,7 @@ std::optional<LatticePoint> Lattice::nearest(QPointF mm) const
     const int above = int(std::floor(fr));
     for (int row = std::max(0, above); row <= std::min(rows - 1, above + 1); ++row) {
         const int parity = row % 2;
-        const int u = std::clamp(2 * roundDown((fu - parity) / 2) + parity, parity, lastU() - parity);
+        const int u = std::clamp(2 * roundDown((fu - parity) / 2) + parity, parity, lastU(row));
         const double dx = (fu - u) * half, dy = (fr - row) * rowStepMm;
         const double distance = dx * dx + dy * dy;
         if (!best || distance < bestDistance) {

@@ -24,13 +24,23 @@ struct Lattice
     double top = 0;           ///< y of row 0
     int originU = 0;          ///< the point nearest the sheet's centre (the axes' origin)
     int originRow = 0;
+    /// The shifted rows hold as many points as the others, the last one half a pitch right of
+    /// lastU() (a template's isometric dots); else one fewer, inside the unshifted rows' extent.
+    bool longShiftedRows = false;
 
     bool valid() const { return columns >= 2 && rows >= 2; }
     int lastU() const { return 2 * (columns - 1); }
     int firstU(int row) const { return triangular ? row % 2 : 0; }
+    /// The u of the row's last point.
+    int lastU(int row) const
+    {
+        return triangular && row % 2 != 0 ? lastU() + (longShiftedRows ? 1 : -1) : lastU();
+    }
+    /// The largest u of any row.
+    int widestU() const { return triangular && longShiftedRows ? lastU() + 1 : lastU(); }
     bool holds(int u, int row) const
     {
-        return row >= 0 && row < rows && u >= 0 && u <= lastU() && (u - firstU(row)) % 2 == 0;
+        return row >= 0 && row < rows && u >= firstU(row) && u <= lastU(row) && (u - firstU(row)) % 2 == 0;
     }
     double x(int u) const { return left + u * pitchMm / 2; }
     double y(int row) const { return top + row * rowStepMm; }
@@ -47,6 +57,8 @@ struct Lattice
     /// below the lattice's extent, or the lattice is not valid(). Of points equally near, the
     /// upper one, then the left one.
     std::optional<LatticePoint> nearest(QPointF mm) const;
+
+    friend bool operator==(const Lattice &, const Lattice &) = default;
 };
 
 } // namespace grid

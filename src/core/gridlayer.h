@@ -21,6 +21,11 @@ struct GridLayer
     std::vector<Shape> Shapes;         ///< drawn on the lattice, in steps from its origin point
     std::vector<PageObject> Under;     ///< built from Shapes: polygons' tints, drawn before Objects
     std::vector<PageObject> Over;      ///< built from Shapes: strokes, points and labels, drawn after Objects
+    /// A dot template's id ("kare") when the shapes are drawn on that template's own dots (the
+    /// page's objects): the layer then has no grid of its own (Grid and Range unused, Objects
+    /// empty), TemplateLattice is its lattice and RegionMm that lattice's reach. Empty for a grid.
+    QString Template;
+    grid::Lattice TemplateLattice;     ///< sheet mm; follows Template and the page's margins
 
     friend bool operator==(const GridLayer &, const GridLayer &) = default;
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "templates.h"
 #include "units.h"
 
 #include <cmath>
@@ -79,6 +80,15 @@ Result<std::vector<PageObject>> buildObjects(const grid::Description &descriptio
 
 Result<GridLayer> rebuilt(GridLayer layer, const PaperSettings &page)
 {
+    if (isTemplate(layer)) {
+        Result<GridLayer> placed = templateLayer(layer.Template, page, layer.Id);
+        if (!placed)
+            return placed;
+        GridLayer moved = std::move(placed).value();
+        moved.Shapes = std::move(layer.Shapes);
+        buildShapes(moved, page);
+        return moved;
+    }
     Result<std::vector<PageObject>> objects = gridlayers::buildObjects(layer.Grid, layer.RegionMm, pageOriginMm(page), layer.Range);
     if (!objects)
         return fail(objects.error());
@@ -89,6 +99,8 @@ Result<GridLayer> rebuilt(GridLayer layer, const PaperSettings &page)
 
 grid::Lattice latticeOf(const GridLayer &layer)
 {
+    if (isTemplate(layer))
+        return layer.TemplateLattice;
     if (!grid::hasDrawingLattice(layer.Grid.kind))
         return {};
     if (!layer.Range && isWholeSheet(layer.Grid, layer.RegionMm))
@@ -131,6 +143,32 @@ std::vector<PreparedPage> withoutAnswers(std::vector<PreparedPage> pages)
     for (PreparedPage &page : pages)
         page = withoutAnswers(std::move(page));
     return pages;
+}
+
+bool isTemplate(const GridLayer &layer)
+{
+    return !layer.Template.isEmpty();
+}
+
+const GridLayer *firstGrid(const PreparedPage &page)
+{
+    const auto it = std::find_if(page.Layers.begin(), page.Layers.end(), [](const GridLayer &l) { return !isTemplate(l); });
+    return it == page.Layers.end() ? nullptr : &*it;
+}
+
+Result<GridLayer> templateLayer(const QString &templateId, const PaperSettings &page, quint32 id)
+{
+    const std::optional<grid::Lattice> lattice = templates::lattice(templateId, pageOriginMm(page));
+    if (!lattice)
+        return fail(QStringLiteral("%1 şablonunda çizilecek nokta yok.").arg(templateId));
+    GridLayer layer;
+    layer.Id = id;
+    layer.Template = templateId;
+    layer.TemplateLattice = *lattice;
+    const double halfU = lattice->pitchMm / 2, halfRow = lattice->rowStepMm / 2;
+    layer.RegionMm = QRectF(QPointF(lattice->x(0) - halfU, lattice->y(0) - halfRow),
+                            QPointF(lattice->x(lattice->widestU()) + halfU, lattice->y(lattice->rows - 1) + halfRow));
+    return layer;
 }
 
 Result<GridLayer> wholeSheetLayer(const grid::Description &description, quint32 id)

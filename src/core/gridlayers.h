@@ -59,6 +59,16 @@ PreparedPage withoutAnswers(PreparedPage page);
 /// Every page without its answer shapes.
 std::vector<PreparedPage> withoutAnswers(std::vector<PreparedPage> pages);
 
+/// Whether the layer draws on a template's own dots rather than on a grid of its own.
+bool isTemplate(const GridLayer &layer);
+/// The page's first layer with a grid of its own; nullptr when it has none (a template's page).
+const GridLayer *firstGrid(const PreparedPage &page);
+
+/// The layer, without shapes, that draws on the dots of the template `templateId` ("kare") of a
+/// page on this paper: its lattice placed from the page's margins, RegionMm the dots' extent and
+/// half a step around it. Fails for a template without dots.
+Result<GridLayer> templateLayer(const QString &templateId, const PaperSettings &page, quint32 id = 1);
+
 /// The one layer of a full-page grid: the description over the whole sheet, built.
 Result<GridLayer> wholeSheetLayer(const grid::Description &description, quint32 id = 1);
 

@@ -2,6 +2,7 @@
 
 #include "atomicfile.h"
 #include "grid.h"
+#include "gridlayers.h"
 #include "preparedfilereader.h"
 #include "safetext.h"
 #include "worksheetdesign.h"
@@ -74,6 +75,8 @@ QJsonObject objectToJson(const PageObject &object)
                            json.insert(QStringLiteral("FontSize"), memo.FontSize);
                        if (memo.HAlign != HAlignment::haLeft)
                            json.insert(QStringLiteral("HAlign"), toName(memo.HAlign));
+                       if (memo.FontColor != clBlack)
+                           json.insert(QStringLiteral("FontColor"), memo.FontColor.name());
                    },
                    [&](const TfrxPolyLineView &line) {
                        QJsonArray points;
@@ -108,7 +111,8 @@ QJsonObject shapeToJson(const Shape &shape)
     if (shape.Weight != shapes::Weight::Thin)
         json.insert(QStringLiteral("Weight"), shapes::weightId(shape.Weight));
     for (const auto &[key, on] : {std::pair{"Dashed", shape.Dashed}, std::pair{"Arrow", shape.Arrow},
-                                  std::pair{"Filled", shape.Filled}, std::pair{"Answer", shape.Answer}})
+                                  std::pair{"Filled", shape.Filled}, std::pair{"Answer", shape.Answer},
+                                  std::pair{"Measures", shape.Measures}})
         if (on)
             json.insert(QLatin1String(key), true);
     return json;
@@ -204,11 +208,15 @@ QJsonObject pageToJson(const PreparedPage &page)
         QJsonArray layers;
         for (const GridLayer &layer : page.Layers) {
             const QRectF &r = layer.RegionMm;
-            QJsonObject layerJson{
-                {QStringLiteral("Id"), qint64(layer.Id)},
-                {QStringLiteral("Grid"), gridToJson(layer.Grid)},
-                {QStringLiteral("Region"), QJsonArray{r.x(), r.y(), r.width(), r.height()}},
-            };
+            QJsonObject layerJson{{QStringLiteral("Id"), qint64(layer.Id)}};
+            // A template's dots are the page's objects: the layer names the template, the
+            // reader places its lattice from the page's margins.
+            if (gridlayers::isTemplate(layer)) {
+                layerJson.insert(QStringLiteral("Template"), layer.Template);
+            } else {
+                layerJson.insert(QStringLiteral("Grid"), gridToJson(layer.Grid));
+                layerJson.insert(QStringLiteral("Region"), QJsonArray{r.x(), r.y(), r.width(), r.height()});
+            }
             if (const std::optional<grid::Range> &range = layer.Range)
                 layerJson.insert(QStringLiteral("Range"), QJsonArray{range->x1, range->x2, range->y1, range->y2});
             // Written only when there are shapes, so pages without drawings stay as they were.

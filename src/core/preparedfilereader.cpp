@@ -118,6 +118,7 @@ private:
     bool readWhole(const QJsonObject &object, const QString &key, int min, int max, int &out);
     bool readTexts(const QJsonObject &object, const QString &key, int most, int longest, QStringList &out);
     bool readLayers(const QJsonObject &json, int pageNumber, PreparedPage &page);
+    bool readTemplateLayer(const QJsonObject &layerJson, const PreparedPage &page, GridLayer &layer);
     bool withinLimits(const PreparedPage &page, qint64 more);
     bool readFrame(const QJsonObject &object, TfrxFrame &frame);
 
@@ -360,6 +361,8 @@ bool Reader::readFields(const QJsonObject &json, TfrxMemoView &memo)
     if (json.contains(QStringLiteral("FontSize"))
         && !readNumber(json, QStringLiteral("FontSize"), kMinFontSize, kMaxFontSize, memo.FontSize))
         return false;
+    if (json.contains(QStringLiteral("FontColor")) && !readColor(json, QStringLiteral("FontColor"), memo.FontColor))
+        return false;
     return !json.contains(QStringLiteral("HAlign")) || readEnum(json, QStringLiteral("HAlign"), memo.HAlign);
 }
 
@@ -500,7 +503,8 @@ bool Reader::readShape(const QJsonValue &value, Shape &shape)
     if (!optional("Text", [&](const QString &k) { return readString(json, k, shape.Text); })
         || !named("Color", shapes::colourFromId, shape.Colour, "siyah, kirmizi, mavi ya da yesil")
         || !named("Weight", shapes::weightFromId, shape.Weight, "ince ya da kalin") || !flag("Dashed", shape.Dashed)
-        || !flag("Arrow", shape.Arrow) || !flag("Filled", shape.Filled) || !flag("Answer", shape.Answer))
+        || !flag("Arrow", shape.Arrow) || !flag("Filled", shape.Filled) || !flag("Answer", shape.Answer)
+        || !flag("Measures", shape.Measures))
         return false;
     if (const Status valid = shapes::check(shape); !valid)
         return fail(valid.error());
@@ -769,6 +773,20 @@ bool Reader::readLayers(const QJsonObject &json, int pageNumber, PreparedPage &p
         if (std::any_of(page.Layers.begin(), page.Layers.end(), [&](const GridLayer &l) { return l.Id == layer.Id; }))
             return fail(QStringLiteral("\"Id\" alanındaki %1 bu sayfada başka bir katmanın da kimliği.").arg(layer.Id));
 
+        if (layerJson.contains(QStringLiteral("Template"))) {
+            if (!readTemplateLayer(layerJson, page, layer))
+                return false;
+            if (!readShapes(layerJson, pageNumber, layerNumber, layer))
+                return false;
+            gridlayers::buildShapes(layer, page);
+            const qint64 shapeObjects = qint64(layer.Under.size() + layer.Over.size());
+            if (!withinLimits(page, shapeObjects))
+                return false;
+            m_layerObjects += shapeObjects;
+            page.Layers.push_back(std::move(layer));
+            continue;
+        }
+
         QJsonValue gridValue;
         if (!field(layerJson, QStringLiteral("Grid"), gridValue) || !readDescription(gridValue, layer.Grid))
             return false;
@@ -830,6 +848,26 @@ bool Reader::readLayers(const QJsonObject &json, int pageNumber, PreparedPage &p
         m_layerObjects += qint64(layer.Objects.size()) + shapeObjects;
         page.Layers.push_back(std::move(layer));
     }
+    return true;
+}
+
+// A layer drawn on a template's own dots: the template's id alone, its lattice placed from the
+// page's margins; a grid's fields beside it make the file ambiguous.
+bool Reader::readTemplateLayer(const QJsonObject &layerJson, const PreparedPage &page, GridLayer &layer)
+{
+    QString id;
+    if (!readString(layerJson, QStringLiteral("Template"), id))
+        return false;
+    for (const char *key : {"Grid", "Region", "Range"})
+        if (layerJson.contains(QLatin1String(key)))
+            return fail(QStringLiteral("\"%1\" alanı şablon noktalarına çizilen katmanda olmaz.").arg(QLatin1String(key)));
+    const quint32 layerId = layer.Id;
+    Result<GridLayer> placed = gridlayers::templateLayer(id, page, layerId);
+    if (!placed)
+        return fail(QStringLiteral("\"Template\" alanında bilinmeyen şablon %1 (kare, izometrik, kare-eksen ya da "
+                                   "izometrik-eksen olmalı).")
+                        .arg(quoted(id)));
+    layer = std::move(placed).value();
     return true;
 }
 

@@ -555,7 +555,8 @@ public:
         m_painter.setClipRect(m_box, Qt::IntersectClip);
         const QFont font = memoFont(memo.FontSize, params.scaleY);
         m_painter.setFont(font);
-        m_painter.setPen(QColor(Qt::black));
+        const QColor ink = memo.FontColor.resolve(m_ctx.windowText);
+        m_painter.setPen(ink.isValid() ? ink : QColor(Qt::black));
         const QRectF textBox = QRectF(m_box).adjusted(2 * params.scaleX, params.scaleY, -2 * params.scaleX, 0);
         // Lines below the reachable area cannot show either.
         const QSizeF reach(textBox.width(), std::min(textBox.bottom(), m_ctx.area.bottom()) - textBox.top());

@@ -13,18 +13,35 @@ PreparedPage preparePage(const TfrxReportPage &page)
     return prepared;
 }
 
+namespace {
+
+// Every run in drawing order, empty ones included: a layer drawn on a template's dots, which are
+// the page's own objects, has its strokes and labels drawn over them.
+template<typename F>
+void forEachRun(const PreparedPage &page, F &&f)
+{
+    for (const GridLayer &layer : page.Layers) {
+        f(layer.Under, false);
+        f(layer.Objects, true);
+        if (layer.Template.isEmpty())
+            f(layer.Over, false);
+    }
+    f(page.Objects, true);
+    for (const GridLayer &layer : page.Layers)
+        if (!layer.Template.isEmpty())
+            f(layer.Over, false);
+}
+
+} // namespace
+
 std::vector<std::span<const PageObject>> drawingRuns(const PreparedPage &page)
 {
     std::vector<std::span<const PageObject>> runs;
     runs.reserve(3 * page.Layers.size() + 1);
-    for (const GridLayer &layer : page.Layers) {
-        if (!layer.Under.empty())
-            runs.emplace_back(layer.Under);
-        runs.emplace_back(layer.Objects);
-        if (!layer.Over.empty())
-            runs.emplace_back(layer.Over);
-    }
-    runs.emplace_back(page.Objects);
+    forEachRun(page, [&](const std::vector<PageObject> &run, bool always) {
+        if (always || !run.empty())
+            runs.emplace_back(run);
+    });
     return runs;
 }
 
@@ -38,14 +55,18 @@ std::size_t objectCount(const PreparedPage &page)
 
 const PageObject &objectAt(const PreparedPage &page, std::size_t index)
 {
-    for (const GridLayer &layer : page.Layers) {
-        for (const std::vector<PageObject> *run : {&layer.Under, &layer.Objects, &layer.Over}) {
-            if (index < run->size())
-                return (*run)[index];
-            index -= run->size();
-        }
-    }
-    return page.Objects.at(index);
+    const PageObject *found = nullptr;
+    forEachRun(page, [&](const std::vector<PageObject> &run, bool) {
+        if (found)
+            return;
+        if (index < run.size())
+            found = &run[index];
+        else
+            index -= run.size();
+    });
+    if (!found)
+        throw std::out_of_range("objectAt: no such object");
+    return *found;
 }
 
 TfrxReport::TfrxReport(TfrxReportPage page, QObject *parent)

@@ -1,5 +1,6 @@
 #include "shape.h"
 
+#include "measures.h"
 #include "safetext.h"
 #include "units.h"
 
@@ -62,13 +63,16 @@ constexpr double kPointDotMm = 2.5;
 // Labels: 10 pt, a box wide enough for the widest capitals; room beside the point.
 constexpr double kLabelPt = 10.0;
 constexpr double kLabelGapMm = 1.2;
+// The measures written on the sheet: smaller than the labels, so they do not crowd the drawing.
+constexpr double kMeasurePt = 7.0;
 
 double fontUnits() { return kLabelPt * units::kLayoutUnitsPerInch / units::kPointsPerInch; }
 
-TfrxMemoView label(const QString &text, QPointF anchor, bool beside)
+TfrxMemoView label(const QString &text, QPointF anchor, bool beside, Colour colour)
 {
     TfrxMemoView memo;
     memo.Memo = text;
+    memo.FontColor = ink(colour);
     memo.FontSize = kLabelPt;
     memo.Width = fontUnits() * text.size() + 6;
     memo.Height = fontUnits() * 1.25 + 2;
@@ -76,6 +80,24 @@ TfrxMemoView label(const QString &text, QPointF anchor, bool beside)
     memo.Left = anchor.x() + gap;
     // A point's label sits above and right of its dot; a text label is centred on its point's row.
     memo.Top = beside ? anchor.y() - memo.Height / 2 : anchor.y() - gap - memo.Height;
+    memo.Frame.Color = clNone;
+    return memo;
+}
+
+// A measure's text box centred on its anchor (layout units), or above and right of it.
+TfrxMemoView measureLabel(const QString &text, QPointF anchor, bool centred, Colour colour)
+{
+    TfrxMemoView memo;
+    memo.Memo = text;
+    memo.FontSize = kMeasurePt;
+    memo.FontColor = ink(colour);
+    memo.HAlign = centred ? HAlignment::haCenter : HAlignment::haLeft;
+    const double font = kMeasurePt * units::kLayoutUnitsPerInch / units::kPointsPerInch;
+    memo.Width = font * 0.6 * text.size() + 8;
+    memo.Height = font * 1.25 + 2;
+    const double gap = units::mmToLayout(kLabelGapMm);
+    memo.Left = centred ? anchor.x() - memo.Width / 2 : anchor.x() + gap;
+    memo.Top = centred ? anchor.y() - memo.Height / 2 : anchor.y() - gap - memo.Height;
     memo.Frame.Color = clNone;
     return memo;
 }
@@ -202,13 +224,15 @@ Status check(const Shape &shape)
         return fail(QStringLiteral("\"Arrow\" alanı: ok ucu yalnız doğru parçasında olur."));
     if (shape.Filled && shape.Kind != Kind::Polygon)
         return fail(QStringLiteral("\"Filled\" alanı: yalnız çokgen boyanır."));
+    if (shape.Measures && shape.Kind != Kind::Segment && shape.Kind != Kind::Polygon)
+        return fail(QStringLiteral("\"Measures\" alanı: ölçü yalnız doğru parçasına ve çokgene yazılır."));
     return {};
 }
 
 std::optional<grid::LatticePoint> onLattice(const grid::Lattice &lattice, Step step)
 {
     const qint64 u = qint64(lattice.originU) + step.u, row = qint64(lattice.originRow) + step.row;
-    if (u < 0 || row < 0 || u > lattice.lastU() || row >= lattice.rows || !lattice.holds(int(u), int(row)))
+    if (u < 0 || row < 0 || u > lattice.widestU() || row >= lattice.rows || !lattice.holds(int(u), int(row)))
         return std::nullopt;
     return grid::LatticePoint{int(u), int(row)};
 }
@@ -233,11 +257,21 @@ bool fits(const Shape &shape, const grid::Lattice &lattice)
     if (shape.Kind == Kind::Pen) {
         return std::all_of(shape.PenPoints.begin(), shape.PenPoints.end(), [&](QPointF p) {
             const double u = lattice.originU + p.x(), row = lattice.originRow + p.y();
-            return u >= 0 && u <= lattice.lastU() && row >= 0 && row <= lattice.rows - 1;
+            return u >= 0 && u <= lattice.widestU() && row >= 0 && row <= lattice.rows - 1;
         });
     }
     return std::all_of(shape.Points.begin(), shape.Points.end(),
                        [&](Step p) { return onLattice(lattice, p).has_value(); });
+}
+
+QString measureText(const Shape &shape, bool triangular)
+{
+    const std::vector<grid::LatticePoint> points(shape.Points.begin(), shape.Points.end());
+    if (shape.Kind == Kind::Segment && points.size() == 2)
+        return measures::lengthText(measures::length(points[0], points[1], triangular));
+    if (shape.Kind == Kind::Polygon && points.size() >= 3)
+        return measures::areaText(measures::area(points, triangular), triangular);
+    return {};
 }
 
 Objects buildObjects(const std::vector<Shape> &shapes, const grid::Lattice &lattice, QPointF pageOriginMm)
@@ -271,11 +305,11 @@ Objects buildObjects(const std::vector<Shape> &shapes, const grid::Lattice &latt
             dot.Frame.Color = ink;
             objects.over.push_back(dot);
             if (!shape.Text.isEmpty())
-                objects.over.push_back(label(shape.Text, points.front(), false));
+                objects.over.push_back(label(shape.Text, points.front(), false, shape.Colour));
             break;
         }
         case Kind::Text:
-            objects.over.push_back(label(shape.Text, points.front(), true));
+            objects.over.push_back(label(shape.Text, points.front(), true, shape.Colour));
             break;
         case Kind::Segment:
         case Kind::Polygon:
@@ -293,6 +327,14 @@ Objects buildObjects(const std::vector<Shape> &shapes, const grid::Lattice &latt
             line.Frame.Style = shape.Dashed ? FrameStyle::fsDash : FrameStyle::fsSolid;
             line.Arrow = shape.Arrow;
             objects.over.push_back(std::move(line));
+            if (shape.Measures && shape.Kind != Kind::Pen) {
+                // A segment's beside its middle; a polygon's on the mean of its corners.
+                QPointF anchor;
+                for (const QPointF &p : points)
+                    anchor += p;
+                anchor /= double(points.size());
+                objects.over.push_back(measureLabel(measureText(shape, lattice.triangular), anchor, closed, shape.Colour));
+            }
             break;
         }
         }

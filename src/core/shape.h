@@ -42,6 +42,9 @@ struct Shape
     bool Arrow = false;              ///< an arrowhead at a segment's second point
     bool Filled = false;             ///< a polygon's light tint
     bool Answer = false;             ///< left out of the pupils' copy
+    /// Its measure written on the sheet beside it: a segment's length beside its middle, a
+    /// polygon's area beside its centre ("√13 birim", "6 birim kare"), small, in its colour.
+    bool Measures = false;
 
     friend bool operator==(const Shape &, const Shape &) = default;
 };
@@ -95,6 +98,10 @@ QPointF sheetMm(const grid::Lattice &lattice, QPointF step);
 std::optional<Step> snap(const grid::Lattice &lattice, QPointF sheetMm);
 /// Whether every point of the shape lies on the lattice (a pen's inside its extent).
 bool fits(const Shape &shape, const grid::Lattice &lattice);
+
+/// The text a shape with Measures writes on the sheet: a segment's exact length in lattice units,
+/// a polygon's area in unit squares (unit triangles on the triangular lattice); empty for others.
+QString measureText(const Shape &shape, bool triangular);
 
 /// The page objects drawing the shapes on the lattice, in layout units from pageOriginMm (sheet
 /// mm of the page's top-left margin corner): the polygons' tints (drawn under the grid, so the

@@ -1,5 +1,7 @@
 #include "templates.h"
 
+#include "units.h"
+
 #include <array>
 
 namespace templates {
@@ -141,6 +143,64 @@ TfrxReportPage buildPage(const QString &component)
     if (component == QLatin1String("frxReport5"))
         return blankPage();
     return {};
+}
+
+std::optional<grid::Lattice> lattice(const QString &id, QPointF pageOriginMm)
+{
+    // In layout units from the page's origin, as the pages above lay their 5 x 5 dots.
+    struct Dots
+    {
+        const char *id;
+        bool triangular;
+        int columns;
+        int rows;
+        double rowStep;
+        int originU;
+        int originRow;
+        bool longShiftedRows;
+    };
+    static constexpr std::array<Dots, 4> kDots{{
+        {"kare", false, 25, 35, 30, 24, 17, false},
+        {"kare-eksen", false, 25, 35, 30, 24, 16, false},
+        // Both kinds of row hold 24 dots: the shifted rows reach half a pitch further right.
+        {"izometrik", true, 24, 53, 20, 24, 26, true},
+        {"izometrik-eksen", true, 25, 53, 20, 24, 26, false},
+    }};
+    constexpr double kPitch = 30, kDotCentre = 2.5;
+    for (const Dots &d : kDots) {
+        if (id != QLatin1String(d.id))
+            continue;
+        grid::Lattice l;
+        l.pitchMm = units::layoutToMm(kPitch);
+        l.rowStepMm = units::layoutToMm(d.rowStep);
+        l.triangular = d.triangular;
+        l.columns = d.columns;
+        l.rows = d.rows;
+        l.left = pageOriginMm.x() + units::layoutToMm(kDotCentre);
+        l.top = pageOriginMm.y() + units::layoutToMm(kDotCentre);
+        l.originU = d.originU;
+        l.originRow = d.originRow;
+        l.longShiftedRows = d.longShiftedRows;
+        return l;
+    }
+    return std::nullopt;
+}
+
+const TemplateInfo *templateOf(const PreparedPage &page)
+{
+    for (const TemplateInfo &info : kTemplates) {
+        const QString component = QLatin1String(info.component);
+        if (!lattice(QLatin1String(info.id), {}))
+            continue;
+        // The number of objects tells the dot templates apart before any is built.
+        const std::size_t count = component == QLatin1String("frxReport1")   ? 875
+                                  : component == QLatin1String("frxReport2") ? 1272
+                                  : component == QLatin1String("frxReport3") ? 881
+                                                                             : 1303;
+        if (page.Objects.size() == count && page.Objects == preparePage(buildPage(component)).Objects)
+            return &info;
+    }
+    return nullptr;
 }
 
 TfrxReport *createReport(const QString &component, QObject *parent)

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "gridlattice.h"
 #include "report.h"
 
+#include <QPointF>
 #include <QString>
+#include <optional>
 #include <span>
 
 /// The five built-in dot-paper templates.
@@ -30,6 +33,15 @@ QString nameKey(const QString &name);
 
 /// The template's page with all its objects, by component name; an empty page for unknown names.
 TfrxReportPage buildPage(const QString &component);
+
+/// The lattice of a dot template's own dots (their centres), in sheet mm for a page whose
+/// top-left margin corner lies at pageOriginMm, by id ("kare"); its origin point the axes'
+/// crossing, or the dot nearest the dots' centre. None for the blank page and unknown ids.
+std::optional<grid::Lattice> lattice(const QString &id, QPointF pageOriginMm);
+
+/// The dot template whose objects the page holds, exactly as prepared (on any paper and margins);
+/// nullptr for any other page.
+const TemplateInfo *templateOf(const PreparedPage &page);
 
 /// A report component holding the template, named after the component (objectName).
 TfrxReport *createReport(const QString &component, QObject *parent = nullptr);

@@ -90,6 +90,7 @@ struct TfrxMemoView : ViewBase
     QString Memo;   ///< the text; lines separated by '\n'
     double FontSize = kMaxFontSize;          ///< the face's size in points (10 pt is 13.33 layout units)
     HAlignment HAlign = HAlignment::haLeft;
+    PageColor FontColor = clBlack;           ///< the text's colour; none draws it black
 
     friend bool operator==(const TfrxMemoView &, const TfrxMemoView &) = default;
 };

@@ -414,7 +414,7 @@ Result<PreparedPage> basePage(const Design &design, const Sheet &sheet, Setting 
                 *gridField = field;
             return fail(objects.error());
         }
-        page.Layers.push_back(GridLayer{++id, sheet.grid, panel.region, std::move(objects).value(), sheet.range, {}, {}, {}});
+        page.Layers.push_back(GridLayer{++id, sheet.grid, panel.region, std::move(objects).value(), sheet.range, {}, {}, {}, {}, {}});
     }
     return page;
 }

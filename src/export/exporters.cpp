@@ -84,8 +84,10 @@ Colours coloursOf(const PreparedPage &page, const QColor &windowText)
                                              [](const TfrxPolyLineView &) { return false; },
                                          },
                                          object);
-            if (text)
+            if (text) {
                 result = std::max(result, Colours::Greys);
+                see(std::get<TfrxMemoView>(object).FontColor);
+            }
         }
     }
     return result;

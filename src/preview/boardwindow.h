@@ -2,10 +2,15 @@
 
 #include <QWidget>
 
+#include "drawingtool.h"
+
+#include <vector>
+
 class PageDocument;
 class PreviewPageView;
 class QToolBar;
 class QToolButton;
+class QUndoStack;
 class ScreenScales;
 
 /// "Tahta": the pages full-screen for the class, with a bar of large buttons a finger can hit (at
@@ -25,8 +30,14 @@ public:
     PreviewPageView *pageView() const { return m_view; }
     QToolBar *toolBar() const { return m_bar; }
 
+    /// While "Düzenle" is on: one finger, the mouse or a pen draws on the page with the tool, and
+    /// the bar gets the tools, the colours and undo and redo of the pages' stack, as large
+    /// buttons. Both must outlive the window; call once.
+    void setDrawing(DrawingTool *tool, QUndoStack *undo);
+
 private:
-    QToolButton *addButton(const QString &name, const QString &icon, const QString &text, const QString &tip);
+    QToolButton *addButton(const QString &name, const QString &icon, const QString &text, const QString &tip,
+                           QAction *before = nullptr);
     void updateButtons();
 
     PreviewPageView *m_view = nullptr;
@@ -35,4 +46,5 @@ private:
     QToolButton *m_next = nullptr;
     QToolButton *m_zoomOut = nullptr;
     QToolButton *m_zoomIn = nullptr;
+    QAction *m_leaveSpacer = nullptr;   // the drawing buttons go before the space that pushes "Çık" right
 };

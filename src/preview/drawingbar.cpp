@@ -78,7 +78,16 @@ DrawingBar::DrawingBar(DrawingTool &tool, QWidget *parent)
         inks->addAction(action);
         const shapes::Colour colour = row.colour;
         connect(action, &QAction::triggered, this, [this, colour] { m_tool.setColour(colour); });
+        connect(&tool, &DrawingTool::colourChanged, action, [action, colour](shapes::Colour now) {
+            if (now == colour)
+                action->setChecked(true);
+        });
     }
+    // The board's bar chooses on the same tool: this bar shows its choice.
+    connect(&tool, &DrawingTool::toolChanged, this, [this](DrawingTool::Tool now) {
+        if (QAction *action = toolAction(now))
+            action->setChecked(true);
+    });
     // Colours show as their swatch alone; their names are the tool tips.
     for (QAction *action : inks->actions())
         if (QWidget *button = widgetForAction(action))
@@ -95,6 +104,11 @@ DrawingBar::DrawingBar(DrawingTool &tool, QWidget *parent)
     QAction *arrow = addToggle(QStringLiteral("arrow"), QStringLiteral("Ok ucu"),
                                QStringLiteral("Doğru parçasının ucunda ok"), tool.arrow());
     connect(arrow, &QAction::toggled, this, [this](bool on) { m_tool.setArrow(on); });
+    QAction *measures = addToggle(QStringLiteral("measures"), QStringLiteral("Ölçüleri yaz"),
+                                  QStringLiteral("Ölçüleri yaz: yeni doğru parçalarının uzunluğu ve çokgenlerin alanı "
+                                                 "kâğıda da yazılır"),
+                                  tool.measures());
+    connect(measures, &QAction::toggled, this, [this](bool on) { m_tool.setMeasures(on); });
     QAction *answer = addToggle(QStringLiteral("answer"), QStringLiteral("Yeni şekiller cevap"),
                                 QStringLiteral("Yeni şekiller cevap: öğrenci kopyasında (Cevapsız) basılmaz"),
                                 tool.answer());

@@ -4,6 +4,7 @@
 #include "gridlayers.h"
 #include "measures.h"
 #include "pagedocument.h"
+#include "templates.h"
 
 #include <QLineF>
 
@@ -64,10 +65,23 @@ void DrawingTool::setTool(Tool tool)
         return;
     cancel();
     m_tool = tool;
+    emit toolChanged(tool);
+}
+
+void DrawingTool::setColour(shapes::Colour colour)
+{
+    if (colour == m_colour)
+        return;
+    m_colour = colour;
+    emit colourChanged(colour);
 }
 
 void DrawingTool::documentChanged(int page)
 {
+    if (page < 0)
+        m_templateLayers.clear();
+    else
+        m_templateLayers.erase(page);
     // An undo or another command changed the page under the shape in progress: its layer may be gone.
     if (!m_editing && m_page >= 0 && (page < 0 || page == m_page))
         cancel();
@@ -104,7 +118,31 @@ DrawingTool::Target DrawingTool::targetAt(int page, QPointF sheetMm) const
             && sheetMm.y() <= region.bottom())
             return {page, i};
     }
+    // A template's page: the layer the first drawing on its dots adds.
+    if (const GridLayer *pending = templateLayer(page);
+        pending && pending->RegionMm.contains(sheetMm))
+        return {page, int(layers.size())};
     return {};
+}
+
+const GridLayer *DrawingTool::templateLayer(int page) const
+{
+    auto it = m_templateLayers.find(page);
+    if (it == m_templateLayers.end()) {
+        std::optional<GridLayer> layer;
+        const PreparedPage &p = m_document.page(page);
+        const templates::TemplateInfo *info = templates::templateOf(p);
+        const bool drawnOn = std::any_of(p.Layers.begin(), p.Layers.end(), gridlayers::isTemplate);
+        if (info && !drawnOn) {
+            quint32 id = 1;
+            for (const GridLayer &l : p.Layers)
+                id = std::max(id, l.Id + 1);
+            if (Result<GridLayer> made = gridlayers::templateLayer(QLatin1String(info->id), p, id))
+                layer = std::move(made).value();
+        }
+        it = m_templateLayers.emplace(page, std::move(layer)).first;
+    }
+    return it->second ? &*it->second : nullptr;
 }
 
 const GridLayer *DrawingTool::layerOf(Target target) const
@@ -112,7 +150,9 @@ const GridLayer *DrawingTool::layerOf(Target target) const
     if (target.page < 0 || target.page >= m_document.pageCount())
         return nullptr;
     const PreparedPage &page = m_document.page(target.page);
-    if (target.layer < 0 || target.layer >= int(page.Layers.size()))
+    if (target.layer == int(page.Layers.size()))
+        return templateLayer(target.page);
+    if (target.layer < 0 || target.layer > int(page.Layers.size()))
         return nullptr;
     return &page.Layers[std::size_t(target.layer)];
 }
@@ -129,7 +169,7 @@ QPointF DrawingTool::stepAt(const grid::Lattice &lattice, QPointF sheetMm) const
 {
     // A pen's point kept within the lattice's extent, so the stroke is drawn.
     const QPointF own = lattice.own(sheetMm);
-    const double u = std::clamp((own.x() - lattice.left) / (lattice.pitchMm / 2), 0.0, double(lattice.lastU()));
+    const double u = std::clamp((own.x() - lattice.left) / (lattice.pitchMm / 2), 0.0, double(lattice.widestU()));
     const double row = std::clamp((own.y() - lattice.top) / lattice.rowStepMm, 0.0, double(lattice.rows - 1));
     return {u - lattice.originU, row - lattice.originRow};
 }
@@ -186,6 +226,7 @@ Shape DrawingTool::newShape(shapes::Kind kind) const
         shape.Dashed = m_dashed;
     }
     shape.Arrow = kind == shapes::Kind::Segment && m_arrow;
+    shape.Measures = (kind == shapes::Kind::Segment || kind == shapes::Kind::Polygon) && m_measures;
     shape.Answer = m_answer;
     return shape;
 }
@@ -193,7 +234,16 @@ Shape DrawingTool::newShape(shapes::Kind kind) const
 bool DrawingTool::commit(std::vector<Shape> shapes, const QString &text)
 {
     m_editing = true;
-    const bool changed = m_document.replaceShapes(m_page, m_layer, std::move(shapes), text);
+    bool changed = false;
+    if (m_layer == int(m_document.page(m_page).Layers.size())) {
+        if (const GridLayer *pending = templateLayer(m_page)) {
+            GridLayer layer = *pending;
+            layer.Shapes = std::move(shapes);
+            changed = m_document.addLayer(m_page, std::move(layer), text);
+        }
+    } else {
+        changed = m_document.replaceShapes(m_page, m_layer, std::move(shapes), text);
+    }
     m_editing = false;
     return changed;
 }
@@ -248,9 +298,10 @@ void DrawingTool::press(int page, QPointF sheetMm)
     const Target target = targetAt(page, sheetMm);
     const GridLayer *layer = layerOf(target);
     // Hexagons' corners are no lattice the shapes can hold: drawn on like a page without a grid.
-    const bool noLattice = layer && !grid::hasDrawingLattice(layer->Grid.kind);
+    const bool noLattice = layer && !gridlayers::isTemplate(*layer) && !grid::hasDrawingLattice(layer->Grid.kind);
     if (!layer || noLattice) {
-        if (noLattice || (page >= 0 && page < m_document.pageCount() && m_document.page(page).Layers.empty()))
+        if (noLattice
+            || (page >= 0 && page < m_document.pageCount() && m_document.page(page).Layers.empty() && !templateLayer(page)))
             emit refused(QStringLiteral("Bu sayfada çizilecek bir ızgara yok: önce \"Kâğıt ayarları...\" ile bir "
                                         "ızgara seçin."));
         return;
@@ -615,8 +666,16 @@ void DrawingTool::updateMeasure()
         return;
     }
     if (m_tool == Tool::Segment || points.size() == 2) {
-        const measures::ExactLength length = measures::length(points[points.size() - 2], points.back(), lattice.triangular);
-        setMeasure(measures::segmentText(length, lattice.pitchMm));
+        const grid::LatticePoint a = points[points.size() - 2], b = points.back();
+        const measures::ExactLength length = measures::length(a, b, lattice.triangular);
+        // The isometric template's rows lie closer than a regular lattice's: its centimetres
+        // are measured on the sheet, its units counted on the lattice.
+        double pitchForCm = lattice.pitchMm;
+        const double regularRow = lattice.triangular ? lattice.pitchMm * std::sqrt(3.0) / 2 : lattice.pitchMm;
+        if (std::abs(lattice.rowStepMm - regularRow) > 1e-9 && length.value() > 0)
+            pitchForCm = QLineF(shapes::sheetMm(lattice, QPointF(a.u, a.row)), shapes::sheetMm(lattice, QPointF(b.u, b.row))).length()
+                         / length.value();
+        setMeasure(measures::segmentText(length, pitchForCm));
         return;
     }
     const measures::Perimeter perimeter = measures::perimeter(points, lattice.triangular);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "gridlayer.h"
 #include "shape.h"
 
 #include <QObject>
@@ -7,11 +8,11 @@
 #include <QString>
 
 #include <functional>
+#include <map>
 #include <optional>
 #include <vector>
 
 class PageDocument;
-struct GridLayer;
 
 namespace grid {
 struct Lattice;
@@ -49,7 +50,7 @@ public:
     /// Changing the tool drops a shape in progress.
     void setTool(Tool tool);
     shapes::Colour colour() const { return m_colour; }
-    void setColour(shapes::Colour colour) { m_colour = colour; }
+    void setColour(shapes::Colour colour);
     shapes::Weight weight() const { return m_weight; }
     void setWeight(shapes::Weight weight) { m_weight = weight; }
     bool dashed() const { return m_dashed; }
@@ -57,6 +58,9 @@ public:
     bool arrow() const { return m_arrow; }
     /// An arrowhead at the end of new segments.
     void setArrow(bool on) { m_arrow = on; }
+    bool measures() const { return m_measures; }
+    /// New segments and polygons write their measure on the sheet.
+    void setMeasures(bool on) { m_measures = on; }
     bool answer() const { return m_answer; }
     /// New shapes are answers (left out of the pupils' copy).
     void setAnswer(bool on) { m_answer = on; }
@@ -83,6 +87,9 @@ public:
     QString measureText() const { return m_measure; }
 
 signals:
+    /// The tool or the colour changed, from whichever bar chose it.
+    void toolChanged(DrawingTool::Tool tool);
+    void colourChanged(shapes::Colour colour);
     /// sketch() changed.
     void sketchChanged();
     void measureChanged(const QString &text);
@@ -118,6 +125,7 @@ private:
     bool m_dashed = false;
     bool m_arrow = false;
     bool m_answer = false;
+    bool m_measures = false;
     double m_pickMm = 2.5;
 
     // The shape in progress: its page and layer (-1: none), its points, the pointer's lattice point.
@@ -140,5 +148,9 @@ private:
     };
     std::optional<Hover> m_hover;
     bool m_editing = false;   // our own edit is being pushed: the document's signal is ours
+    // Per page, the layer a first drawing on a template's dots would add (none: not a dot
+    // template's page, or it has that layer already), found once and dropped when the page changes.
+    mutable std::map<int, std::optional<GridLayer>> m_templateLayers;
+    const GridLayer *templateLayer(int page) const;
     QString m_measure;
 };

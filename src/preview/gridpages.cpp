@@ -37,12 +37,14 @@ template<typename Next>
 Result<PreparedPage> relaid(const PreparedPage &old, const Next &next)
 {
     PreparedPage page = old;
-    static_cast<PaperSettings &>(page) = gridlayers::paperOf(next(old.Layers.front().Grid));
+    static_cast<PaperSettings &>(page) = gridlayers::paperOf(next(gridlayers::firstGrid(old)->Grid));
     page.Bin = old.Bin;
     for (GridLayer &layer : page.Layers) {
-        const grid::Description description = next(layer.Grid);
-        layer.RegionMm = relaidRegion(layer, description);
-        layer.Grid = description;
+        if (!gridlayers::isTemplate(layer)) {
+            const grid::Description description = next(layer.Grid);
+            layer.RegionMm = relaidRegion(layer, description);
+            layer.Grid = description;
+        }
         Result<GridLayer> built = gridlayers::rebuilt(std::move(layer), page);
         if (!built)
             return fail(built.error());
@@ -78,11 +80,17 @@ QString roomWarning(const grid::Description &description)
 
 Result<PreparedPage> generated(const grid::Description &description, const PreparedPage &old)
 {
-    // A page without layers is a template's, whose objects are the grid the settings replace.
-    if (old.Layers.empty()) {
+    // A page without a grid is a template's, whose objects are the grid the settings replace;
+    // what was drawn on its dots goes on the new grid, the same steps from its origin point.
+    if (!gridlayers::firstGrid(old)) {
         Result<PreparedPage> page = grid::buildPage(description);
-        if (page)
-            page->Bin = old.Bin;
+        if (!page)
+            return page;
+        page->Bin = old.Bin;
+        GridLayer &layer = page->Layers.front();
+        for (const GridLayer &drawn : old.Layers)
+            layer.Shapes.insert(layer.Shapes.end(), drawn.Shapes.begin(), drawn.Shapes.end());
+        gridlayers::buildShapes(layer, *page);
         return page;
     }
     return relaid(old, [&](const grid::Description &) { return description; });
@@ -92,7 +100,7 @@ Result<PreparedPage> withPaper(const PreparedPage &page, const papersettings::Pa
 {
     PaperSettings paper = page;
     papersettings::apply(paper, choice);
-    if (!page.Layers.empty()) {
+    if (gridlayers::firstGrid(page)) {
         Result<PreparedPage> laid =
             relaid(page, [&](const grid::Description &description) { return grid::refitted(description, paper); });
         if (!laid)
@@ -104,6 +112,13 @@ Result<PreparedPage> withPaper(const PreparedPage &page, const papersettings::Pa
     }
     PreparedPage laid = page;
     static_cast<PaperSettings &>(laid) = paper;
+    // A template's dots move with the margins: what is drawn on them too.
+    for (GridLayer &layer : laid.Layers) {
+        Result<GridLayer> placed = gridlayers::rebuilt(std::move(layer), laid);
+        if (!placed)
+            return fail(placed.error());
+        layer = std::move(placed).value();
+    }
     if (const Status cost = drawcost::checkPage(laid); !cost)
         return fail(QStringLiteral("Bu kâğıtta %1").arg(cost.error()));
     return laid;
@@ -134,6 +149,8 @@ Result<std::vector<PreparedPage>> withPaper(const std::vector<PreparedPage> &pag
         papersettings::apply(paper, choice);
         least += qint64(page.Objects.size());
         for (const GridLayer &layer : page.Layers) {
+            if (gridlayers::isTemplate(layer))
+                continue;
             const grid::Description refit = grid::refitted(layer.Grid, paper);
             least += gridlayers::latticeObjectCount(refit, relaidRegion(layer, refit));
         }

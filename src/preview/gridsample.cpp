@@ -1,6 +1,7 @@
 #include "gridsample.h"
 
 #include "grid.h"
+#include "gridlayers.h"
 #include "renderer.h"
 #include "units.h"
 
@@ -83,8 +84,8 @@ QPointF GridSample::focusMm() const
     if (!m_page)
         return {};
     const QSizeF sheet(m_page->PaperWidth, m_page->PaperHeight);
-    if (!m_page->Layers.empty()) {
-        const grid::Lattice lattice = grid::fit(m_page->Layers.front().Grid);
+    if (const GridLayer *layer = gridlayers::firstGrid(*m_page)) {
+        const grid::Lattice lattice = grid::fit(layer->Grid);
         if (lattice.valid())
             return lattice.point(lattice.originU, lattice.originRow);
     }

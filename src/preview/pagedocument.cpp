@@ -147,6 +147,20 @@ bool PageDocument::replaceShapes(int index, int layer, std::vector<Shape> shapes
     return true;
 }
 
+bool PageDocument::addLayer(int index, GridLayer layer, const QString &text)
+{
+    const PreparedPage &now = m_pages.at(std::size_t(index));
+    std::vector<PreparedPage> before{now};
+    std::vector<PreparedPage> after{now};
+    gridlayers::buildShapes(layer, after.front());
+    after.front().Layers.push_back(std::move(layer));
+    auto *command = new PagesCommand(*this, Edit::Drawing, index, std::move(before), std::move(after), m_shown,
+                                     m_shown, m_selection, PageSelection{index});
+    command->setText(text);
+    m_undo.push(command);
+    return true;
+}
+
 Result<bool> PageDocument::changePaper(const papersettings::PaperChoice &choice)
 {
     Result<std::vector<PreparedPage>> laid = gridpages::withPaper(m_pages, choice);

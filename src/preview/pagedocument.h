@@ -70,6 +70,9 @@ public:
     /// undo named `text` ("Nokta ekle"); page and layer valid indices. False, and no step, when
     /// they are the same.
     bool replaceShapes(int page, int layer, std::vector<Shape> shapes, const QString &text);
+    /// A layer added on top of the page's layers with its shapes built (the first drawing on a
+    /// template's dots), one drawing step to undo named `text`; page a valid index.
+    bool addLayer(int page, GridLayer layer, const QString &text);
     /// Page setup: every page laid on the paper (gridpages::withPaper), one step to undo. False
     /// when nothing changes; a refusal changes nothing and says why.
     Result<bool> changePaper(const papersettings::PaperChoice &choice);

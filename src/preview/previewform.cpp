@@ -367,7 +367,7 @@ void TfrxPreviewForm::setEditing(bool on)
     if (!on)
         return;
     const int page = m_view->currentPage();
-    if (page >= 0 && m_document->page(page).Layers.empty())
+    if (page >= 0 && m_document->page(page).Layers.empty() && !templates::templateOf(m_document->page(page)))
         statusBar()->showMessage(QStringLiteral("Bu sayfada çizilecek bir ızgara yok: önce \"Kâğıt ayarları...\" ile "
                                                 "bir ızgara seçin."),
                                  10000);
@@ -517,7 +517,7 @@ void TfrxPreviewForm::showBoard()
     board->setAttribute(Qt::WA_DeleteOnClose);
     // While "Düzenle" is on, one finger, the mouse or a pen draws on the board too.
     if (m_drawing && m_actions->edit->isChecked())
-        board->pageView()->setDrawingTool(m_drawing);
+        board->setDrawing(m_drawing, m_document->undoStack());
     board->showFullScreen();
 }
 

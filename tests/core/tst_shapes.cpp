@@ -1,6 +1,7 @@
 #include "grid.h"
 #include "gridlayers.h"
 #include "layeredpages.h"
+#include "preparedfile.h"
 #include "renderer.h"
 #include "shape.h"
 #include "units.h"
@@ -357,6 +358,175 @@ private slots:
         // Outside, left of the slanted side: white paper.
         const QPoint outside = dot - QPoint(int(units::mmToDevice(25, dpi)), 0);
         QCOMPARE(image.pixelColor(outside), QColor(Qt::white));
+    }
+
+    // With "Ölçüleri yaz" a segment gets its exact length beside its middle and a polygon its area
+    // on its centre, small and in the shape's colour; without it, the stroke alone as before.
+    void measuresWrittenOnTheSheet_data()
+    {
+        QTest::addColumn<grid::Kind>("kind");
+        QTest::addColumn<Shape>("shape");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QPointF>("anchor");   // the middle or centre, in steps from the origin point
+        Shape s;
+        s.Kind = shapes::Kind::Segment;
+        s.Points = {{0, 0}, {6, 2}};
+        s.Colour = shapes::Colour::Red;
+        QTest::newRow("square, a diagonal segment") << grid::Kind::Square << s << "√13 birim" << QPointF(3, 1);
+        s.Points = {{-4, 0}, {4, 0}};
+        s.Colour = shapes::Colour::Black;
+        QTest::newRow("square lines, a whole segment") << grid::Kind::SquareLines << s << "4 birim" << QPointF(0, 0);
+        s.Points = {{0, 0}, {4, 4}};
+        s.Colour = shapes::Colour::Green;
+        QTest::newRow("square, a simplified root") << grid::Kind::Square << s << "2√5 birim" << QPointF(2, 2);
+        s.Points = {{0, 0}, {3, 1}};
+        QTest::newRow("triangular, a root") << grid::Kind::Isometric << s << "√3 birim" << QPointF(1.5, 0.5);
+        Shape p = polygon({{0, 0}, {4, 0}, {4, 2}});
+        p.Colour = shapes::Colour::Blue;
+        p.Filled = true;
+        QTest::newRow("square, a triangle's area") << grid::Kind::Square << p << "2 birim kare" << QPointF(8.0 / 3, 2.0 / 3);
+        p = polygon({{0, 0}, {4, 0}, {2, 2}});
+        QTest::newRow("triangular, unit triangles") << grid::Kind::Isometric << p << "4 birim üçgen" << QPointF(2, 2.0 / 3);
+        QTest::newRow("square, a half in the area") << grid::Kind::Square << polygon({{0, 0}, {6, 0}, {0, 3}})
+                                                    << "4,5 birim kare" << QPointF(2, 1);
+    }
+    void measuresWrittenOnTheSheet()
+    {
+        QFETCH(grid::Kind, kind);
+        QFETCH(Shape, shape);
+        QFETCH(QString, text);
+        QFETCH(QPointF, anchor);
+        const grid::Description d = describe(kind, 10);
+        const PreparedPage plain = pageWith(d, {shape});
+        const std::vector<PageObject> &without = plain.Layers.front().Over;
+        QCOMPARE(without.size(), std::size_t(1));
+        QVERIFY(std::holds_alternative<TfrxPolyLineView>(without.front()));
+
+        shape.Measures = true;
+        QVERIFY(shapes::check(shape));
+        QCOMPARE(shapes::measureText(shape, grid::isTriangular(kind)), text);
+        const PreparedPage page = pageWith(d, {shape});
+        const std::vector<PageObject> &with = page.Layers.front().Over;
+        QCOMPARE(with.size(), std::size_t(2));
+        QCOMPARE(with.front(), without.front());
+        QCOMPARE(page.Layers.front().Under, plain.Layers.front().Under);
+        const auto *memo = std::get_if<TfrxMemoView>(&with.back());
+        QVERIFY(memo);
+        QCOMPARE(memo->Memo, text);
+        QCOMPARE(memo->FontColor, shapes::ink(shape.Colour));
+        QVERIFY(memo->FontSize < 10);
+        // Where it is written: on the polygon's centre, or just above and right of the middle.
+        const QPointF at = shapes::sheetMm(gridlayers::latticeOf(page.Layers.front()), anchor) - gridlayers::pageOriginMm(page);
+        const QPointF layout(units::mmToLayout(at.x()), units::mmToLayout(at.y()));
+        const QRectF box(memo->Left, memo->Top, memo->Width, memo->Height);
+        if (shape.Kind == shapes::Kind::Polygon) {
+            QVERIFY(std::abs(box.center().x() - layout.x()) < 1e-6);
+            QVERIFY(std::abs(box.center().y() - layout.y()) < 1e-6);
+        } else {
+            QVERIFY(box.left() > layout.x() && box.left() < layout.x() + units::mmToLayout(2));
+            QVERIFY(box.bottom() < layout.y() && box.bottom() > layout.y() - units::mmToLayout(2));
+        }
+        // Kept in the file, and an answer's measure goes with it in the pupils' copy.
+        const Result<std::vector<PreparedPage>> back = preparedfile::fromJson(preparedfile::toJson({page}));
+        QVERIFY(back);
+        QCOMPARE(back->front(), page);
+        PreparedPage answered = page;
+        answered.Layers.front().Shapes.front().Answer = true;
+        gridlayers::buildShapes(answered.Layers.front(), answered);
+        QVERIFY(gridlayers::withoutAnswers(answered).Layers.front().Over.empty());
+    }
+
+    void measuresOnlyOnSegmentsAndPolygons()
+    {
+        for (shapes::Kind kind : {shapes::Kind::Point, shapes::Kind::Text, shapes::Kind::Pen}) {
+            Shape s;
+            s.Kind = kind;
+            if (kind == shapes::Kind::Pen)
+                s.PenPoints = {{0, 0}, {1, 1}};
+            else
+                s.Points = {{0, 0}};
+            s.Text = kind == shapes::Kind::Pen ? QString() : QStringLiteral("A");
+            QVERIFY(shapes::check(s));
+            s.Measures = true;
+            QVERIFY(!shapes::check(s));
+            QVERIFY(shapes::check(s).error().contains(QStringLiteral("Measures")));
+        }
+    }
+
+    // Labels are written in their shape's colour; black stays black, as every text was before.
+    void labelsInTheirColour_data()
+    {
+        QTest::addColumn<int>("colour");
+        QTest::addColumn<QColor>("expected");
+        QTest::newRow("black") << int(shapes::Colour::Black) << QColor(Qt::black);
+        QTest::newRow("red") << int(shapes::Colour::Red) << QColor(0xd3, 0x2f, 0x2f);
+        QTest::newRow("blue") << int(shapes::Colour::Blue) << QColor(0x15, 0x65, 0xc0);
+        QTest::newRow("green") << int(shapes::Colour::Green) << QColor(0x2e, 0x7d, 0x32);
+    }
+    void labelsInTheirColour()
+    {
+        QFETCH(int, colour);
+        QFETCH(QColor, expected);
+        Shape label;
+        label.Kind = shapes::Kind::Text;
+        label.Points = {{0, 0}};
+        label.Text = QStringLiteral("MMMM");
+        label.Colour = shapes::Colour(colour);
+        // Dots 25 mm apart: none under the label.
+        const PreparedPage page = pageWith(describe(grid::Kind::Square, 25, paper::kA5), {label});
+        const auto &memo = std::get<TfrxMemoView>(page.Layers.front().Over.front());
+        QCOMPARE(memo.FontColor, shapes::ink(label.Colour));
+        constexpr double dpi = 150;
+        QImage image(int(units::mmToDevice(page.PaperWidth, dpi)), int(units::mmToDevice(page.PaperHeight, dpi)),
+                     QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter;
+        QVERIFY(painter.begin(&image));
+        RenderParams params = RenderParams::forSheet(page, QPointF(0, 0), units::scaleForDpi(dpi), units::scaleForDpi(dpi));
+        params.windowText = Qt::black;
+        drawPreparedPage(painter, page, params);
+        QVERIFY(painter.end());
+        // The text's darkest pixels, away from the dots, are the ink itself.
+        const DeviceBox b = deviceBox(memo, params);
+        const QRect textBox(b.X + int(units::mmToDevice(1.5, dpi)), b.Y, b.X1 - b.X - int(units::mmToDevice(3, dpi)), b.Y1 - b.Y);
+        int inked = 0, other = 0;
+        for (int y = textBox.top(); y <= textBox.bottom(); ++y)
+            for (int x = textBox.left(); x <= textBox.right(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                if (c == expected)
+                    ++inked;
+                // Black text where a colour was asked for, or colour where black was.
+                else if (expected == Qt::black ? c.hsvSaturation() > 40 : c == Qt::black)
+                    ++other;
+            }
+        QVERIFY2(inked > 20, qPrintable(QString::number(inked)));
+        QCOMPARE(other, 0);
+    }
+
+    // A text box's colour is kept in files only when it is not black; older files read as black.
+    void textColourInFiles()
+    {
+        PreparedPage page;
+        TfrxMemoView memo;
+        memo.Memo = QStringLiteral("Ad");
+        memo.Width = 100;
+        memo.Height = 20;
+        page.Objects.push_back(memo);
+        const QByteArray black = preparedfile::toJson({page});
+        QVERIFY(!black.contains("FontColor"));
+        memo.FontColor = PageColor::rgb(0x1565c0);
+        page.Objects.front() = memo;
+        const QByteArray blue = preparedfile::toJson({page});
+        QVERIFY(blue.contains(R"("FontColor":"#1565C0")"));
+        const Result<std::vector<PreparedPage>> back = preparedfile::fromJson(blue);
+        QVERIFY(back);
+        QCOMPARE(std::get<TfrxMemoView>(back->front().Objects.front()).FontColor, PageColor::rgb(0x1565c0));
+        const Result<std::vector<PreparedPage>> old = preparedfile::fromJson(black);
+        QVERIFY(old);
+        QCOMPARE(std::get<TfrxMemoView>(old->front().Objects.front()).FontColor, clBlack);
+        QByteArray bad = blue;
+        bad.replace("#1565C0", "mavi");
+        QVERIFY(!preparedfile::fromJson(bad));
     }
 };
 

@@ -2,6 +2,8 @@
 // dragging and pinch-zooming it; the gesture's arithmetic alone and through QTest::touchEvent.
 // Offscreen on a 3840 x 2160 board, as it is and at 200 % (see CMakeLists.txt).
 #include "boardwindow.h"
+#include "drawingbar.h"
+#include "gridlayers.h"
 #include "openform.h"
 #include "pageview.h"
 #include "pinchpan.h"
@@ -53,6 +55,7 @@ private slots:
     void leaves_data();
     void leaves();
     void previewPinches();
+    void drawsWithLargeTools();
 
 private:
     std::unique_ptr<QPointingDevice> m_touch;
@@ -247,6 +250,75 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     TestBoard test;
     return QTest::qExec(&test, argc, argv);
+}
+
+// While "Düzenle" is on, the bar holds the drawing tools, the colours, undo and redo as large
+// buttons working the preview's own tool: a finger taps a tool and a colour, then draws a segment
+// from dot to dot on the template's page; undo and redo take it back and bring it again.
+void TestBoard::drawsWithLargeTools()
+{
+    OpenForm f;
+    QVERIFY(QTest::qWaitForWindowExposed(f.form.get()));
+    f.action("pbEdit")->trigger();
+    QVERIFY(f.action("pbEdit")->isChecked());
+    BoardWindow *board = openBoard(f);
+    QVERIFY(board);
+    QTRY_VERIFY(board->isFullScreen());
+    auto button = [board](const char *name) { return board->findChild<QToolButton *>(QLatin1String(name)); };
+    for (const char *name : {"boardDrawPoint", "boardDrawSegment", "boardDrawPolygon", "boardDrawPen", "boardDrawEraser",
+                             "boardColourBlack", "boardColourRed", "boardColourGreen", "boardUndo", "boardRedo",
+                             "boardLeave"}) {
+        QToolButton *b = button(name);
+        QVERIFY2(b && b->isVisible(), name);
+        QVERIFY2(b->width() >= BoardWindow::kTarget && b->height() >= BoardWindow::kTarget, name);
+        QVERIFY2(board->toolBar()->rect().contains(QRect(b->mapTo(board->toolBar(), QPoint()), b->size())), name);
+    }
+    QVERIFY(!button("boardUndo")->isEnabled());
+
+    QPointingDevice *touch = m_touch.get();
+    const auto tap = [touch](QWidget *widget) {
+        const QPoint centre = widget->rect().center();
+        QTest::touchEvent(widget, touch).press(0, centre);
+        QTest::touchEvent(widget, touch).release(0, centre);
+    };
+    tap(button("boardDrawSegment"));
+    tap(button("boardColourRed"));
+    QVERIFY(button("boardDrawSegment")->isChecked());
+    QVERIFY(button("boardColourRed")->isChecked());
+    // The preview's own bar shows the same choice.
+    auto *bar = f.form->findChild<DrawingBar *>();
+    QVERIFY(bar);
+    QVERIFY(bar->toolAction(DrawingTool::Tool::Segment)->isChecked());
+    QVERIFY(f.form->findChild<QAction *>(QStringLiteral("colourRed"))->isChecked());
+
+    PreviewPageView *view = board->pageView();
+    QWidget *viewport = view->viewport();
+    const grid::Lattice lattice = gridlayers::latticeOf(
+        *gridlayers::templateLayer(QStringLiteral("kare"), f.pages().front()));
+    const auto at = [&](int u, int row) {
+        const QPointF mm = shapes::sheetMm(lattice, QPointF(u, row));
+        const double scale = view->zoom() * view->screenFactor();
+        return view->sheetRectInViewport(0).topLeft()
+               + (QPointF(units::mmToLayout(mm.x()), units::mmToLayout(mm.y())) * scale).toPoint();
+    };
+    QTest::touchEvent(viewport, touch).press(0, at(0, 0));
+    QTest::touchEvent(viewport, touch).move(0, at(2, 1));
+    QTest::touchEvent(viewport, touch).move(0, at(4, 2));
+    QTest::touchEvent(viewport, touch).release(0, at(4, 2));
+    QTRY_COMPARE(f.pages().front().Layers.size(), std::size_t(1));
+    const std::vector<Shape> &drawn = f.pages().front().Layers.front().Shapes;
+    QCOMPARE(drawn.size(), std::size_t(1));
+    QCOMPARE(drawn.front().Kind, shapes::Kind::Segment);
+    QCOMPARE(drawn.front().Colour, shapes::Colour::Red);
+    QCOMPARE(drawn.front().Points, (std::vector<shapes::Step>{{0, 0}, {4, 2}}));
+
+    QVERIFY(button("boardUndo")->isEnabled());
+    tap(button("boardUndo"));
+    QVERIFY(f.pages().front().Layers.empty());
+    QVERIFY(button("boardRedo")->isEnabled());
+    tap(button("boardRedo"));
+    QCOMPARE(f.pages().front().Layers.size(), std::size_t(1));
+    QCOMPARE(f.pages().front().Layers.front().Shapes.size(), std::size_t(1));
 }
 
 #include "tst_board.moc"

@@ -6,6 +6,8 @@
 #include "gridpages.h"
 #include "pagedocument.h"
 #include "paper.h"
+#include "papersettings.h"
+#include "templates.h"
 #include "worksheet.h"
 
 #include <QSignalSpy>
@@ -321,6 +323,98 @@ private slots:
         QCOMPARE(refused.count(), 1);
         QVERIFY(refused.front().front().toString().contains(QStringLiteral("ızgara yok")));
         QCOMPARE(document.undoStack()->count(), 0);
+    }
+
+    // On a template's page the first drawing adds a layer on the template's own dots, one step
+    // to undo with it; the next ones go on that layer; the dots themselves never change.
+    void drawsOnATemplatesDots_data()
+    {
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<QString>("measure");   // of the segment from 0,0 to 4,2
+        QTest::newRow("kare") << "kare" << "2√2 birim ≈ 2,83 birim = 2,25 cm";
+        // Rows closer than a regular lattice's: the centimetres measured on the sheet.
+        QTest::newRow("izometrik-eksen") << "izometrik-eksen" << "√7 birim ≈ 2,65 birim = 1,91 cm";
+    }
+    void drawsOnATemplatesDots()
+    {
+        QFETCH(QString, id);
+        QFETCH(QString, measure);
+        const PreparedPage plain
+            = preparePage(templates::buildPage(QLatin1String(templates::find(id)->component)));
+        std::vector<PreparedPage> pages{plain};
+        PageDocument document(pages);
+        DrawingTool tool(document);
+        QSignalSpy refused(&tool, &DrawingTool::refused);
+        const grid::Lattice lattice = *templates::lattice(id, gridlayers::pageOriginMm(plain));
+        const auto at = [&](int u, int row) { return shapes::sheetMm(lattice, QPointF(u, row)) + QPointF(0.8, -0.6); };
+        tool.setTool(DrawingTool::Tool::Segment);
+        tool.press(0, at(0, 0));
+        tool.move(0, at(4, 2));
+        QCOMPARE(tool.sketch().pointsMm.size(), std::size_t(2));
+        QCOMPARE(tool.sketch().pointsMm.back(), shapes::sheetMm(lattice, QPointF(4, 2)));
+        tool.release(0, at(4, 2));
+        QCOMPARE(tool.measureText(), measure);
+        QCOMPARE(refused.count(), 0);
+        QCOMPARE(pages.front().Layers.size(), std::size_t(1));
+        const GridLayer &layer = pages.front().Layers.front();
+        QCOMPARE(layer.Template, id);
+        QCOMPARE(describe(layer.Shapes), QStringLiteral("parca 0,0 4,2"));
+        QCOMPARE(pages.front().Objects, plain.Objects);
+        tool.setTool(DrawingTool::Tool::Point);
+        tool.press(0, at(-2, 0));
+        tool.release(0, at(-2, 0));
+        QCOMPARE(pages.front().Layers.size(), std::size_t(1));
+        QCOMPARE(describe(pages.front().Layers.front().Shapes), QStringLiteral("parca 0,0 4,2 | nokta A -2,0"));
+        QCOMPARE(document.undoStack()->count(), 2);
+        document.undoStack()->undo();
+        document.undoStack()->undo();
+        QCOMPARE(pages.front(), plain);
+        document.undoStack()->redo();
+        QCOMPARE(describe(pages.front().Layers.front().Shapes), QStringLiteral("parca 0,0 4,2"));
+    }
+
+    // The blank page has no dots: the tool says so, as on any page without a grid.
+    void theBlankTemplateSaysWhy()
+    {
+        std::vector<PreparedPage> pages{preparePage(templates::buildPage(QStringLiteral("frxReport5")))};
+        PageDocument document(pages);
+        DrawingTool tool(document);
+        QSignalSpy refused(&tool, &DrawingTool::refused);
+        tool.press(0, QPointF(50, 50));
+        tool.release(0, QPointF(50, 50));
+        QCOMPARE(refused.count(), 1);
+        QVERIFY(pages.front().Layers.empty());
+    }
+
+    // Page setup moves a template's dots with the margins, and the drawing with them; the grid
+    // settings put a grid in place of the dots and keep the drawing, the same steps from the origin.
+    void aTemplatesDrawingFollowsThePage()
+    {
+        PreparedPage page = preparePage(templates::buildPage(QStringLiteral("frxReport1")));
+        Result<GridLayer> layer = gridlayers::templateLayer(QStringLiteral("kare"), page);
+        QVERIFY(layer);
+        GridLayer drawn = std::move(layer).value();
+        drawn.Shapes = {segment({0, 0}, {4, 2})};
+        gridlayers::buildShapes(drawn, page);
+        page.Layers.push_back(drawn);
+
+        papersettings::PaperChoice choice = papersettings::choiceOf(page);
+        choice.leftMargin += 4;
+        const Result<PreparedPage> moved = gridpages::withPaper(page, choice);
+        QVERIFY2(moved, moved ? "" : qPrintable(moved.error()));
+        QCOMPARE(moved->Objects, page.Objects);
+        QCOMPARE(moved->Layers.front().Shapes, drawn.Shapes);
+        QCOMPARE(gridlayers::latticeOf(moved->Layers.front()).left, gridlayers::latticeOf(drawn).left + 4);
+
+        grid::Description d;
+        d.pitchMm = 10;
+        d.numbers = false;
+        const Result<PreparedPage> gridded = gridpages::generated(d, page);
+        QVERIFY2(gridded, gridded ? "" : qPrintable(gridded.error()));
+        QCOMPARE(gridded->Layers.size(), std::size_t(1));
+        QVERIFY(!gridlayers::isTemplate(gridded->Layers.front()));
+        QCOMPARE(gridded->Layers.front().Shapes, drawn.Shapes);
+        QCOMPARE(gridded->Layers.front().Over.size(), std::size_t(1));
     }
 
     void movedOffTheLatticeStaysPut()

@@ -1009,7 +1009,7 @@ void TestPreviewForm::pageSetupRefusesBadMargins()
 
 void TestPreviewForm::editShowsTheDrawingTools()
 {
-    OpenForm f;
+    OpenForm f("frxReport5");
     QAction *edit = f.action("pbEdit");
     QVERIFY(edit);
     QVERIFY(edit->isEnabled());
@@ -1023,7 +1023,7 @@ void TestPreviewForm::editShowsTheDrawingTools()
     QVERIFY(edit->isChecked());
     QVERIFY(bar->isVisible());
     QVERIFY(view->drawingTool());
-    // The template's page holds no grid to draw on: it says so, and a click changes nothing.
+    // The blank page holds no dots to draw on: it says so, and a click changes nothing.
     QVERIFY2(f.form->statusBar()->currentMessage().contains(QStringLiteral("ızgara yok")),
              qPrintable(f.form->statusBar()->currentMessage()));
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->sheetRectInViewport(0).center());
