@@ -1524,7 +1524,7 @@ void TestGrid::latticesMeasuredOnTheSheet()
     constexpr double dpi = 300;
     const double px = dpi / 25.4;   // pixels per mm
     const PreparedPage page = flat(build(description));
-    const QImage image = drawnSheet(page, dpi);
+    const QImage image = greySheet(page, dpi);
     const QSizeF sheet = grid::sheetSize(description);
     const double p = description.pitchMm * px;
 
