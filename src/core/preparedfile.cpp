@@ -114,6 +114,8 @@ QJsonObject shapeToJson(const Shape &shape)
     return json;
 }
 
+} // namespace
+
 QJsonObject gridToJson(const grid::Description &description)
 {
     return QJsonObject{
@@ -133,6 +135,8 @@ QJsonObject gridToJson(const grid::Description &description)
         {QStringLiteral("Ruler"), description.ruler},
     };
 }
+
+namespace {
 
 QString layoutName(worksheet::Layout layout)
 {
