@@ -1,6 +1,7 @@
 #include "commandline.h"
 
 #include "gridoptions.h"
+#include "gridpresets.h"
 #include "preparedfile.h"
 #include "safetext.h"
 #include "templates.h"
@@ -68,6 +69,7 @@ QString usageText()
                "  noktavan-export --from DOSYA --print [--printer YAZICI] [--copies N]\n"
                "  noktavan-export --calibration --print [--printer YAZICI]\n"
                "  noktavan-export --list\n"
+               "  noktavan-export --list-presets\n"
                "  noktavan-export --help\n"
                "  noktavan-export --version\n"
                "\n"
@@ -90,6 +92,7 @@ QString usageText()
                "                      ölçülen uzunluk (mm)\n"
                "  --no-correction     --print ile: saklanan ölçek düzeltmesi olmadan, bir kez gerçek boyutta\n"
                "  --list              şablonları listeler: başlık, kimlik, bileşen, nesne sayısı\n"
+               "  --list-presets      saklanan hazır ayarların adlarını listeler, her satıra bir ad\n"
                "  -h, --help          bu yardımı gösterir\n"
                "  --version           sürüm numarasını gösterir\n"
                "\n"
@@ -127,7 +130,19 @@ QString unknownTemplateText(const QString &name)
     return QStringLiteral("Bilinmeyen şablon: %1\n").arg(safetext::quoted(name)) + validTemplatesText();
 }
 
-Result<CommandLine> CommandLine::parse(const QStringList &arguments)
+QString unknownPresetText(const QString &name, const QStringList &kept)
+{
+    QString text = QStringLiteral("Bilinmeyen hazır ayar: %1\n").arg(safetext::quoted(name));
+    if (kept.isEmpty())
+        return text + QStringLiteral("Kayıtlı hazır ayar yok. Önizlemedeki \"Kâğıt ayarları\" penceresinde "
+                                     "\"Kaydet...\" ile ayarları bir adla saklayabilirsiniz.");
+    text += QStringLiteral("Kayıtlı hazır ayarlar (adı büyük küçük harfiyle tam olarak):");
+    for (const QString &preset : kept)
+        text += QStringLiteral("\n  ") + safetext::quoted(preset);
+    return text;
+}
+
+Result<CommandLine> CommandLine::parse(const QStringList &arguments, const GridPresets *presets)
 {
     // Only parsing is the parser's: the help is usageText(), so the options carry no descriptions.
     const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, QString());
@@ -145,9 +160,11 @@ Result<CommandLine> CommandLine::parse(const QStringList &arguments)
     const QCommandLineOption calibration(QStringLiteral("calibration"), QString());
     const QCommandLineOption correctionOption(QStringLiteral("correction"), QString(), QStringLiteral("X,Y"));
     const QCommandLineOption noCorrection(QStringLiteral("no-correction"), QString());
+    const QCommandLineOption presetOption(QStringLiteral("preset"), QString(), QStringLiteral("AD"));
+    const QCommandLineOption listPresets(QStringLiteral("list-presets"), QString());
     QList<QCommandLineOption> options = {help,         version,       list,         print,    outputOption, formatOption,
                                          dpiOption,    fromOption,    printerOption, copiesOption, noAnswers,
-                                         calibration,  correctionOption, noCorrection};
+                                         calibration,  correctionOption, noCorrection, presetOption, listPresets};
     const GridOptions gridOptions;
     options += gridOptions.all();
     const WorksheetOptions worksheetOptions;
@@ -165,7 +182,7 @@ Result<CommandLine> CommandLine::parse(const QStringList &arguments)
     };
     const std::optional<QString> output = given(outputOption), format = given(formatOption), dpi = given(dpiOption),
                                  from = given(fromOption), printer = given(printerOption), copies = given(copiesOption),
-                                 correction = given(correctionOption);
+                                 correction = given(correctionOption), preset = given(presetOption);
     const QStringList positional = parser.positionalArguments();
 
     CommandLine command;
@@ -178,20 +195,29 @@ Result<CommandLine> CommandLine::parse(const QStringList &arguments)
         return command;
     }
     const QStringList gridSettings = gridOptions.settingsGiven(parser) + worksheetOptions.given(parser);
-    if (parser.isSet(list) && (parser.isSet(gridOptions.grid) || !gridSettings.isEmpty()))
-        return fail(QStringLiteral("--list başka bir seçenekle birlikte kullanılamaz."));
-    if (parser.isSet(list)) {
-        if (!positional.isEmpty() || output || format || dpi || from || parser.isSet(print) || printer || copies
-            || parser.isSet(noAnswers) || parser.isSet(calibration) || correction || parser.isSet(noCorrection))
-            return fail(QStringLiteral("--list başka bir seçenekle birlikte kullanılamaz."));
-        command.action = Action::List;
+    for (const QCommandLineOption *listing : {&list, &listPresets}) {
+        if (!parser.isSet(*listing))
+            continue;
+        QStringList found = parser.optionNames();
+        found.removeDuplicates();   // "--list --list" lists once
+        if (found.size() > 1 || !positional.isEmpty())
+            return fail(QStringLiteral("%1 başka bir seçenekle birlikte kullanılamaz.").arg(dashed(listing->names().front())));
+        command.action = listing == &list ? Action::List : Action::ListPresets;
         return command;
     }
+    // A kept preset is a grid page's starting point: the grid options given beside it override it.
+    std::optional<grid::Description> base;
+    if (preset) {
+        const QStringList kept = presets ? presets->names() : QStringList();
+        base = presets ? presets->find(*preset) : std::nullopt;
+        if (!base)
+            return fail(unknownPresetText(*preset, kept));
+    }
+    const bool gridPage = parser.isSet(gridOptions.grid) || base;
     command.action = Action::Export;
     command.noAnswers = parser.isSet(noAnswers);
     if (parser.isSet(calibration)) {
-        if (!positional.isEmpty() || from || parser.isSet(gridOptions.grid) || !gridSettings.isEmpty()
-            || parser.isSet(noAnswers))
+        if (!positional.isEmpty() || from || gridPage || !gridSettings.isEmpty() || parser.isSet(noAnswers))
             return fail(QStringLiteral("--calibration şablonun, --from dosyasının ve --grid sayfasının yerine geçer; "
                                        "başka sayfa seçeneğiyle verilmez."));
         if (correction || parser.isSet(noCorrection))
@@ -211,10 +237,11 @@ Result<CommandLine> CommandLine::parse(const QStringList &arguments)
         command.correction = *factors;
     }
     command.noCorrection = parser.isSet(noCorrection);
-    if (parser.isSet(gridOptions.grid)) {
+    if (gridPage) {
         if (!positional.isEmpty() || from)
-            return fail(QStringLiteral("--grid şablonun ve --from dosyasının yerine geçer; yalnızca birini verin."));
-        Result<grid::Description> description = gridOptions.read(parser);
+            return fail(QStringLiteral("%1 şablonun ve --from dosyasının yerine geçer; yalnızca birini verin.")
+                            .arg(base ? QStringLiteral("--preset") : QStringLiteral("--grid")));
+        Result<grid::Description> description = gridOptions.read(parser, base.value_or(grid::Description{}));
         if (!description)
             return fail(description.error());
         command.grid = *description;
@@ -225,7 +252,7 @@ Result<CommandLine> CommandLine::parse(const QStringList &arguments)
             command.worksheet = std::move(design).value();
         }
     } else if (!gridSettings.isEmpty()) {
-        return fail(QStringLiteral("%1 yalnızca --grid ile geçerli.").arg(gridSettings.join(QStringLiteral(", "))));
+        return fail(QStringLiteral("%1 yalnızca --grid ile ya da --preset ile geçerli.").arg(gridSettings.join(QStringLiteral(", "))));
     }
     if (positional.size() > 1)
         return fail(QStringLiteral("Birden çok şablon verilmiş: %1")

@@ -11,6 +11,8 @@
 
 #include <optional>
 
+class GridPresets;
+
 /// The arguments of noktavan-export, checked but not yet acted on.
 struct CommandLine
 {
@@ -18,6 +20,7 @@ struct CommandLine
         Help,     ///< --help: usage on standard output
         Version,  ///< --version: "noktavan-export 1.0.0" on standard output
         List,     ///< --list: one line per template
+        ListPresets,   ///< --list-presets: the kept grid presets' names, one a line
         Export,   ///< a template, --from file or --grid page to -o OUT
         Print,    ///< a template, --from file or --grid page to a printer, without a dialog
     };
@@ -41,8 +44,9 @@ struct CommandLine
     std::optional<printing::Correction> correction;
     bool noCorrection = false;     ///< --no-correction: printed once at true size on any printer
 
-    /// Reads the arguments after the program name; fails with a Turkish usage error.
-    static Result<CommandLine> parse(const QStringList &arguments);
+    /// Reads the arguments after the program name; fails with a Turkish usage error. A --preset
+    /// is looked up in presets (none given: no preset is kept).
+    static Result<CommandLine> parse(const QStringList &arguments, const GridPresets *presets = nullptr);
 };
 
 /// The Turkish usage text of --help.
@@ -53,3 +57,5 @@ QString versionText();
 QString validTemplatesText();
 /// "Bilinmeyen şablon: "name"" and the valid templates, for a name templates::find does not know.
 QString unknownTemplateText(const QString &name);
+/// "Bilinmeyen hazır ayar: "name"" and the kept presets' names, or how to keep one when none is.
+QString unknownPresetText(const QString &name, const QStringList &kept);

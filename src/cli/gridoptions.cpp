@@ -136,17 +136,20 @@ QStringList GridOptions::settingsGiven(const QCommandLineParser &parser) const
     return names;
 }
 
-Result<grid::Description> GridOptions::read(const QCommandLineParser &parser) const
+Result<grid::Description> GridOptions::read(const QCommandLineParser &parser, const grid::Description &base) const
 {
     // Kinds, tones and paper names are matched as template names are (templates::nameKey): in
     // any letter case, with Turkish letters or their plain ones ("üçgen", "İZOMETRİK", "GRİ").
-    const std::optional<grid::Kind> kind = grid::kindFromId(templates::nameKey(parser.value(grid)));
+    const std::optional<grid::Kind> kind =
+        parser.isSet(grid) ? grid::kindFromId(templates::nameKey(parser.value(grid))) : base.kind;
     if (!kind)
         return fail(QStringLiteral("--grid %1 olmalı: %2")
                         .arg(grid::kindList(std::nullopt, QStringLiteral("\""), QStringLiteral("\""),
                                             QStringLiteral(" ya da "), true),
                              quoted(parser.value(grid))));
-    grid::Description description = grid::defaultsFor(*kind);
+    // Without kept settings the kind's own defaults (milimetrik: 1 mm); kept ones hold as they are.
+    grid::Description description = base == grid::Description{} ? grid::defaultsFor(*kind) : base;
+    description.kind = *kind;
     const QString kindName = quoted(grid::kindId(description.kind));
     const double minPitch = grid::minPitchMm(description.kind), maxPitch = grid::maxPitchMm(description.kind);
     if (parser.isSet(pitchY) && !grid::hasRectangularCells(description.kind))
@@ -175,7 +178,7 @@ Result<grid::Description> GridOptions::read(const QCommandLineParser &parser) co
                                    "çizgilerle çizilir, çizgilerin kalınlığı --line ile verilir.")
                         .arg(kindIds(true), kindName));
     }
-    if (parser.isSet(numbers) && !parser.isSet(axes))
+    if (parser.isSet(numbers) && !parser.isSet(axes) && !base.axes)
         return fail(QStringLiteral("--numbers yalnızca --axes ile geçerli: sayılar eksenlerin çentiklerine yazılır."));
 
     if (parser.isSet(pitch)) {
@@ -226,18 +229,19 @@ Result<grid::Description> GridOptions::read(const QCommandLineParser &parser) co
                                    "GENİŞLİKxYÜKSEKLİK (ör. \"200x250\"; kenarlar %1 ile %2 mm arasında) olmalı: %3")
                         .arg(mm(papersettings::kMinPaperMm), mm(papersettings::kMaxPaperMm),
                              quoted(parser.value(paper))));
-    description.landscape = parser.isSet(landscape);
+    description.landscape = base.landscape || parser.isSet(landscape);
     if (parser.isSet(margin)) {
         const Result<double> value = readLength(parser, margin, 0.0, grid::kMaxMarginMm);
         if (!value)
             return fail(value.error());
         description.marginMm = *value;
     }
-    description.axes = parser.isSet(axes);
-    description.numbers = parser.isSet(numbers);
-    description.ruler = parser.isSet(ruler);
+    description.axes = base.axes || parser.isSet(axes);
+    description.numbers = base.numbers || parser.isSet(numbers);
+    description.ruler = base.ruler || parser.isSet(ruler);
     // Pointy-top hexagons turned by 90 degrees are flat-top ones: --flat and --turn each turn them.
-    description.turned = parser.isSet(turn) != parser.isSet(flat);
+    if (parser.isSet(turn) || parser.isSet(flat))
+        description.turned = parser.isSet(turn) != parser.isSet(flat);
 
     grid::Field field = grid::Field::Kind;
     if (const Status valid = grid::validate(description, &field); !valid) {
@@ -275,8 +279,11 @@ QString gridUsageText()
                "Izgara sayfası (şablon yerine istenen aralıkta, kâğıtta ve tonda):\n"
                "  noktavan-export --grid TÜR [IZGARA SEÇENEKLERİ] -o ÇIKTI [--format BİÇİM] [--dpi N]\n"
                "  noktavan-export --grid TÜR [IZGARA SEÇENEKLERİ] --print [--printer YAZICI] [--copies N]\n"
+               "  noktavan-export --preset AD [IZGARA SEÇENEKLERİ] -o ÇIKTI | --print\n"
                "\n"
                "  --grid TÜR          %13\n"
+               "  --preset AD         önizlemedeki \"Kâğıt ayarları\"nda bu adla saklanan ayarlardan başlar\n"
+               "                      (--grid gerekmez); yanında verilen seçenekler onları değiştirir\n"
                "  --pitch UZUNLUK     komşu iki nokta ya da çizgi arası, %1-%2 mm (varsayılan %3 mm);\n"
                "                      altigen: altıgenin karşılıklı kenarları arası; milimetrik: 1-10 mm\n"
                "                      (varsayılan 1 mm, her 5 ve 10 karede bir kalın çizgi)\n"

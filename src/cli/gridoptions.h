@@ -25,9 +25,10 @@ struct GridOptions
     QList<QCommandLineOption> all() const;
     /// The grid settings given (every option but --grid), as typed names: "--pitch", "--axes", ...
     QStringList settingsGiven(const QCommandLineParser &parser) const;
-    /// The grid the options describe, checked by grid::validate; fails with a Turkish message that
-    /// starts with the option at fault and says its range.
-    Result<grid::Description> read(const QCommandLineParser &parser) const;
+    /// The grid the options describe over base (the defaults, or a kept preset's settings: an
+    /// option given overrides it, a switch given turns it on), checked by grid::validate; fails
+    /// with a Turkish message that starts with the option at fault and says its range.
+    Result<grid::Description> read(const QCommandLineParser &parser, const grid::Description &base = {}) const;
     /// The option that sets a grid setting, as typed: "--pitch" for grid::Field::Pitch.
     QString optionFor(grid::Field field) const;
 };

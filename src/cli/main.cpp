@@ -8,6 +8,7 @@
 #include "exporters.h"
 #include "grid.h"
 #include "gridlayers.h"
+#include "gridpresets.h"
 #include "output.h"
 #include "preparedfile.h"
 #include "printing.h"
@@ -246,7 +247,8 @@ int main(int argc, char **argv)
     for (int i = 1; i < argc; ++i)
         arguments.append(QString::fromLocal8Bit(argv[i]));
 
-    const Result<CommandLine> parsed = CommandLine::parse(arguments);
+    const GridPresets presets;
+    const Result<CommandLine> parsed = CommandLine::parse(arguments, &presets);
     if (!parsed) {
         // The mistake and where to read more; the whole help would bury the message.
         printError(parsed.error() + QStringLiteral("\nKullanım ve seçenekler için: noktavan-export --help"));
@@ -261,6 +263,11 @@ int main(int argc, char **argv)
     case CommandLine::Action::Help: return printToStandardOutput(usageText());
     case CommandLine::Action::Version: return printToStandardOutput(versionText());
     case CommandLine::Action::List: return printToStandardOutput(templateList());
+    case CommandLine::Action::ListPresets: {
+        // Kept names hold no control characters (GridPresets::checkedName): safe on a terminal.
+        const QStringList names = presets.names();
+        return printToStandardOutput(names.isEmpty() ? QString() : names.join(QLatin1Char('\n')) + QLatin1Char('\n'));
+    }
     case CommandLine::Action::Export: return runExport(*parsed);
     case CommandLine::Action::Print: return runPrint(*parsed);
     }

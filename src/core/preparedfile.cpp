@@ -118,6 +118,8 @@ QJsonObject shapeToJson(const Shape &shape)
     return json;
 }
 
+} // namespace
+
 QJsonObject gridToJson(const grid::Description &description)
 {
     QJsonObject json{
@@ -143,6 +145,8 @@ QJsonObject gridToJson(const grid::Description &description)
         json.insert(QStringLiteral("Turned"), true);
     return json;
 }
+
+namespace {
 
 QString layoutName(worksheet::Layout layout)
 {

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "griddescription.h"
 #include "report.h"
 #include "result.h"
 
 #include <QByteArray>
+#include <QJsonObject>
 #include <QString>
 #include <vector>
 
@@ -53,6 +55,13 @@ QByteArray toJson(const std::vector<PreparedPage> &pages);
 /// Reads pages from a file's bytes: at least one page, or a Turkish message that says what is
 /// wrong and where.
 Result<std::vector<PreparedPage>> fromJson(const QByteArray &data);
+
+/// A grid description as a layer's "Grid" holds it in the file.
+QJsonObject gridToJson(const grid::Description &description);
+
+/// A grid description from a layer's "Grid", every field checked as the file reader checks it
+/// (untrusted input), or the first fault in Turkish.
+Result<grid::Description> gridFromJson(const QJsonObject &json);
 
 /// Reads a file; refuses anything that is not a regular file or is larger than kMaxFileBytes
 /// before reading it.

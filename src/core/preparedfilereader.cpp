@@ -79,6 +79,7 @@ class Reader
 {
 public:
     Result<std::vector<PreparedPage>> read(const QJsonDocument &document);
+    Result<grid::Description> readGridOnly(const QJsonObject &json);
 
 private:
     bool fail(const QString &what)
@@ -1018,6 +1019,14 @@ bool Reader::withinLimits(const PreparedPage &page, qint64 more)
     return true;
 }
 
+Result<grid::Description> Reader::readGridOnly(const QJsonObject &json)
+{
+    grid::Description description;
+    if (!readDescription(json, description))
+        return ::fail(m_error);
+    return description;
+}
+
 Result<std::vector<PreparedPage>> Reader::read(const QJsonDocument &document)
 {
     // Two lines (preparedfile.h): the plain one first, then the detail.
@@ -1084,6 +1093,11 @@ Result<std::vector<PreparedPage>> Reader::read(const QJsonDocument &document)
 Result<std::vector<PreparedPage>> readDocument(const QJsonDocument &document)
 {
     return Reader().read(document);
+}
+
+Result<grid::Description> gridFromJson(const QJsonObject &json)
+{
+    return Reader().readGridOnly(json);
 }
 
 } // namespace preparedfile

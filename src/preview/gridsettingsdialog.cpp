@@ -1,6 +1,7 @@
 #include "gridsettingsdialog.h"
 
 #include "gridpages.h"
+#include "gridpresets.h"
 #include "gridsample.h"
 #include "lengthfield.h"
 #include "noticeline.h"
@@ -225,6 +226,7 @@ GridSettingsDialog::GridSettingsDialog(const grid::Description &initial, QWidget
     columns->addWidget(new screenfit::ScrollArea(settingsBody, this));
     columns->addWidget(sampleGroup, 1);
     auto *layout = new QVBoxLayout(this);
+    layout->addLayout(presetRow());
     layout->addLayout(columns, 1);
     layout->addWidget(buttons);
     screenfit::keepOnScreen(this);
@@ -548,4 +550,48 @@ void GridSettingsDialog::accept()
         return;
     }
     QDialog::accept();
+}
+
+void GridSettingsDialog::showSettings(const grid::Description &settings)
+{
+    // Settings no control shows are carried in m_initial, so description() gives them back too.
+    m_initial = settings;
+    // Set with the boxes quiet: their handlers would turn a custom sheet or refill its size halfway.
+    const std::initializer_list<QObject *> boxes{m_kind, m_pitch, m_pitchY, m_turn, m_dot, m_line, m_major, m_tone,
+                                                 m_color, m_paper, m_width, m_height, m_portrait, m_landscape,
+                                                 m_margin, m_axes, m_numbers, m_ruler};
+    for (QObject *box : boxes)
+        box->blockSignals(true);
+    m_kind->setCurrentIndex(std::max(0, m_kind->findData(static_cast<int>(settings.kind))));
+    // The kind's own pitch range first, and no kind change for kindChanged() to answer with defaults.
+    m_shownKind = settings.kind;
+    m_pitch->setRange(grid::minPitchMm(settings.kind), grid::maxPitchMm(settings.kind));
+    m_pitchY->setRange(grid::minPitchMm(settings.kind), grid::maxPitchMm(settings.kind));
+    m_pitch->setValue(settings.pitchMm);
+    m_pitchYFollows = settings.pitchYMm == 0;
+    m_pitchY->setValue(settings.pitchYMm > 0 ? settings.pitchYMm : settings.pitchMm);
+    m_turn->setChecked(settings.turned);
+    m_dot->setValue(settings.dotMm);
+    m_line->setValue(settings.lineMm);
+    m_major->setValue(settings.majorEvery);
+    m_tone->setCurrentIndex(settings.color == grid::kBlack  ? kBlackTone
+                            : settings.color == grid::kGrey ? kGreyTone
+                                                            : kCustomTone);
+    m_color->setText(colorCode(settings.color));
+    m_paper->setCurrentIndex(std::max(0, m_paper->findData(settings.paperSize)));
+    (settings.landscape ? m_landscape : m_portrait)->setChecked(true);
+    const QSizeF laid = laidSize(settings);
+    m_width->setValue(laid.width());
+    m_height->setValue(laid.height());
+    m_margin->setValue(settings.marginMm);
+    m_axes->setChecked(settings.axes);
+    m_numbers->setChecked(settings.numbers);
+    m_ruler->setChecked(settings.ruler);
+    for (QObject *box : boxes)
+        box->blockSignals(false);
+    kindChanged();
+    toneChanged();
+    paperChanged();
+    m_numbers->setEnabled(m_axes->isChecked());
+    refresh();
 }

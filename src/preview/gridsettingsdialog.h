@@ -4,13 +4,16 @@
 
 #include <QDialog>
 
+#include <memory>
 #include <optional>
 
+class GridPresets;
 class GridSample;
 class LengthField;
 class NoticeLine;
 class QCheckBox;
 class QComboBox;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -49,7 +52,17 @@ public:
 
     void accept() override;
 
+    /// Shows these settings in every control, as if the dialog had opened with them.
+    void showSettings(const grid::Description &description);
+
 private:
+    // The "Hazır ayar" row: kept settings offered by name, saved and removed (gridsettingspresets.cpp).
+    QHBoxLayout *presetRow();
+    void presetChosen(int index);
+    void savePreset();
+    void removePreset();
+    void listPresets(const QString &current);
+
     QString fieldProblem() const;
     Status check(bool withGrid = true) const;
     void kindChanged();
@@ -65,7 +78,7 @@ private:
     void showProblem();
     LengthField *fieldFor(grid::Field field) const;
 
-    const grid::Description m_initial;
+    grid::Description m_initial;   ///< what untouched controls give back: the opening or a chosen preset's settings
     QComboBox *m_kind;
     LengthField *m_pitch;
     LengthField *m_pitchY;
@@ -95,6 +108,9 @@ private:
     NoticeLine *m_notice;
     QPushButton *m_ok;
     QTimer *m_sampleTimer;
+    std::unique_ptr<GridPresets> m_presets;
+    QComboBox *m_preset = nullptr;
+    QPushButton *m_removePreset = nullptr;
     bool m_sampleStale = false;
     QString m_problem;
     bool m_quickProblem = false;   // m_problem comes from the fields or the colour, not the generator

@@ -4,12 +4,14 @@
 
 #include "files.h"
 #include "grid.h"
+#include "gridpresets.h"
 #include "preparedfile.h"
 #include "testsupport.h"
 
 #include <QGuiApplication>
 #include <QImage>
 #include <QRegularExpression>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -57,7 +59,47 @@ private slots:
     void pdfPaperSize();
     void helpShowsGridOptionsAndExamples();
     void kindsListedAsTheTableHasThem();
+    void presetIsTheStartingPoint_data();
+    void presetIsTheStartingPoint();
+    void presetsListedOneALine();
+    void presetRefusals_data();
+    void presetRefusals();
 };
+
+namespace {
+
+grid::Description keptGraphPaper()
+{
+    grid::Description d;
+    d.kind = grid::Kind::SquareLines;
+    d.pitchMm = 5.0;
+    d.lineMm = 0.3;
+    d.majorEvery = 2;
+    d.color = grid::kGrey;
+    d.paperSize = paper::kA5;
+    d.landscape = true;
+    d.axes = true;
+    d.marginMm = 8.0;
+    return d;
+}
+
+// A settings folder of this test holding the presets, and the command's environment over it.
+struct KeptPresets
+{
+    QTemporaryDir config;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+
+    explicit KeptPresets(const std::vector<std::pair<QString, grid::Description>> &presets)
+    {
+        QSettings settings(config.filePath(QStringLiteral("noktavan/noktavan.conf")), QSettings::IniFormat);
+        GridPresets kept(settings);
+        for (const auto &[name, description] : presets)
+            QVERIFY(kept.save(name, description).ok());
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
+    }
+};
+
+} // namespace
 
 void TestGridCli::initTestCase()
 {
@@ -511,6 +553,115 @@ void TestGridCli::kindsListedAsTheTableHasThem()
     QVERIFY(paragraph.hasMatch());
     QCOMPARE(namedIn(paragraph.captured(1), "\\*(\\w+)\\*"), ids);
 #endif
+}
+
+void TestGridCli::presetIsTheStartingPoint_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<grid::Description>("expected");
+    QTest::newRow("as kept") << QStringList{"--preset", "Kareli 5 mm"} << keptGraphPaper();
+    QTest::newRow("name with spaces around") << QStringList{"--preset", " Kareli 5 mm "} << keptGraphPaper();
+    grid::Description pitch = keptGraphPaper();
+    pitch.pitchMm = 10.0;
+    pitch.numbers = true;
+    QTest::newRow("pitch and numbers given beside it")
+        << QStringList{"--preset", "Kareli 5 mm", "--pitch", "1cm", "--numbers"} << pitch;
+    grid::Description paper = keptGraphPaper();
+    paper.paperSize = paper::kA4;
+    paper.color = grid::kBlack;
+    paper.ruler = true;
+    QTest::newRow("paper, tone and ruler given beside it")
+        << QStringList{"--preset", "Kareli 5 mm", "--paper", "a4", "--color", "siyah", "--ruler"} << paper;
+    grid::Description kind = keptGraphPaper();
+    kind.kind = grid::Kind::Isometric;
+    kind.dotMm = 0.8;
+    QTest::newRow("another kind given beside it")
+        << QStringList{"--grid", "izometrik", "--preset", "Kareli 5 mm", "--dot", "0,8"} << kind;
+    grid::Description turkish;
+    turkish.kind = grid::Kind::Isometric;
+    turkish.color = 0x1f4e79;
+    QTest::newRow("Turkish name") << QStringList{"--preset", "İzometrik / ödev"} << turkish;
+}
+
+void TestGridCli::presetIsTheStartingPoint()
+{
+    QFETCH(QStringList, options);
+    QFETCH(grid::Description, expected);
+    grid::Description iso;
+    iso.kind = grid::Kind::Isometric;
+    iso.color = 0x1f4e79;
+    const KeptPresets kept({{QStringLiteral("Kareli 5 mm"), keptGraphPaper()}, {QStringLiteral("İzometrik / ödev"), iso}});
+    QTemporaryDir dir;
+    const QString path = dir.filePath("izgara.json");
+    const Run run = runExport(options + QStringList{"-o", path}, QString(), {}, kept.environment);
+    QVERIFY2(run.exitCode == 0, run.err.constData());
+    QCOMPARE(run.err, QByteArray());
+    const Result<std::vector<PreparedPage>> loaded = preparedfile::fromJson(readAll(path));
+    QVERIFY2(loaded.ok(), qPrintable(loaded.error()));
+    QCOMPARE(loaded->size(), std::size_t(1));
+    QVERIFY(loaded->front().Layers.front().Grid == expected);
+}
+
+void TestGridCli::presetsListedOneALine()
+{
+    {
+        const KeptPresets none({});
+        const Run run = runExport({"--list-presets"}, QString(), {}, none.environment);
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(run.out, QByteArray());
+        QCOMPARE(run.err, QByteArray());
+    }
+    const KeptPresets kept({{QStringLiteral("Üçgen"), grid::Description{}},
+                            {QStringLiteral("çizgili"), keptGraphPaper()},
+                            {QStringLiteral("Kare 10"), grid::Description{}},
+                            {QStringLiteral("Kare 5"), grid::Description{}}});
+    QTemporaryDir dir;
+    const Run run = runExport({"--list-presets"}, dir.path(), {}, kept.environment);
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(QString::fromUtf8(run.out), QStringLiteral("çizgili\nKare 5\nKare 10\nÜçgen\n"));
+    QCOMPARE(run.err, QByteArray());
+    QCOMPARE(entries(dir.path()), QStringList());
+    // The template list is as before.
+    const Run templatesList = runExport({"--list"}, QString(), {}, kept.environment);
+    QCOMPARE(templatesList.exitCode, 0);
+    QVERIFY(!templatesList.out.contains("Kare 10"));
+}
+
+void TestGridCli::presetRefusals_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("messageStart");   // after "noktavan-export: "
+    QTest::newRow("unknown name") << QStringList{"--preset", "Kareli 7 mm", "-o", "x.pdf"}
+                                  << "Bilinmeyen hazır ayar: \"Kareli 7 mm\"\nKayıtlı hazır ayarlar";
+    QTest::newRow("name in another letter case") << QStringList{"--preset", "kareli 5 mm", "-o", "x.pdf"}
+                                                 << "Bilinmeyen hazır ayar: \"kareli 5 mm\"";
+    QTest::newRow("empty name") << QStringList{"--preset", "", "-o", "x.pdf"} << "Bilinmeyen hazır ayar: \"\"";
+    QTest::newRow("with a template") << QStringList{"kare", "--preset", "Kareli 5 mm", "-o", "x.pdf"}
+                                     << "--preset şablonun ve --from dosyasının yerine geçer";
+    QTest::newRow("with the calibration sheet")
+        << QStringList{"--calibration", "--preset", "Kareli 5 mm", "-o", "x.pdf"} << "--calibration şablonun";
+    QTest::newRow("line setting on the kept dot grid")
+        << QStringList{"--preset", "Kare", "--line", "0.3", "-o", "x.pdf"} << "--line yalnızca çizgi ızgaralarında";
+    QTest::newRow("override out of range") << QStringList{"--preset", "Kareli 5 mm", "--pitch", "1mm", "-o", "x.pdf"}
+                                           << "--pitch";
+    QTest::newRow("listing with a preset") << QStringList{"--list-presets", "--preset", "Kareli 5 mm"}
+                                           << "--list-presets başka bir seçenekle birlikte kullanılamaz.";
+    QTest::newRow("listing with a name") << QStringList{"--list-presets", "kare"}
+                                         << "--list-presets başka bir seçenekle birlikte kullanılamaz.";
+}
+
+void TestGridCli::presetRefusals()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, messageStart);
+    const KeptPresets kept({{QStringLiteral("Kareli 5 mm"), keptGraphPaper()}, {QStringLiteral("Kare"), grid::Description{}}});
+    QTemporaryDir dir;
+    const Run run = runExport(arguments, dir.path(), {}, kept.environment);
+    QCOMPARE(run.exitCode, 2);
+    const QString err = QString::fromUtf8(run.err);
+    QVERIFY2(err.startsWith(QStringLiteral("noktavan-export: ") + messageStart), qPrintable(err));
+    QCOMPARE(run.out, QByteArray());
+    QCOMPARE(entries(dir.path()), QStringList());
 }
 
 int main(int argc, char **argv)

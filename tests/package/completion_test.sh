@@ -59,6 +59,17 @@ expect 'kare --print --correction ' 1,1
 # Files after -o and --from: a folder of this test's own.
 dir=$(mktemp -d /tmp/noktavan-completion.XXXXXX)
 trap 'rm -rf "$dir"' EXIT
+# Kept grid presets, from a settings folder of this test's own: names with spaces come quoted.
+mkdir -p "$dir/config/noktavan"
+grid='{"Axes":false,"Color":"#000000","CustomHeightMm":297,"CustomWidthMm":210,"DotMm":1,"Kind":"kare","Landscape":false,"LineMm":0.2,"MajorEvery":0,"MarginMm":10,"Numbers":false,"PaperSize":9,"PitchMm":10,"Ruler":false}'
+printf '[gridPresets]\nKare%%252010=%s\nKareli=%s\nodev=%s\n' "\"${grid//\"/\\\"}\"" "\"${grid//\"/\\\"}\"" "\"${grid//\"/\\\"}\"" \
+  >"$dir/config/noktavan/noktavan.conf"
+export XDG_CONFIG_HOME=$dir/config
+expect '--preset ' 'Kare\ 10' Kareli odev
+expect '--preset Kare' 'Kare\ 10' Kareli
+expect '--preset o' odev
+expect_has '--list' --list --list-presets
+unset XDG_CONFIG_HOME
 touch "$dir/sayfa.noktavan" "$dir/resim.png"
 expect "--from $dir/s" "$dir/sayfa.noktavan"
 expect "--from $dir/r"

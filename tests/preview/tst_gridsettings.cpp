@@ -1,6 +1,7 @@
 // "Kâğıt ayarları..." in the preview: the grid settings dialog, the page it puts in place of the
 // shown one, and page setup refitting a generated page. Offscreen, driven through the modal driver.
 #include "gridpages.h"
+#include "gridpresets.h"
 #include "gridsample.h"
 #include "gridsettingsdialog.h"
 #include "length.h"
@@ -21,6 +22,9 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QSettings>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -121,8 +125,16 @@ class TestGridSettings : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase();
     void init();
     void cleanup();
+
+    void presetFillsEveryControl_data();
+    void presetFillsEveryControl();
+    void presetSavedUnderTypedName();
+    void presetReplacedOnlyWhenConfirmed();
+    void presetRemovedWhenConfirmed();
+    void unusableSettingsAreNotKept();
 
     void opensWithDescriptionOfShownPage_data();
     void opensWithDescriptionOfShownPage();
@@ -154,6 +166,14 @@ private slots:
     void refitThatCannotFitKeepsPage();
     void savedGridPageRefitsAfterOpening();
 };
+
+void TestGridSettings::initTestCase()
+{
+    // The kept presets go to a settings file of this run, never the user's.
+    static QTemporaryDir config;
+    QVERIFY(config.isValid());
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, config.path());
+}
 
 void TestGridSettings::init()
 {
@@ -1059,6 +1079,203 @@ void TestGridSettings::savedGridPageRefitsAfterOpening()
     QCOMPARE(page.Layers.front().Grid.paperSize, paper::kA5);
     QVERIFY(page == grid::buildPage(page.Layers.front().Grid).value());
     QCOMPARE(page.PaperWidth, 148.0);
+}
+
+namespace {
+
+void forgetPresets()
+{
+    GridPresets presets;
+    for (const QString &name : presets.names())
+        QVERIFY(presets.remove(name).ok());
+}
+
+void choosePreset(GridSettingsDialog *dialog, const QString &name)
+{
+    auto *box = child<QComboBox>(dialog, "presetBox");
+    const int index = box->findText(name);
+    QVERIFY2(index >= 0, qPrintable(name));
+    box->setCurrentIndex(index);
+    emit box->activated(index);
+}
+
+// Answers the next name question with text, keeping what it offered.
+void answerName(const QString &text, QString *offered = nullptr)
+{
+    modaldriver::when<QInputDialog>([text, offered](QInputDialog *ask) {
+        if (offered)
+            *offered = ask->textValue();
+        ask->setTextValue(text);
+        ask->accept();
+    });
+}
+
+// Presses the button of the next message box that has this text, keeping the box's question.
+void answerBox(const QString &button, QString *question = nullptr)
+{
+    modaldriver::when<QMessageBox>([button, question](QMessageBox *box) {
+        if (question)
+            *question = box->text();
+        for (QAbstractButton *b : box->buttons())
+            if (b->text() == button) {
+                b->click();
+                return;
+            }
+        box->reject();
+    });
+}
+
+} // namespace
+
+void TestGridSettings::presetFillsEveryControl_data()
+{
+    QTest::addColumn<grid::Description>("kept");
+    QTest::addColumn<grid::Description>("opened");
+    QTest::newRow("graph paper over the defaults") << linesOnA5() << grid::Description{};
+    grid::Description custom;
+    custom.kind = grid::Kind::TriangleLines;
+    custom.lineMm = 0.35;
+    custom.color = 0x2060a0;
+    custom.paperSize = paper::kCustom;
+    custom.customSizeMm = QSizeF(180.0, 260.0);
+    custom.landscape = true;
+    custom.marginMm = 7.5;
+    QTest::newRow("custom sheet lying down over graph paper") << custom << linesOnA5();
+    grid::Description upright = custom;
+    upright.kind = grid::Kind::Isometric;
+    upright.landscape = false;
+    upright.dotMm = 0.6;
+    QTest::newRow("upright custom sheet over a custom one lying down") << upright << custom;
+    QTest::newRow("defaults over graph paper") << grid::Description{} << linesOnA5();
+    grid::Description millimetre = grid::defaultsFor(grid::Kind::Millimetre);
+    millimetre.pitchMm = 2;
+    QTest::newRow("millimetre paper of 2 mm over the defaults") << millimetre << grid::Description{};
+    grid::Description rectangular;
+    rectangular.pitchMm = 8;
+    rectangular.pitchYMm = 5;
+    QTest::newRow("rectangular cells over millimetre paper") << rectangular << millimetre;
+    grid::Description turned;
+    turned.kind = grid::Kind::Isometric;
+    turned.turned = true;
+    QTest::newRow("turned isometric dots over rectangular cells") << turned << rectangular;
+}
+
+void TestGridSettings::presetFillsEveryControl()
+{
+    QFETCH(grid::Description, kept);
+    QFETCH(grid::Description, opened);
+    forgetPresets();
+    QVERIFY(GridPresets().save(QStringLiteral("Sınıf kâğıdı"), kept).ok());
+    QVERIFY(GridPresets().save(QStringLiteral("Başka"), opened).ok());
+    GridSettingsDialog dialog(opened);
+    auto *box = child<QComboBox>(&dialog, "presetBox");
+    QCOMPARE(box->count(), 2);
+    QCOMPARE(box->currentIndex(), -1);
+    QVERIFY(!child<QPushButton>(&dialog, "presetRemoveButton")->isEnabled());
+    choosePreset(&dialog, QStringLiteral("Sınıf kâğıdı"));
+    QVERIFY(dialog.description() == kept);
+    QCOMPARE(dialog.problem(), QString());
+    QVERIFY(dialog.samplePage());
+    QVERIFY(child<QPushButton>(&dialog, "presetRemoveButton")->isEnabled());
+    // The controls follow the kind and the paper as if chosen by hand.
+    QCOMPARE(child<LengthField>(&dialog, "dotBox")->isEnabled(), grid::isDots(kept.kind));
+    QCOMPARE(child<LengthField>(&dialog, "widthBox")->isEnabled(), kept.paperSize == paper::kCustom);
+    QCOMPARE(child<QCheckBox>(&dialog, "numbersBox")->isEnabled(), kept.axes);
+    // And back.
+    choosePreset(&dialog, QStringLiteral("Başka"));
+    QVERIFY(dialog.description() == opened);
+}
+
+void TestGridSettings::presetSavedUnderTypedName()
+{
+    forgetPresets();
+    GridSettingsDialog dialog(linesOnA5());
+    QString offered = QStringLiteral("?");
+    answerName(QStringLiteral("  Ödev: kareli 5 mm  "), &offered);
+    child<QPushButton>(&dialog, "presetSaveButton")->click();
+    QCOMPARE(offered, QString());
+    const std::optional<grid::Description> kept = GridPresets().find(QStringLiteral("Ödev: kareli 5 mm"));
+    QVERIFY(kept);
+    QVERIFY(*kept == linesOnA5());
+    auto *box = child<QComboBox>(&dialog, "presetBox");
+    QCOMPARE(box->currentText(), QStringLiteral("Ödev: kareli 5 mm"));
+    QVERIFY(child<QPushButton>(&dialog, "presetRemoveButton")->isEnabled());
+
+    // A name refused is said, and nothing is kept; cancelling keeps nothing either.
+    QString message;
+    answerName(QString(61, QLatin1Char('x')));
+    answerBox(QStringLiteral("OK"), &message);
+    child<QPushButton>(&dialog, "presetSaveButton")->click();
+    QTRY_VERIFY(!message.isEmpty());
+    QVERIFY2(message.contains(QStringLiteral("60")), qPrintable(message));
+    modaldriver::when<QInputDialog>([](QInputDialog *ask) { ask->reject(); });
+    child<QPushButton>(&dialog, "presetSaveButton")->click();
+    QCOMPARE(GridPresets().names(), QStringList{QStringLiteral("Ödev: kareli 5 mm")});
+}
+
+void TestGridSettings::presetReplacedOnlyWhenConfirmed()
+{
+    forgetPresets();
+    QVERIFY(GridPresets().save(QStringLiteral("Kareli"), linesOnA5()).ok());
+    GridSettingsDialog dialog(grid::Description{});
+    choosePreset(&dialog, QStringLiteral("Kareli"));
+    child<LengthField>(&dialog, "pitchBox")->setValue(7.0);
+    grid::Description changed = linesOnA5();
+    changed.pitchMm = 7.0;
+    QVERIFY(dialog.description() == changed);
+
+    QString offered, question;
+    answerName(QStringLiteral("Kareli"), &offered);
+    answerBox(QStringLiteral("Vazgeç"), &question);
+    child<QPushButton>(&dialog, "presetSaveButton")->click();
+    QCOMPARE(offered, QStringLiteral("Kareli"));
+    QVERIFY2(question.contains(QStringLiteral("\"Kareli\"")), qPrintable(question));
+    QVERIFY(*GridPresets().find(QStringLiteral("Kareli")) == linesOnA5());
+
+    answerName(QStringLiteral("Kareli"));
+    answerBox(QStringLiteral("Değiştir"));
+    child<QPushButton>(&dialog, "presetSaveButton")->click();
+    QVERIFY(*GridPresets().find(QStringLiteral("Kareli")) == changed);
+    QCOMPARE(GridPresets().names(), QStringList{QStringLiteral("Kareli")});
+}
+
+void TestGridSettings::presetRemovedWhenConfirmed()
+{
+    forgetPresets();
+    QVERIFY(GridPresets().save(QStringLiteral("Bir"), linesOnA5()).ok());
+    QVERIFY(GridPresets().save(QStringLiteral("İki"), grid::Description{}).ok());
+    GridSettingsDialog dialog(grid::Description{});
+    choosePreset(&dialog, QStringLiteral("Bir"));
+    auto *remove = child<QPushButton>(&dialog, "presetRemoveButton");
+
+    QString question;
+    answerBox(QStringLiteral("Vazgeç"), &question);
+    remove->click();
+    QVERIFY2(question.contains(QStringLiteral("\"Bir\"")), qPrintable(question));
+    QCOMPARE(GridPresets().names().size(), 2);
+
+    answerBox(QStringLiteral("Sil"));
+    remove->click();
+    QCOMPARE(GridPresets().names(), QStringList{QStringLiteral("İki")});
+    auto *box = child<QComboBox>(&dialog, "presetBox");
+    QCOMPARE(box->count(), 1);
+    QCOMPARE(box->currentIndex(), -1);
+    QVERIFY(!remove->isEnabled());
+    // The controls keep what they show.
+    QVERIFY(dialog.description() == linesOnA5());
+}
+
+void TestGridSettings::unusableSettingsAreNotKept()
+{
+    forgetPresets();
+    GridSettingsDialog dialog(grid::Description{});
+    child<LengthField>(&dialog, "dotBox")->setValue(6.0);   // wider than half the pitch
+    QString message;
+    answerBox(QStringLiteral("OK"), &message);
+    child<QPushButton>(&dialog, "presetSaveButton")->click();
+    QTRY_VERIFY(!message.isEmpty());
+    QVERIFY2(message.contains(QStringLiteral("saklanamaz")), qPrintable(message));
+    QCOMPARE(GridPresets().names(), QStringList());
 }
 
 QTEST_MAIN(TestGridSettings)
