@@ -32,9 +32,10 @@ QHBoxLayout *GridSettingsDialog::presetRow()
     save->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
     save->setToolTip(QStringLiteral("Bu ayarları bir adla saklar (Ctrl+S)"));
     save->setAutoDefault(false);
-    m_removePreset = new QPushButton(QStringLiteral("S&il"), this);
+    m_removePreset = new QPushButton(QStringLiteral("Sil"), this);
     m_removePreset->setObjectName(QStringLiteral("presetRemoveButton"));
-    m_removePreset->setToolTip(QStringLiteral("Seçili hazır ayarı siler"));
+    m_removePreset->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Delete));
+    m_removePreset->setToolTip(QStringLiteral("Seçili hazır ayarı siler (Ctrl+Delete)"));
     m_removePreset->setAutoDefault(false);
     connect(m_preset, &QComboBox::activated, this, &GridSettingsDialog::presetChosen);
     connect(save, &QPushButton::clicked, this, &GridSettingsDialog::savePreset);
