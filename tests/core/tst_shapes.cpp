@@ -22,13 +22,25 @@ namespace {
 
 grid::Description describe(grid::Kind kind, double pitch, int paper = paper::kA4, bool axes = false)
 {
-    grid::Description d;
-    d.kind = kind;
-    d.pitchMm = pitch;
-    d.paperSize = paper;
+    grid::Description d = plainGrid(kind, pitch, paper);
     d.axes = axes;
-    d.numbers = false;
     return d;
+}
+
+// The sheet drawn in colour at dpi on white, with the parameters it was drawn with; false when the
+// painter failed.
+bool drawColourSheet(const PreparedPage &page, double dpi, QImage &image, RenderParams &params)
+{
+    image = QImage(int(units::mmToDevice(page.PaperWidth, dpi)), int(units::mmToDevice(page.PaperHeight, dpi)),
+                   QImage::Format_RGB32);
+    image.fill(Qt::white);
+    params = RenderParams::forSheet(page, QPointF(0, 0), units::scaleForDpi(dpi), units::scaleForDpi(dpi));
+    params.windowText = Qt::black;
+    QPainter painter;
+    if (!painter.begin(&image))
+        return false;
+    drawPreparedPage(painter, page, params);
+    return painter.end();
 }
 
 Shape polygon(std::vector<shapes::Step> points, bool answer = false)
@@ -317,15 +329,9 @@ private slots:
         triangle.Filled = true;
         const PreparedPage page = pageWith(d, {triangle});
         constexpr double dpi = 300;
-        QImage image(int(units::mmToDevice(page.PaperWidth, dpi)), int(units::mmToDevice(page.PaperHeight, dpi)),
-                     QImage::Format_RGB32);
-        image.fill(Qt::white);
-        QPainter painter;
-        QVERIFY(painter.begin(&image));
-        RenderParams params = RenderParams::forSheet(page, QPointF(0, 0), units::scaleForDpi(dpi), units::scaleForDpi(dpi));
-        params.windowText = Qt::black;
-        drawPreparedPage(painter, page, params);
-        QVERIFY(painter.end());
+        QImage image;
+        RenderParams params;
+        QVERIFY(drawColourSheet(page, dpi, image, params));
 
         const grid::Lattice lattice = gridlayers::latticeOf(page.Layers.front());
         // Each vertex is drawn within a pixel of its dot's centre, both rounded as the device does.
@@ -477,15 +483,9 @@ private slots:
         const auto &memo = std::get<TfrxMemoView>(page.Layers.front().Over.front());
         QCOMPARE(memo.FontColor, shapes::ink(label.Colour));
         constexpr double dpi = 150;
-        QImage image(int(units::mmToDevice(page.PaperWidth, dpi)), int(units::mmToDevice(page.PaperHeight, dpi)),
-                     QImage::Format_RGB32);
-        image.fill(Qt::white);
-        QPainter painter;
-        QVERIFY(painter.begin(&image));
-        RenderParams params = RenderParams::forSheet(page, QPointF(0, 0), units::scaleForDpi(dpi), units::scaleForDpi(dpi));
-        params.windowText = Qt::black;
-        drawPreparedPage(painter, page, params);
-        QVERIFY(painter.end());
+        QImage image;
+        RenderParams params;
+        QVERIFY(drawColourSheet(page, dpi, image, params));
         // The text's darkest pixels, away from the dots, are the ink itself.
         const DeviceBox b = deviceBox(memo, params);
         const QRect textBox(b.X + int(units::mmToDevice(1.5, dpi)), b.Y, b.X1 - b.X - int(units::mmToDevice(3, dpi)), b.Y1 - b.Y);
