@@ -50,7 +50,7 @@ inline constexpr double kRulerRoomMm = 16.0;
 inline constexpr double kRulerMinSheetWidthMm = 110.0;
 
 /// The settings a validation fault is about, so that a caller can name its own control or option.
-enum class Field { Kind, Pitch, Dot, Line, Major, Color, Paper, Margin, Size, Numbers, PitchY, Turn, Axes };
+enum class Field { Kind, Pitch, Dot, Line, Major, Color, Paper, Margin, Size, Numbers, PitchY, Turn, Axes, Angle, Decades };
 
 /// "kare", "izometrik", "kareli", "ucgen".
 QString kindId(Kind kind);
@@ -66,16 +66,18 @@ bool isTriangular(Kind kind);
 bool canTurn(Kind kind);
 /// Whether the kind's cells may be rectangles (a rows' distance of their own): kare, kareli.
 bool hasRectangularCells(Kind kind);
-/// Whether the kind can have axes (all but altigen).
+/// Whether the kind can have axes (all but altigen and the scales, kutupsal and logaritmik).
 bool hasAxes(Kind kind);
+/// Whether the kind is drawn from scales rather than a lattice of points: kutupsal, logaritmik.
+bool hasScales(Kind kind);
 /// Whether shapes can be drawn on the kind's lattice (all but altigen, whose corners are no lattice
-/// of Lattice's form).
+/// of Lattice's form, and the scales).
 bool hasDrawingLattice(Kind kind);
 /// The pitch's range for the kind, mm: 1-10 for milimetrik, else kMinPitchMm-kMaxPitchMm.
 double minPitchMm(Kind kind);
 double maxPitchMm(Kind kind);
 /// The settings a new grid of the kind starts from: Description's, or 1 mm cells of 0.1 mm lines
-/// for milimetrik.
+/// for milimetrik, or semi-log paper (two decades up, 5 mm cells across) for logaritmik.
 Description defaultsFor(Kind kind);
 
 /// The distance between neighbouring lattice points: the pitch, or pitch / sqrt(3) for altigen,

@@ -16,6 +16,27 @@ double textWidthMm(const QString &text, double em)
     return width;
 }
 
+double scaleTextWidthMm(const QString &text)
+{
+    const double em = emMm(kScaleFacePt);
+    double width = 0;
+    for (QChar c : text)
+        width += (c.isDigit() || c == QChar(0x03c0) ? kDigitEm : kMinusEm) * em;
+    return width;
+}
+
+QRectF scaleInk(const QString &text, QPointF centre)
+{
+    const QSizeF size(scaleTextWidthMm(text), kInkHeightEm * emMm(kScaleFacePt));
+    return QRectF(centre - QPointF(size.width() / 2, size.height() / 2), size);
+}
+
+QRectF scaleBox(const ScaleNumber &number)
+{
+    const double inset = units::layoutToMm(kTextInsetLu), top = units::layoutToMm(kTextTopLu);
+    return number.ink.adjusted(-inset, -top - kInkTopEm * emMm(kScaleFacePt), inset, top);
+}
+
 bool apartBy(const QRectF &a, const QRectF &b, double gap)
 {
     constexpr double kHair = 1e-9;

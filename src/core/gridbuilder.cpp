@@ -2,6 +2,9 @@
 
 #include "gridkinds.h"
 
+#include <cmath>
+#include <numbers>
+
 namespace grid {
 
 using namespace detail;
@@ -44,6 +47,41 @@ std::vector<PageObject> Builder::build(qint64 expected)
     if (m_description.ruler)
         addRuler();
     return std::move(m_objects);
+}
+
+void Builder::ring(QPointF centreMm, double radiusMm, double factor)
+{
+    // Vertices on every 5 degrees (so on the polar grid's rays), more as the ring grows.
+    constexpr double kStrayMm = 0.005;
+    constexpr int kStep = 72, kMost = 1440;
+    int n = kStep;
+    while (n < kMost && radiusMm * (1 - std::cos(std::numbers::pi / n)) > kStrayMm)
+        n += kStep;
+    TfrxPolyLineView polygon;
+    polygon.Name = nextName("Line", m_lines);
+    polygon.Closed = true;
+    polygon.Frame.Color = m_tone;
+    polygon.Frame.Width = lu(m_description.lineMm * factor);
+    place(polygon, QRectF(centreMm - QPointF(radiusMm, radiusMm), QSizeF(2 * radiusMm, 2 * radiusMm)));
+    polygon.Points.reserve(std::size_t(n));
+    const double cx = lu(centreMm.x() - m_ox) - polygon.Left, cy = lu(centreMm.y() - m_oy) - polygon.Top;
+    for (int i = 0; i < n; ++i) {
+        const double a = 2 * std::numbers::pi * i / n;
+        polygon.Points.emplace_back(cx + lu(radiusMm) * std::cos(a), cy - lu(radiusMm) * std::sin(a));
+    }
+    m_objects.push_back(std::move(polygon));
+}
+
+void Builder::scaleNumber(const ScaleNumber &number)
+{
+    TfrxMemoView m;
+    m.Name = nextName("Memo", m_memos);
+    place(m, scaleBox(number));
+    m.Memo = number.text;
+    m.FontSize = kScaleFacePt;
+    m.HAlign = number.align;
+    m.FontColor = m_tone;
+    m_objects.push_back(std::move(m));
 }
 
 // Every object mirrored over the sheet's diagonal x = y (sheet mm): on the lattice's own symmetric

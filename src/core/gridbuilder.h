@@ -51,6 +51,19 @@ public:
         line(x(u1), y(r1), x(u2), y(r2), m_description.lineMm * factor, m_tone);
     }
 
+    /// A grid line between two points in sheet mm, `factor` times the line width.
+    void sheetLine(QPointF a, QPointF b, double factor)
+    {
+        if (b.x() < a.x())
+            std::swap(a, b);
+        line(a.x(), a.y(), b.x(), b.y(), m_description.lineMm * factor, m_tone);
+    }
+    /// A circle of radiusMm around centreMm (sheet mm), `factor` times the line width: a closed
+    /// polyline whose chords stray under 5 micrometres from the circle.
+    void ring(QPointF centreMm, double radiusMm, double factor);   // gridbuilder.cpp
+    /// A number of the scales (kutupsal, logaritmik), in the grid's tone.
+    void scaleNumber(const detail::ScaleNumber &number);   // gridbuilder.cpp
+
 private:
     double x(int u) const { return m_lattice.x(u); }
     double y(int r) const { return m_lattice.y(r); }

@@ -17,7 +17,15 @@ enum class Kind {
     TriangleLines,   ///< "ucgen": the three 60-degree line families of the isometric lattice
     Hexagons,        ///< "altigen": hexagonal lines, pointy top (flat top when turned)
     Millimetre,      ///< "milimetrik": millimetre paper, lines in three weights (every 1, 5 and 10 cells)
+    Polar,           ///< "kutupsal": rings every pitch around the centre, rays every angleDeg, degrees on the rim
+    Logarithmic,     ///< "logaritmik": semi-log or log-log paper, decadesX / decadesY decades (0: that axis linear)
 };
+
+/// The polar grid's angles between rays, degrees.
+inline constexpr int kPolarAngles[] = {5, 10, 15, 30, 45};
+inline constexpr int kDefaultPolarAngle = 15;
+/// Decades of a logarithmic axis; 0 makes the axis linear (cells of the pitch).
+inline constexpr int kMaxDecades = 3;
 
 inline constexpr QRgb kBlack = 0x000000;
 inline constexpr QRgb kGrey = 0x808080;   ///< the toner-saving mid grey
@@ -39,6 +47,10 @@ struct Description
     bool ruler = false;       ///< the 10 cm calibration ruler in the bottom margin
     double pitchYMm = 0;      ///< rows' distance on rectangular cells (kare, kareli); 0: the pitch
     bool turned = false;      ///< izometrik, ucgen, altigen turned by 90 degrees: rows run up the page
+    int angleDeg = kDefaultPolarAngle;   ///< kutupsal: degrees between rays, one of kPolarAngles
+    bool radians = false;     ///< kutupsal: the rim's angles in radians too (π/6 ...)
+    int decadesX = 0;         ///< logaritmik: decades across, 0-kMaxDecades; 0 for a linear x
+    int decadesY = 0;         ///< logaritmik: decades up, 0-kMaxDecades; 0 for a linear y
 
     friend bool operator==(const Description &, const Description &) = default;
 };

@@ -12,7 +12,7 @@ void buildDots(Builder &builder)
             builder.latticeDot(u, r);
 }
 
-qint64 dotCount(const Lattice &lattice)
+qint64 dotCount(const Description &, const Lattice &lattice)
 {
     const qint64 rows = lattice.rows, columns = lattice.columns;
     // Odd rows of the triangular lattice hold one point fewer.

@@ -51,7 +51,7 @@ void buildHexagons(Builder &builder)
     Honeycomb(builder.lattice()).edges([&](int u1, int r1, int u2, int r2) { builder.latticeLine(u1, r1, u2, r2, false); });
 }
 
-qint64 hexagonLineCount(const Lattice &lattice)
+qint64 hexagonLineCount(const Description &, const Lattice &lattice)
 {
     qint64 count = 0;
     Honeycomb(lattice).edges([&](int, int, int, int) { ++count; });

@@ -8,15 +8,19 @@ namespace grid {
 
 // Build and count functions, one source file per way of drawing.
 void buildDots(Builder &builder);
-qint64 dotCount(const Lattice &lattice);
+qint64 dotCount(const Description &description, const Lattice &lattice);
 void buildSquareLines(Builder &builder);
-qint64 squareLineCount(const Lattice &lattice);
+qint64 squareLineCount(const Description &description, const Lattice &lattice);
 void buildTriangleLines(Builder &builder);
-qint64 triangleLineCount(const Lattice &lattice);
+qint64 triangleLineCount(const Description &description, const Lattice &lattice);
 void buildHexagons(Builder &builder);
-qint64 hexagonLineCount(const Lattice &lattice);
+qint64 hexagonLineCount(const Description &description, const Lattice &lattice);
 void buildMillimetreLines(Builder &builder);
-qint64 millimetreLineCount(const Lattice &lattice);
+qint64 millimetreLineCount(const Description &description, const Lattice &lattice);
+void buildPolar(Builder &builder);
+qint64 polarLineCount(const Description &description, const Lattice &lattice);
+void buildLogarithmic(Builder &builder);
+qint64 logarithmicLineCount(const Description &description, const Lattice &lattice);
 
 namespace {
 
@@ -32,7 +36,11 @@ constexpr std::array kKinds{
              hexagonLineCount},
     KindInfo{Kind::Millimetre, "milimetrik", "milimetrik", "Milimetrik", false, LatticeShape::Square,
              buildMillimetreLines, millimetreLineCount},
+    KindInfo{Kind::Polar, "kutupsal", "kutupsal", "Kutupsal", false, LatticeShape::Scales, buildPolar, polarLineCount},
+    KindInfo{Kind::Logarithmic, "logaritmik", "logaritmik", "Logaritmik", false, LatticeShape::Scales,
+             buildLogarithmic, logarithmicLineCount},
 };
+
 
 } // namespace
 
@@ -48,6 +56,16 @@ const KindInfo *findKind(Kind kind)
             return &info;
     return nullptr;
 }
+
+namespace {
+
+LatticeShape shapeOf(Kind kind)
+{
+    const KindInfo *info = findKind(kind);
+    return info ? info->lattice : LatticeShape::Scales;
+}
+
+} // namespace
 
 QString kindList(std::optional<bool> dots, const QString &open, const QString &close, const QString &lastJoin,
                  bool groupNames)
@@ -98,8 +116,8 @@ bool isDots(Kind kind)
 
 bool isTriangular(Kind kind)
 {
-    const KindInfo *info = findKind(kind);
-    return info && info->lattice != LatticeShape::Square;
+    const LatticeShape shape = shapeOf(kind);
+    return shape == LatticeShape::Triangular || shape == LatticeShape::Hexagonal;
 }
 
 bool canTurn(Kind kind)
@@ -114,8 +132,13 @@ bool hasRectangularCells(Kind kind)
 
 bool hasAxes(Kind kind)
 {
-    const KindInfo *info = findKind(kind);
-    return info && info->lattice != LatticeShape::Hexagonal;
+    const LatticeShape shape = shapeOf(kind);
+    return findKind(kind) && (shape == LatticeShape::Square || shape == LatticeShape::Triangular);
+}
+
+bool hasScales(Kind kind)
+{
+    return findKind(kind) && shapeOf(kind) == LatticeShape::Scales;
 }
 
 bool hasDrawingLattice(Kind kind)
@@ -140,6 +163,12 @@ Description defaultsFor(Kind kind)
     if (kind == Kind::Millimetre) {
         description.pitchMm = 1.0;
         description.lineMm = 0.1;
+    } else if (kind == Kind::Logarithmic) {
+        // Semi-log paper: two decades up, 5 mm cells across with a heavier line every centimetre.
+        description.pitchMm = 5.0;
+        description.lineMm = 0.1;
+        description.majorEvery = 2;
+        description.decadesY = 2;
     }
     return description;
 }

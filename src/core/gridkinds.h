@@ -20,6 +20,8 @@ enum class LatticeShape {
     Square,       ///< points in rows a pitch apart, one above the other
     Triangular,   ///< equilateral: rows pitch x sqrt(3) / 2 apart, odd rows shifted by half a pitch
     Hexagonal,    ///< the hexagons' corners: a triangular lattice of pitch / sqrt(3), less the centres
+    Scales,       ///< no lattice of points: polar or logarithmic scales, laid out by the kind's own plan
+                  ///< over a square frame of cells (see gridparts.h)
 };
 
 struct KindInfo
@@ -31,7 +33,9 @@ struct KindInfo
     bool dots;             ///< drawn as dots, else as lines
     LatticeShape lattice;
     void (*build)(Builder &builder);            ///< adds the lattice's own objects
-    qint64 (*objectCount)(const Lattice &lattice);   ///< the objects build adds, counted without building
+    /// The objects build adds, counted without building; the least it adds where some are left
+    /// out for room (the scales' numbers).
+    qint64 (*objectCount)(const Description &description, const Lattice &lattice);
 };
 
 /// Every kind, in the order the dialog and --help list them.

@@ -43,8 +43,10 @@ double detail::widestLineMm(const Description &description)
 {
     if (isDots(description.kind))
         return 0.0;
-    if (description.kind == Kind::Millimetre)
+    if (description.kind == Kind::Millimetre || description.kind == Kind::Logarithmic)
         return description.lineMm * kHeaviestLineFactor;
+    if (description.kind == Kind::Polar)
+        return description.lineMm * kMajorLineFactor;   // the rays at 0, 90, 180 and 270 degrees
     return description.lineMm * (description.majorEvery > 0 ? kMajorLineFactor : 1.0);
 }
 
@@ -164,6 +166,14 @@ Lattice fitInside(const Description &description, const QRectF &region, double r
     constexpr double kSlack = 1e-9;
     if (description.kind == Kind::Hexagons)
         return range ? lattice : fitHexagons(lattice, frame, width, height);
+    if (hasScales(description.kind)) {
+        // Scales have no coordinate plane; they are laid inside the frame less the gaps.
+        const QRectF inner(frame.center() - QPointF(width / 2, height / 2), QSizeF(width, height));
+        if (range || !(width >= 0 && height >= 0))
+            return lattice;
+        return description.kind == Kind::Polar ? fitPolar(lattice, description, inner)
+                                                : fitLogarithmic(lattice, description, inner);
+    }
     if (width >= 0 && height >= 0) {
         lattice.columns = int(std::min(1e6, std::floor(width / lattice.pitchMm + kSlack))) + 1;
         lattice.rows = int(std::min(1e6, std::floor(height / lattice.rowStepMm + kSlack))) + 1;

@@ -24,7 +24,7 @@ void buildMillimetreLines(Builder &builder)
     }
 }
 
-qint64 millimetreLineCount(const Lattice &lattice)
+qint64 millimetreLineCount(const Description &, const Lattice &lattice)
 {
     return qint64(lattice.rows) + lattice.columns;
 }

@@ -98,6 +98,55 @@ Fitted fitWithNumbers(const Description &description, const QRectF &region, doub
 Fitted fitRegion(const Description &description, const QRectF &region,
                  std::optional<Range> range = std::nullopt);
 QRectF sheetRect(const Description &description);
+
+// The scales' numbers: kutupsal's angles on the rim, logaritmik's 1 ... 10 beside its axes. Set in
+// the grid's tone at kScaleFacePt, kScaleGapMm off the lines' ink.
+inline constexpr double kScaleFacePt = 8.0;
+inline constexpr double kScaleGapMm = 1.0;
+// A logarithmic decade is at least this long (its 9 and 10 then lie 0.9 mm apart).
+inline constexpr double kMinDecadeMm = 20.0;
+
+struct ScaleNumber
+{
+    QString text;
+    QRectF ink;   // sheet mm
+    HAlignment align = HAlignment::haCenter;
+};
+
+// A scale number's ink across, mm: digits and pi as wide as a digit, anything else as "-".
+double scaleTextWidthMm(const QString &text);
+// The ink of a scale number of `text` centred at `centre`.
+QRectF scaleInk(const QString &text, QPointF centre);
+// The text box that draws a scale number: its ink inside the renderer's insets.
+QRectF scaleBox(const ScaleNumber &number);
+
+// kutupsal: rings every pitch out to `rings` pitches around `centre`, rays every angleDeg from it.
+// The rim's numbers at every ray where they keep apart, else at every second, third ... ray
+// (dividing the circle), in degrees and with radians further out.
+std::vector<ScaleNumber> polarNumbers(const Description &description, QPointF centre, int rings);
+// The lattice of a polar grid: the square frame of its rings, (2n + 1) points across and down,
+// the origin at the centre; n as large as keeps the rim's numbers inside `inner` (sheet mm, where
+// lattice points and number boxes may lie), the frame centred in it. Not valid() without a ring.
+Lattice fitPolar(Lattice lattice, const Description &description, const QRectF &inner);
+
+// logaritmik: a line of a logarithmic axis, `at` mm from its 1, `factor` times the line width.
+struct ScaleLine
+{
+    double at;
+    double factor;
+};
+// The lines of `decades` decades of decadeMm each: at 1, 2, ... 10 of every decade, and between
+// them at 1.5, 2.5 ... or at tenths, fifths and halves where those keep apart; the decades' ends
+// the heaviest.
+std::vector<ScaleLine> logarithmicLines(const Description &description, double decadeMm, int decades);
+// The numbers of the logarithmic axes (below the x axis, left of the y axis): 1 at every decade's
+// start, 10 at the last end, and 2 ... 9 where they keep apart, 2 and 5 first.
+std::vector<ScaleNumber> logarithmicNumbers(const Description &description, const Lattice &lattice);
+// The lattice of logarithmic paper: a point at every decade's ends along a logarithmic axis
+// (pitchMm or rowStepMm one decade, whole millimetres), at every pitch along a linear one; the
+// origin (the scales' 1) at the bottom left. Centred in `inner` with room for the numbers at both
+// sides. Not valid() where a decade would be shorter than kMinDecadeMm.
+Lattice fitLogarithmic(Lattice lattice, const Description &description, const QRectF &inner);
 /// The region less the margins on every side: where a region's ink stays.
 QRectF innerRect(const Description &description, const QRectF &region);
 Description withoutRuler(Description description);

@@ -18,7 +18,7 @@ void buildSquareLines(Builder &builder)
     }
 }
 
-qint64 squareLineCount(const Lattice &lattice)
+qint64 squareLineCount(const Description &, const Lattice &lattice)
 {
     return qint64(lattice.rows) + lattice.columns;
 }

@@ -30,7 +30,7 @@ void buildTriangleLines(Builder &builder)
 }
 
 // At most a line per row and per slanted line: rows + 2 x (rows + columns) bounds them.
-qint64 triangleLineCount(const Lattice &lattice)
+qint64 triangleLineCount(const Description &, const Lattice &lattice)
 {
     const qint64 rows = lattice.rows, columns = lattice.columns;
     return rows + 2 * (rows + columns);

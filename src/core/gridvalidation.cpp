@@ -39,7 +39,7 @@ QString paperChoices()
 qint64 latticeObjectCount(const Description &description, const Lattice &lattice)
 {
     const KindInfo *kind = findKind(description.kind);
-    return kind ? kind->objectCount(lattice) : 0;
+    return kind ? kind->objectCount(description, lattice) : 0;
 }
 
 struct Checked
@@ -105,9 +105,28 @@ Checked checkSettings(const Description &description, const QRectF *region,
                                                 ? QStringLiteral(": her 5 ve 10 karede bir kalın çizgi çizilir")
                                                 : QString())
                                        .arg(description.majorEvery));
+    if (description.kind == Kind::Polar
+        && std::find(std::begin(kPolarAngles), std::end(kPolarAngles), description.angleDeg) == std::end(kPolarAngles))
+        return fault(Field::Angle, QStringLiteral("Kutupsal ızgarada ışınlar arasındaki açı 5, 10, 15, 30 ya da 45 "
+                                                  "derece olmalı (verilen: %1).")
+                                       .arg(description.angleDeg));
+    if (description.kind == Kind::Logarithmic) {
+        const auto decades = [](int n) { return n >= 0 && n <= kMaxDecades; };
+        if (!decades(description.decadesX) || !decades(description.decadesY))
+            return fault(Field::Decades, QStringLiteral("Logaritmik eksenin dekad sayısı 1-%1 arasında olmalı (0: "
+                                                        "doğrusal eksen; verilen: yatay %2, dikey %3).")
+                                             .arg(kMaxDecades)
+                                             .arg(description.decadesX)
+                                             .arg(description.decadesY));
+        if (description.decadesX == 0 && description.decadesY == 0)
+            return fault(Field::Decades, QStringLiteral("Logaritmik kâğıtta en az bir eksen logaritmik olmalı: yatay "
+                                                        "ya da dikey eksene 1-%1 dekad verin.")
+                                             .arg(kMaxDecades));
+    }
     if (description.axes && !hasAxes(description.kind))
-        return fault(Field::Axes, QStringLiteral("Altıgen ızgarada eksen çizilmez: eksenler kare ve üçgen ızgaralarda "
-                                                 "çizilir."));
+        return fault(Field::Axes, QStringLiteral("\"%1\" ızgarada eksen çizilmez: eksenler kare ve üçgen ızgaralarda "
+                                                 "çizilir.")
+                                      .arg(kindName));
     if (description.axes && description.turned)
         return fault(Field::Axes, QStringLiteral("Döndürülmüş ızgarada eksen çizilmez: eksenler için ızgarayı "
                                                  "döndürmeyin."));

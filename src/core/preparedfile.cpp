@@ -143,6 +143,15 @@ QJsonObject gridToJson(const grid::Description &description)
         json.insert(QStringLiteral("PitchYMm"), description.pitchYMm);
     if (description.turned)
         json.insert(QStringLiteral("Turned"), true);
+    if (description.kind == grid::Kind::Polar) {
+        json.insert(QStringLiteral("AngleDeg"), description.angleDeg);
+        if (description.radians)
+            json.insert(QStringLiteral("Radians"), true);
+    }
+    if (description.kind == grid::Kind::Logarithmic) {
+        json.insert(QStringLiteral("DecadesX"), description.decadesX);
+        json.insert(QStringLiteral("DecadesY"), description.decadesY);
+    }
     return json;
 }
 

@@ -734,6 +734,35 @@ bool Reader::readDescription(const QJsonValue &value, grid::Description &descrip
             return fail(QStringLiteral("%1 alanı yalnızca izometrik, üçgen ve altıgen ızgaralarda olur (tür: %2).")
                             .arg(label(QStringLiteral("Turned")), quoted(kind)));
     }
+    // The polar grid's angle and radians, the logarithmic paper's decades: only on their kinds.
+    const auto kindOnly = [&](const QString &key, const char *ownerId) {
+        return fail(QStringLiteral("%1 alanı yalnızca %2 ızgaralarda olur (tür: %3).")
+                        .arg(label(key), QLatin1String(ownerId), quoted(kind)));
+    };
+    for (const char *key : {"AngleDeg", "DecadesX", "DecadesY"}) {
+        const QString name = QLatin1String(key);
+        if (!gridJson.contains(name))
+            continue;
+        const bool polar = name == QLatin1String("AngleDeg");
+        const grid::Kind owner = polar ? grid::Kind::Polar : grid::Kind::Logarithmic;
+        if (description.kind != owner)
+            return kindOnly(name, polar ? "kutupsal" : "logaritmik");
+        double value = 0;
+        if (!readInteger(gridJson, name, value))
+            return false;
+        const double most = polar ? 360 : grid::kMaxDecades;
+        if (value < 0 || value > most)
+            return fail(QStringLiteral("%1 alanı 0 ile %2 arasında olmalı (değer: %3).")
+                            .arg(label(name), number(most), number(value)));
+        (polar ? description.angleDeg : name == QLatin1String("DecadesX") ? description.decadesX : description.decadesY) =
+            int(value);
+    }
+    if (gridJson.contains(QStringLiteral("Radians"))) {
+        if (!readBool(gridJson, QStringLiteral("Radians"), description.radians))
+            return false;
+        if (description.radians && description.kind != grid::Kind::Polar)
+            return kindOnly(QStringLiteral("Radians"), "kutupsal");
+    }
     description.customSizeMm = QSizeF(customWidth, customHeight);
     m_prefix.clear();
     return true;

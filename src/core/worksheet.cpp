@@ -89,7 +89,7 @@ std::optional<Refusal> refusalOf(const Design &design)
                                               .arg(r.x2)
                                               .arg(r.y1)
                                               .arg(r.y2));
-        if (grid::isTriangular(design.grid.kind))
+        if (grid::isTriangular(design.grid.kind) || grid::hasScales(design.grid.kind))
             return refuse(Setting::Range, QStringLiteral("Koordinat düzlemi kare ızgarada çizilir: \"kare\" ya da "
                                                          "\"kareli\" seçin."));
         break;

@@ -994,7 +994,7 @@ void TestGrid::validateRefuses_data()
     QTest::newRow("axes on a turned lattice") << with([](grid::Description &s) { s.kind = K::Isometric; s.turned = true; s.axes = true; })
                                               << F::Axes << QStringLiteral("Döndürülmüş ızgarada eksen çizilmez");
     QTest::newRow("axes on hexagons") << with([](grid::Description &s) { s.kind = K::Hexagons; s.axes = true; })
-                                      << F::Axes << QStringLiteral("Altıgen ızgarada eksen çizilmez");
+                                      << F::Axes << QStringLiteral("\"altıgen\" ızgarada eksen çizilmez");
     QTest::newRow("heavier lines on hexagons") << with([](grid::Description &s) { s.kind = K::Hexagons; s.majorEvery = 2; })
                                                << F::Major << QStringLiteral("\"altıgen\" ızgarada kalın çizgi");
     QTest::newRow("heavier lines on milimetrik") << with([](grid::Description &s) { s.kind = K::Millimetre; s.pitchMm = 1; s.lineMm = 0.1; s.majorEvery = 2; })
