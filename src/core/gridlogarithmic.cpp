@@ -40,12 +40,15 @@ double closestMm(const std::vector<double> &values, double decadeMm)
 // The numbers' priority: the decades' ends, then 2 and 5, then the rest.
 constexpr int kNumberOrder[] = {1, 2, 5, 3, 4, 6, 7, 8, 9};
 
-// Room beside the lattice for a logarithmic axis' numbers: below it for x, left of it for y.
-double numberRoomMm(const Description &description, bool across)
+// Room beside the lattice for the numbers, on each side: below and left of it the numbers' boxes
+// with their gap, and at the ends of an axis half a number's box past the end lines.
+QSizeF numberRoomMm(const Description &description)
 {
-    const double inkReach = widestLineMm(description) / 2 + kScaleGapMm;
-    const QRectF box = scaleBox({QStringLiteral("10"), scaleInk(QStringLiteral("10"), {}), HAlignment::haCenter});
-    return inkReach + (across ? box.height() : box.width());
+    const double off = widestLineMm(description) / 2 + kScaleGapMm;
+    const QSizeF box = scaleBox({QStringLiteral("10"), scaleInk(QStringLiteral("10"), {}), HAlignment::haCenter}).size();
+    const bool xLog = description.decadesX > 0, yLog = description.decadesY > 0;
+    return QSizeF(std::max(yLog ? off + box.width() : 0.0, xLog ? box.width() / 2 : 0.0),
+                  std::max(xLog ? off + box.height() : 0.0, yLog ? box.height() / 2 : 0.0));
 }
 
 } // namespace
@@ -111,8 +114,8 @@ Lattice fitLogarithmic(Lattice lattice, const Description &description, const QR
 {
     constexpr double kSlack = 1e-9;
     // Room for the numbers on both sides, so the lattice stays centred.
-    const double width = inner.width() - (description.decadesY > 0 ? 2 * numberRoomMm(description, false) : 0);
-    const double height = inner.height() - (description.decadesX > 0 ? 2 * numberRoomMm(description, true) : 0);
+    const QSizeF room = numberRoomMm(description);
+    const double width = inner.width() - 2 * room.width(), height = inner.height() - 2 * room.height();
     const auto fitAxis = [&](double room, int decades, double &step) {
         if (decades > 0) {
             step = std::floor(room / decades + kSlack);

@@ -136,6 +136,10 @@ private slots:
     void wholeSheetRegionIsThePage();
     void latticesMeasuredOnTheSheet_data();
     void latticesMeasuredOnTheSheet();
+    void scalesMeasuredOnTheSheet_data();
+    void scalesMeasuredOnTheSheet();
+    void scalesInARegion_data();
+    void scalesInARegion();
     void newSettingsKeptInTheFile();
     void nearestPoint_data();
     void nearestPoint();
@@ -1003,6 +1007,33 @@ void TestGrid::validateRefuses_data()
                                     << F::Pitch << QStringLiteral("Aralık 1-10 mm arasında olmalı (verilen: 0,5 mm).");
     QTest::newRow("milimetrik lines too wide") << with([](grid::Description &s) { s.kind = K::Millimetre; s.pitchMm = 1; s.lineMm = 0.35; })
                                                << F::Line << QStringLiteral("üçte birinden ince");
+    QTest::newRow("kutupsal 20 degrees") << with([](grid::Description &s) { s.kind = K::Polar; s.angleDeg = 20; })
+                                         << F::Angle << QStringLiteral("5, 10, 15, 30 ya da 45 derece olmalı (verilen: 20)");
+    QTest::newRow("kutupsal axes") << with([](grid::Description &s) { s.kind = K::Polar; s.axes = true; })
+                                   << F::Axes << QStringLiteral("\"kutupsal\" ızgarada eksen çizilmez");
+    QTest::newRow("kutupsal turned") << with([](grid::Description &s) { s.kind = K::Polar; s.turned = true; })
+                                     << F::Turn << QStringLiteral("döndürülür (seçilen: \"kutupsal\")");
+    QTest::newRow("logaritmik linear both ways") << with([](grid::Description &s) { s.kind = K::Logarithmic; })
+                                                 << F::Decades << QStringLiteral("en az bir eksen logaritmik olmalı");
+    QTest::newRow("logaritmik 4 decades") << with([](grid::Description &s) { s.kind = K::Logarithmic; s.decadesY = 4; })
+                                          << F::Decades << QStringLiteral("1-3 arasında olmalı");
+    QTest::newRow("logaritmik negative decades") << with([](grid::Description &s) { s.kind = K::Logarithmic; s.decadesX = -1; s.decadesY = 1; })
+                                                 << F::Decades << QStringLiteral("verilen: yatay -1, dikey 1");
+    QTest::newRow("logaritmik rows' distance") << with([](grid::Description &s) { s = grid::defaultsFor(K::Logarithmic); s.pitchYMm = 7; })
+                                               << F::PitchY << QStringLiteral("yalnızca \"kare\" ve \"kareli\"");
+    // Three decades up an A5 sheet are 60 mm each; on a 70 mm sheet under the 20 mm a decade needs.
+    QTest::newRow("logaritmik: no room for a decade") << with([](grid::Description &s) {
+        s = grid::defaultsFor(K::Logarithmic);
+        s.decadesY = 3;
+        s.paperSize = paper::kCustom;
+        s.customSizeMm = {100, 70};
+    }) << F::Margin << QStringLiteral("bir göze bile yer yok");
+    QTest::newRow("kutupsal: no room for the rim's numbers") << with([](grid::Description &s) {
+        s.kind = K::Polar;
+        s.paperSize = paper::kCustom;
+        s.customSizeMm = {50, 50};
+        s.pitchMm = 12;   // 30 mm inside: a ring of 12 mm and its numbers need more
+    }) << F::Margin << QStringLiteral("bir göze bile yer yok");
     QTest::newRow("hexagons: no room for one") << with([](grid::Description &s) {
         s.kind = K::Hexagons;
         s.paperSize = paper::kCustom;
@@ -1088,6 +1119,12 @@ void TestGrid::fileRefusesBadGrid_data()
                                 << QStringLiteral("\"Grid.Turned\" alanı yalnızca izometrik, üçgen ve altıgen");
         newRow("turned not a flag") << QStringLiteral("Turned") << QJsonValue(1)
                                     << QStringLiteral("\"Grid.Turned\" alanı true ya da false");
+        newRow("angle on a square grid") << QStringLiteral("AngleDeg") << QJsonValue(15)
+                                         << QStringLiteral("\"Grid.AngleDeg\" alanı yalnızca kutupsal ızgaralarda olur");
+        newRow("radians on a square grid") << QStringLiteral("Radians") << QJsonValue(true)
+                                           << QStringLiteral("\"Grid.Radians\" alanı yalnızca kutupsal ızgaralarda olur");
+        newRow("decades on a square grid") << QStringLiteral("DecadesY") << QJsonValue(2)
+                                           << QStringLiteral("\"Grid.DecadesY\" alanı yalnızca logaritmik ızgaralarda olur");
     }
 }
 
@@ -1712,6 +1749,237 @@ void TestGrid::latticesMeasuredOnTheSheet()
     }
 }
 
+void TestGrid::scalesMeasuredOnTheSheet_data()
+{
+    QTest::addColumn<grid::Description>("description");
+    using K = grid::Kind;
+    const auto polar = [](double pitch, int angle, int paper, bool landscape, bool radians, int major = 0) {
+        grid::Description s = makeDescription(K::Polar, pitch, paper, landscape);
+        s.angleDeg = angle;
+        s.radians = radians;
+        s.majorEvery = major;
+        return s;
+    };
+    const auto log = [](int x, int y, int paper, bool landscape, double pitch = 5) {
+        grid::Description s = grid::defaultsFor(K::Logarithmic);
+        s.decadesX = x;
+        s.decadesY = y;
+        s.paperSize = paper;
+        s.landscape = landscape;
+        s.pitchMm = pitch;
+        return s;
+    };
+    QTest::newRow("kutupsal 10 A5 15 degrees") << polar(10, 15, paper::kA5, false, false);
+    QTest::newRow("kutupsal 7 A5 landscape 5 degrees, radians, heavy every 2") << polar(7, 5, paper::kA5, true, true, 2);
+    QTest::newRow("kutupsal 12 A5 45 degrees, radians") << polar(12, 45, paper::kA5, false, true);
+    QTest::newRow("logaritmik semi-log 2 decades up A5") << log(0, 2, paper::kA5, false);
+    QTest::newRow("logaritmik 3 decades across A5 landscape, 4 mm") << log(3, 0, paper::kA5, true, 4);
+    QTest::newRow("logaritmik log-log 1 x 3 A5") << log(1, 3, paper::kA5, false);
+}
+
+// Polar and logarithmic paper drawn at 300 dpi and measured in pixels, each within a pixel:
+// inside the margins; polar rings a pitch apart around the sheet's centre, rays every angle and
+// the rim's numbers; logarithmic lines at log10 of 1 ... 10 along each decade of whole
+// millimetres, the decades' ends the heaviest, linear lines a pitch apart, numbers 1 ... 10.
+void TestGrid::scalesMeasuredOnTheSheet()
+{
+    QFETCH(grid::Description, description);
+    constexpr double dpi = 300;
+    const double px = dpi / 25.4;
+    const PreparedPage page = flat(build(description));
+    const QImage image = greySheet(page, dpi);
+    const QSizeF sheet = grid::sheetSize(description);
+    const grid::Lattice l = grid::fit(description);
+    QVERIFY(l.valid());
+    const double p = description.pitchMm * px;
+    const auto ink = [&](double x, double y) {
+        const int ix = int(std::floor(x)), iy = int(std::floor(y));
+        return ix >= 0 && iy >= 0 && ix < image.width() && iy < image.height() && qGray(image.pixel(ix, iy)) != 255;
+    };
+    QRect box;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (ink(x, y))
+                box |= QRect(x, y, 1, 1);
+    const double least = description.marginMm * px - 1;
+    QVERIFY(box.left() >= least && box.top() >= least);
+    QVERIFY(image.width() - 1 - box.right() >= least && image.height() - 1 - box.bottom() >= least);
+    // Runs of ink along a path sampled every quarter pixel: their middles (and widths) in pixels.
+    const auto runs = [&](const std::function<QPointF(double)> &at, double from, double to,
+                          std::vector<double> *widths = nullptr) {
+        std::vector<double> middles;
+        constexpr double kStep = 0.25;
+        for (double t = from; t <= to;) {
+            if (!ink(at(t).x(), at(t).y())) {
+                t += kStep;
+                continue;
+            }
+            const double start = t;
+            while (t <= to && ink(at(t).x(), at(t).y()))
+                t += kStep;
+            middles.push_back((start + t - kStep) / 2);
+            if (widths)
+                widths->push_back(t - start);
+        }
+        return middles;
+    };
+    // Measured places against expected ones: each within a pixel once their mean offset (where
+    // the renderer put the first, rounded to the device's pixels) is taken out, that offset
+    // itself within a pixel and a half.
+    const auto onComb = [](const std::vector<double> &measured, const std::vector<double> &expected) {
+        if (measured.size() != expected.size() || measured.empty())
+            return QStringLiteral("%1 places, not %2").arg(measured.size()).arg(expected.size());
+        double offset = 0;
+        for (std::size_t i = 0; i < measured.size(); ++i)
+            offset += (measured[i] - expected[i]) / double(measured.size());
+        if (std::abs(offset) > 1.5)
+            return QStringLiteral("offset by %1 px").arg(offset);
+        for (std::size_t i = 0; i < measured.size(); ++i)
+            if (std::abs(measured[i] - expected[i] - offset) > 1.0)
+                return QStringLiteral("%1 at %2 px, not %3").arg(i).arg(measured[i]).arg(expected[i] + offset);
+        return QString();
+    };
+    std::vector<QString> texts;
+    for (const PageObject &object : page.Objects)
+        if (const auto *memo = std::get_if<TfrxMemoView>(&object))
+            texts.push_back(memo->Memo);
+    const auto written = [&](const QString &text) { return std::find(texts.begin(), texts.end(), text) != texts.end(); };
+
+    if (description.kind == grid::Kind::Polar) {
+        const QPointF sheetCentre(sheet.width() / 2 * px, sheet.height() / 2 * px);
+        const int rings = (l.columns - 1) / 2;
+        QVERIFY(rings >= 3);
+        // The centre as drawn, where the upright and level rays cross: within a pixel of the
+        // sheet's (the renderer puts it on a pixel's centre); the rest is measured from it.
+        const double away = (rings - 0.5) * p;
+        const auto nearestTo = [](const std::vector<double> &xs, double to) {
+            return *std::min_element(xs.begin(), xs.end(), [&](double a, double b) { return std::abs(a - to) < std::abs(b - to); });
+        };
+        const QPointF centre(
+            nearestTo(runs([&](double t) { return QPointF(t, sheetCentre.y() - away); }, 0, image.width()), sheetCentre.x()),
+            nearestTo(runs([&](double t) { return QPointF(sheetCentre.x() + away, t); }, 0, image.height()), sheetCentre.y()));
+        QVERIFY2(QLineF(centre, sheetCentre).length() <= 1.0,
+                 qPrintable(QStringLiteral("centre at %1, %2").arg(centre.x()).arg(centre.y())));
+        // Between two rays, out from the sheet's centre: a ring every pitch (from the second, clear
+        // of the rays crowding the centre).
+        const double between = description.angleDeg / 2.0 * M_PI / 180;
+        const std::vector<double> crossings =
+            runs([&](double t) { return centre + t * QPointF(std::cos(between), -std::sin(between)); }, 1.5 * p,
+                 (rings + 0.4) * p);
+        std::vector<double> radii;
+        for (int k = 2; k <= rings; ++k)
+            radii.push_back(k * p);
+        QString fault = onComb(crossings, radii);
+        QVERIFY2(fault.isEmpty(), qPrintable(QStringLiteral("rings: ") + fault));
+        // Around a circle between the two outer rings: a ray every angle, within a pixel of arc.
+        const double radius = (rings - 0.5) * p;
+        const double start = between;   // between two rays, so no run wraps around
+        const std::vector<double> arcs = runs(
+            [&](double t) { return centre + radius * QPointF(std::cos(start + t / radius), -std::sin(start + t / radius)); },
+            0, 2 * M_PI * radius);
+        std::vector<double> rays;
+        for (int i = 0; i < 360 / description.angleDeg; ++i)
+            rays.push_back(((description.angleDeg * (i + 1.0)) * M_PI / 180 - start) * radius);
+        fault = onComb(arcs, rays);
+        QVERIFY2(fault.isEmpty(), qPrintable(QStringLiteral("rays: ") + fault));
+        for (const char *text : {"0°", "90°", "180°", "270°"})
+            QVERIFY2(written(QString::fromUtf8(text)), text);
+        QCOMPARE(written(QStringLiteral("π/2")), description.radians);
+        QCOMPARE(written(QStringLiteral("3π/2")), description.radians);
+        return;
+    }
+
+    // Logarithmic paper: the lines crossing a path across (or up) the lattice, beside its edge.
+    const double left = l.x(0) * px, bottom = l.y(l.rows - 1) * px;
+    for (const bool across : {true, false}) {
+        const int decades = across ? description.decadesX : description.decadesY;
+        const double step = (across ? l.pitchMm : l.rowStepMm) * px;
+        // Beside the first cell's edge on the other axis: between its 1 and its next line.
+        const int otherDecades = across ? description.decadesY : description.decadesX;
+        const double beside = otherDecades > 0 ? std::log10(1.05) * (across ? l.rowStepMm : l.pitchMm) * px : p / 2;
+        std::vector<double> widths;
+        const std::vector<double> lines =
+            across ? runs([&](double t) { return QPointF(left + t, bottom - beside); }, -2, (l.columns - 1) * step + 2, &widths)
+                   : runs([&](double t) { return QPointF(left + beside, bottom - t); }, -2, (l.rows - 1) * step + 2, &widths);
+        QVERIFY(!lines.empty());
+        std::vector<double> expected;
+        if (decades == 0) {
+            for (int i = 0; i < (across ? l.columns : l.rows); ++i)
+                expected.push_back(i * p);
+            const QString fault = onComb(lines, expected);
+            QVERIFY2(fault.isEmpty(), qPrintable(fault));
+            continue;
+        }
+        QVERIFY(isInteger(step / px) && step / px >= 20);
+        // The whole numbers of every decade among the lines, the decades' ends the widest.
+        std::vector<double> wholes, found;
+        double thinnestEnd = 1e9, widestOther = 0;
+        for (int d = 0; d < decades; ++d) {
+            for (int k = 1; k <= (d + 1 == decades ? 10 : 9); ++k) {
+                const double at = (d + std::log10(double(k))) * step;
+                const auto nearest = std::min_element(lines.begin(), lines.end(), [&](double a, double b) {
+                    return std::abs(a - at) < std::abs(b - at);
+                });
+                wholes.push_back(at);
+                found.push_back(*nearest);
+                const double width = widths[std::size_t(nearest - lines.begin())];
+                if (k == 1 || k == 10)
+                    thinnestEnd = std::min(thinnestEnd, width);
+                else
+                    widestOther = std::max(widestOther, width);
+            }
+        }
+        const QString fault = onComb(found, wholes);
+        QVERIFY2(fault.isEmpty(), qPrintable(QStringLiteral("whole numbers: ") + fault));
+        QVERIFY2(thinnestEnd > widestOther, qPrintable(QStringLiteral("%1 %2").arg(thinnestEnd).arg(widestOther)));
+        QVERIFY(std::abs(lines.back() - decades * step) <= 1.5);
+    }
+    QVERIFY(written(QStringLiteral("1")) && written(QStringLiteral("10")) && written(QStringLiteral("5")));
+}
+
+void TestGrid::scalesInARegion_data()
+{
+    QTest::addColumn<grid::Description>("description");
+    QTest::addColumn<QRectF>("region");
+    grid::Description polar = makeDescription(grid::Kind::Polar, 5, paper::kA4);
+    polar.marginMm = 2;
+    polar.radians = true;
+    grid::Description log = grid::defaultsFor(grid::Kind::Logarithmic);
+    log.marginMm = 3;
+    log.decadesX = 1;
+    QTest::newRow("kutupsal, a quarter of the sheet") << polar << QRectF(105, 148.5, 105, 148.5);
+    QTest::newRow("kutupsal, a wide panel") << polar << QRectF(10, 20, 190, 80);
+    QTest::newRow("logaritmik log-log, a half") << log << QRectF(0, 0, 210, 148.5);
+}
+
+// In a panel the scales are centred in it and keep their ink (the numbers' boxes too) inside it
+// less its margin; a coordinate plane of them is refused.
+void TestGrid::scalesInARegion()
+{
+    QFETCH(grid::Description, description);
+    QFETCH(QRectF, region);
+    const QPointF origin(7, 9);
+    const Result<std::vector<PageObject>> objects = grid::buildObjects(description, region, origin);
+    QVERIFY2(objects.ok(), qPrintable(objects.ok() ? QString() : objects.error()));
+    const grid::Lattice l = grid::fit(description, region);
+    QVERIFY(l.valid());
+    const QPointF middle = (l.point(0, 0) + l.point(l.lastU(), l.rows - 1)) / 2;
+    QVERIFY(near(middle.x(), region.center().x(), 1e-6) && near(middle.y(), region.center().y(), 1e-6));
+    const QRectF inner = region.adjusted(description.marginMm, description.marginMm, -description.marginMm,
+                                         -description.marginMm);
+    for (const PageObject &object : objects.value()) {
+        const ViewBase &v = viewOf(object);
+        const QRectF box(QPointF(origin.x() + units::layoutToMm(v.Left), origin.y() + units::layoutToMm(v.Top)),
+                         QSizeF(units::layoutToMm(v.Width), units::layoutToMm(v.Height)));
+        const double reach = units::layoutToMm(v.Frame.Width) / 2 + 1e-6;
+        const QRectF allowed = inner.adjusted(-reach, -reach, reach, reach), drawn = box.normalized();
+        QVERIFY2(drawn.left() >= allowed.left() && drawn.right() <= allowed.right() && drawn.top() >= allowed.top()
+                     && drawn.bottom() <= allowed.bottom(),
+                 qPrintable(QStringLiteral("%1 at %2, %3, %4 x %5 in %6 %7 %8 %9").arg(v.Name).arg(box.left()).arg(box.top()).arg(box.width()).arg(box.height()).arg(inner.left()).arg(inner.top()).arg(inner.right()).arg(inner.bottom())));
+    }
+    QVERIFY(!grid::buildObjects(description, region, origin, nullptr, grid::Range{}).ok());
+}
+
 // The rows' distance and the turn go through a file and come back; grids without them are written
 // as before, without the keys.
 void TestGrid::newSettingsKeptInTheFile()
@@ -1723,11 +1991,21 @@ void TestGrid::newSettingsKeptInTheFile()
     grid::Description flatHexagons = makeDescription(grid::Kind::Hexagons, 12, paper::kA4);
     flatHexagons.turned = true;
     const grid::Description millimetre = grid::defaultsFor(grid::Kind::Millimetre);
+    grid::Description polar = makeDescription(grid::Kind::Polar, 8, paper::kA5);
+    polar.angleDeg = 30;
+    polar.radians = true;
+    grid::Description logLog = grid::defaultsFor(grid::Kind::Logarithmic);
+    logLog.decadesX = 1;
+    logLog.decadesY = 3;
     for (const grid::Description &description : {rectangles, turned, flatHexagons, millimetre,
-                                                   makeDescription(grid::Kind::Hexagons, 10, paper::kA5)}) {
+                                                   makeDescription(grid::Kind::Hexagons, 10, paper::kA5), polar,
+                                                   logLog}) {
         const QByteArray json = preparedfile::toJson({build(description)});
         QCOMPARE(json.contains("\"PitchYMm\""), description.pitchYMm != 0);
         QCOMPARE(json.contains("\"Turned\""), description.turned);
+        QCOMPARE(json.contains("\"AngleDeg\""), description.kind == grid::Kind::Polar);
+        QCOMPARE(json.contains("\"Radians\""), description.radians);
+        QCOMPARE(json.contains("\"DecadesY\""), description.kind == grid::Kind::Logarithmic);
         const Result<std::vector<PreparedPage>> read = preparedfile::fromJson(json);
         QVERIFY2(read.ok(), qPrintable(read.ok() ? QString() : read.error()));
         QCOMPARE(read.value().front().Layers.front().Grid, description);
