@@ -1,5 +1,6 @@
-// The densest grid pages the generator allows (3 mm pitch on A3: square and isometric dots,
-// square and triangle lines) built, drawn at 100 % and exported to PDF, each timed against a
+// The densest grid pages the generator allows (the least pitch on A3: square and isometric dots,
+// square and triangle lines, hexagons, millimetre paper, polar paper with rays every 5 degrees and
+// radians, log-log paper of three decades each way) built, drawn at 100 % and exported to PDF, each timed against a
 // floor in the same run: the floor does the same work with nothing of the program's own (a bare
 // vector of the same objects; a bare QPainter filling the same dot boxes and line strips on the
 // same kind of surface; a bare QPdfWriter writing them). Real and floor alternate inside every
@@ -69,10 +70,25 @@ struct Shapes
         int pen;
         QColor color;
     };
+    struct Ring
+    {
+        QPolygonF points;
+        int pen;
+        QColor color;
+    };
+    struct Text
+    {
+        QRect box;
+        QString text;
+        double facePt;
+    };
     QSize sheet;
+    double scale = 1;
     std::vector<Dot> dots;
     std::vector<Strip> strips;
     std::vector<Diagonal> diagonals;
+    std::vector<Ring> rings;
+    std::vector<Text> texts;
     std::map<std::tuple<int, int, QRgb>, QImage> stamps;   // as the raster path stamps dots
 };
 
@@ -82,6 +98,7 @@ Shapes shapesOf(const PreparedPage &page, double dpi)
     const RenderParams params = RenderParams::forSheet(page, QPointF(0, 0), scale, scale);
     Shapes shapes;
     shapes.sheet = exporters::sheetPixelSize(page, dpi);
+    shapes.scale = scale;
     for (const PageObject &object : gridObjects(page)) {
         const ViewBase &view = viewOf(object);
         const DeviceBox b = deviceBox(view, params);
@@ -98,6 +115,14 @@ Shapes shapesOf(const PreparedPage &page, double dpi)
                 shapes.strips.push_back({QRect(start, b.Y, w, b.Y1 - b.Y + 1), color});
             else
                 shapes.strips.push_back({QRect(b.X, top, b.X1 - b.X + 1, w), color});
+        } else if (const auto *ring = std::get_if<TfrxPolyLineView>(&object)) {
+            QPolygonF points;
+            for (const QPointF &p : ring->Points)
+                points << QPointF(units::toDevicePixel(params.origin.x(), ring->Left + p.x(), scale) + 0.5,
+                                  units::toDevicePixel(params.origin.y(), ring->Top + p.y(), scale) + 0.5);
+            shapes.rings.push_back({points, w, color});
+        } else if (const auto *memo = std::get_if<TfrxMemoView>(&object)) {
+            shapes.texts.push_back({QRect(QPoint(b.X, b.Y), QPoint(b.X1, b.Y1)), memo->Memo, memo->FontSize});
         }
     }
     for (const Shapes::Dot &dot : shapes.dots) {
@@ -131,6 +156,18 @@ void drawFloor(QPainter &painter, const Shapes &shapes, bool stamped)
         painter.setPen(QPen(diagonal.color, diagonal.pen, Qt::SolidLine, Qt::FlatCap));
         painter.drawLine(diagonal.line);
     }
+    for (const Shapes::Ring &ring : shapes.rings) {
+        painter.setPen(QPen(ring.color, ring.pen));
+        painter.drawPolygon(ring.points);
+    }
+    for (const Shapes::Text &text : shapes.texts) {
+        QFont font;
+        font.setPixelSize(std::max(1, int(std::lround(text.facePt / 72.0 * units::kLayoutUnitsPerInch * shapes.scale))));
+        painter.setFont(font);
+        painter.setPen(Qt::black);
+        painter.drawText(text.box, Qt::AlignHCenter | Qt::AlignTop, text.text);
+    }
+    painter.setPen(Qt::NoPen);
 }
 
 void setCounters(benchmark::State &state, double real, double floor)
@@ -299,8 +336,8 @@ void BM_GridPdfPitch(benchmark::State &state)
 void kinds(benchmark::internal::Benchmark *b)
 {
     b->ArgName("kind");
-    for (grid::Kind kind : {grid::Kind::Square, grid::Kind::Isometric, grid::Kind::SquareLines, grid::Kind::TriangleLines})
-        b->Arg(int(kind));
+    for (const grid::KindInfo &info : grid::kinds())
+        b->Arg(int(info.kind));
 }
 
 } // namespace

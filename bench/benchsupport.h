@@ -24,10 +24,16 @@ inline double cpuSeconds()
 /// The densest grid of a kind the generator allows: 3 mm pitch on A3.
 inline grid::Description densestGrid(grid::Kind kind)
 {
-    grid::Description description;
-    description.kind = kind;
-    description.pitchMm = grid::kMinPitchMm;
+    grid::Description description = grid::defaultsFor(kind);
+    description.pitchMm = grid::minPitchMm(kind);
     description.paperSize = paper::kA3;
+    description.angleDeg = grid::kPolarAngles[0];
+    description.radians = true;
+    if (kind == grid::Kind::Logarithmic)
+        description.decadesX = description.decadesY = grid::kMaxDecades;
+    // Kinds whose least pitch makes more objects than a page may hold start where it fits.
+    while (!grid::validate(description) && description.pitchMm < grid::maxPitchMm(kind))
+        description.pitchMm += 0.5;
     return description;
 }
 

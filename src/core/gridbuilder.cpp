@@ -52,7 +52,7 @@ std::vector<PageObject> Builder::build(qint64 expected)
 void Builder::ring(QPointF centreMm, double radiusMm, double factor)
 {
     // Vertices on every 5 degrees (so on the polar grid's rays), more as the ring grows.
-    constexpr double kStrayMm = 0.005;
+    constexpr double kStrayMm = 0.02;
     constexpr int kStep = 72, kMost = 1440;
     int n = kStep;
     while (n < kMost && radiusMm * (1 - std::cos(std::numbers::pi / n)) > kStrayMm)

@@ -59,7 +59,7 @@ public:
         line(a.x(), a.y(), b.x(), b.y(), m_description.lineMm * factor, m_tone);
     }
     /// A circle of radiusMm around centreMm (sheet mm), `factor` times the line width: a closed
-    /// polyline whose chords stray under 5 micrometres from the circle.
+    /// polyline whose chords stray under 20 micrometres from the circle.
     void ring(QPointF centreMm, double radiusMm, double factor);   // gridbuilder.cpp
     /// A number of the scales (kutupsal, logaritmik), in the grid's tone.
     void scaleNumber(const detail::ScaleNumber &number);   // gridbuilder.cpp

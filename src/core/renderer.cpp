@@ -519,7 +519,13 @@ public:
         }
         if (line.Closed)
             points.append(points.front());
-        if (line.Frame.Style == FrameStyle::fsSolid) {
+        if (line.Frame.Style == FrameStyle::fsSolid && !params.banded) {
+            // As straight lines are: the device's own stroke where no band must match its
+            // neighbour. On a PDF that is the points and one stroke, not their outline.
+            QPainterPath path;
+            path.addPolygon(points);
+            m_painter.strokePath(path, QPen(pen, m_w, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        } else if (line.Frame.Style == FrameStyle::fsSolid) {
             QPainterPath path;
             path.addPolygon(points);
             QPainterPathStroker stroker;
