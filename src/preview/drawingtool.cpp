@@ -13,6 +13,29 @@
 
 namespace {
 
+QString noGrid()
+{
+    return QStringLiteral("Bu sayfada çizilecek bir ızgara yok: önce \"Kâğıt ayarları...\" ile bir ızgara seçin.");
+}
+
+QString noLattice(grid::Kind kind)
+{
+    return QStringLiteral("\"%1\" ızgaraya şekil çizilmez: çizmek için \"Kâğıt ayarları...\" ile kare, izometrik, "
+                          "kareli, üçgen ya da milimetrik bir ızgara seçin.")
+        .arg(grid::kindTitle(kind));
+}
+
+} // namespace
+
+QString DrawingTool::whyNoDrawing(const PreparedPage &page)
+{
+    if (const GridLayer *layer = gridlayers::firstGrid(page))
+        return grid::hasDrawingLattice(layer->Grid.kind) ? QString() : noLattice(layer->Grid.kind);
+    return page.Layers.empty() && !templates::templateOf(page) ? noGrid() : QString();
+}
+
+namespace {
+
 double distanceToSegment(QPointF p, QPointF a, QPointF b)
 {
     const QPointF d = b - a;
@@ -297,13 +320,14 @@ void DrawingTool::press(int page, QPointF sheetMm)
 {
     const Target target = targetAt(page, sheetMm);
     const GridLayer *layer = layerOf(target);
-    // Hexagons' corners are no lattice the shapes can hold: drawn on like a page without a grid.
-    const bool noLattice = layer && !gridlayers::isTemplate(*layer) && !grid::hasDrawingLattice(layer->Grid.kind);
-    if (!layer || noLattice) {
-        if (noLattice
-            || (page >= 0 && page < m_document.pageCount() && m_document.page(page).Layers.empty() && !templateLayer(page)))
-            emit refused(QStringLiteral("Bu sayfada çizilecek bir ızgara yok: önce \"Kâğıt ayarları...\" ile bir "
-                                        "ızgara seçin."));
+    // Hexagons' corners and the polar and logarithmic scales are no lattice the shapes can hold.
+    if (layer && !gridlayers::isTemplate(*layer) && !grid::hasDrawingLattice(layer->Grid.kind)) {
+        emit refused(noLattice(layer->Grid.kind));
+        return;
+    }
+    if (!layer) {
+        if (page >= 0 && page < m_document.pageCount() && m_document.page(page).Layers.empty() && !templateLayer(page))
+            emit refused(noGrid());
         return;
     }
     const grid::Lattice lattice = gridlayers::latticeOf(*layer);

@@ -13,6 +13,7 @@
 #include <vector>
 
 class PageDocument;
+struct PreparedPage;
 
 namespace grid {
 struct Lattice;
@@ -31,6 +32,10 @@ public:
     /// Asks for a text (a new label, or a point's or label's text to change); none when cancelled.
     /// title names what is asked, initial is the text now.
     using TextAsker = std::function<std::optional<QString>(const QString &title, const QString &initial)>;
+
+    /// Why nothing can be drawn on a page: it has no grid, or its first grid's kind keeps no
+    /// lattice for shapes (hexagons, polar and logarithmic paper); empty where drawing works.
+    static QString whyNoDrawing(const PreparedPage &page);
 
     /// The shape in progress as the view draws it, in sheet mm of its page; with nothing in
     /// progress, the lattice point a click would take, alone.

@@ -367,10 +367,8 @@ void TfrxPreviewForm::setEditing(bool on)
     if (!on)
         return;
     const int page = m_view->currentPage();
-    if (page >= 0 && m_document->page(page).Layers.empty() && !templates::templateOf(m_document->page(page)))
-        statusBar()->showMessage(QStringLiteral("Bu sayfada çizilecek bir ızgara yok: önce \"Kâğıt ayarları...\" ile "
-                                                "bir ızgara seçin."),
-                                 10000);
+    if (const QString why = page >= 0 ? DrawingTool::whyNoDrawing(m_document->page(page)) : QString(); !why.isEmpty())
+        statusBar()->showMessage(why, 10000);
     else
         statusBar()->showMessage(QStringLiteral("Noktaların üzerine çizin: bir araç seçin (N, D, Ç, B, Y, K, S, T)."),
                                  5000);

@@ -13,11 +13,11 @@
 
 #include <vector>
 
-/// A grid of this kind and pitch (mm) on the paper, without axes or numbers.
+/// A grid of this kind and pitch (mm) on the paper, without axes or numbers; the kind's own
+/// settings (a logarithmic grid's decades) as a new grid of it starts.
 inline grid::Description plainGrid(grid::Kind kind, double pitchMm = 10, int paperSize = paper::kA4)
 {
-    grid::Description d;
-    d.kind = kind;
+    grid::Description d = grid::defaultsFor(kind);
     d.pitchMm = pitchMm;
     d.paperSize = paperSize;
     d.axes = false;

@@ -325,6 +325,41 @@ private slots:
         QCOMPARE(document.undoStack()->count(), 0);
     }
 
+    // Hexagons, polar and logarithmic paper have no lattice a shape can keep: every tool says so
+    // and nothing is drawn.
+    void gridsWithoutALatticeSayWhy_data()
+    {
+        QTest::addColumn<grid::Kind>("kind");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("altigen") << grid::Kind::Hexagons << "Altıgenler";
+        QTest::newRow("kutupsal") << grid::Kind::Polar << "Kutupsal";
+        QTest::newRow("logaritmik") << grid::Kind::Logarithmic << "Logaritmik";
+    }
+    void gridsWithoutALatticeSayWhy()
+    {
+        QFETCH(grid::Kind, kind);
+        QFETCH(QString, title);
+        std::vector<PreparedPage> pages{gridPage(kind)};
+        PageDocument document(pages);
+        DrawingTool tool(document);
+        QSignalSpy refused(&tool, &DrawingTool::refused);
+        const QPointF middle(105, 148.5);
+        for (DrawingTool::Tool t : {DrawingTool::Tool::Point, DrawingTool::Tool::Segment, DrawingTool::Tool::Pen}) {
+            tool.setTool(t);
+            tool.press(0, middle);
+            tool.move(0, middle + QPointF(20, 10));
+            tool.release(0, middle + QPointF(20, 10));
+        }
+        QCOMPARE(refused.count(), 3);
+        const QString said = refused.front().front().toString();
+        QVERIFY2(said.contains(QStringLiteral("\"%1\" ızgaraya şekil çizilmez").arg(title)), qPrintable(said));
+        QVERIFY(pages.front().Layers.front().Shapes.empty());
+        QCOMPARE(document.undoStack()->count(), 0);
+        // "Düzenle" says the same as it opens on such a page.
+        QCOMPARE(DrawingTool::whyNoDrawing(pages.front()), said);
+        QVERIFY(DrawingTool::whyNoDrawing(gridPage(grid::Kind::Millimetre)).isEmpty());
+    }
+
     // On a template's page the first drawing adds a layer on the template's own dots, one step
     // to undo with it; the next ones go on that layer; the dots themselves never change.
     void drawsOnATemplatesDots_data()
