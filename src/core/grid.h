@@ -70,8 +70,8 @@ bool hasRectangularCells(Kind kind);
 bool hasAxes(Kind kind);
 /// Whether the kind is drawn from scales rather than a lattice of points: kutupsal, logaritmik.
 bool hasScales(Kind kind);
-/// Whether shapes can be drawn on the kind's lattice (all but altigen, whose corners are no lattice
-/// of Lattice's form, and the scales).
+/// Whether shapes can be drawn on the kind's lattice: all but the scales. On altigen they snap to
+/// the hexagons' corners and centres, a triangular lattice whose step is the hexagons' side.
 bool hasDrawingLattice(Kind kind);
 /// The pitch's range for the kind, mm: 1-10 for milimetrik, else kMinPitchMm-kMaxPitchMm.
 double minPitchMm(Kind kind);

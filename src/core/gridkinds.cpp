@@ -143,7 +143,8 @@ bool hasScales(Kind kind)
 
 bool hasDrawingLattice(Kind kind)
 {
-    return hasAxes(kind);
+    // The scales have no points; the hexagons' corners and centres make a triangular lattice.
+    return findKind(kind) && !hasScales(kind);
 }
 
 double minPitchMm(Kind kind)

@@ -21,7 +21,7 @@ QString noGrid()
 QString noLattice(grid::Kind kind)
 {
     return QStringLiteral("\"%1\" ızgaraya şekil çizilmez: çizmek için \"Kâğıt ayarları...\" ile kare, izometrik, "
-                          "kareli, üçgen ya da milimetrik bir ızgara seçin.")
+                          "kareli, üçgen, altıgen ya da milimetrik bir ızgara seçin.")
         .arg(grid::kindTitle(kind));
 }
 
@@ -320,7 +320,7 @@ void DrawingTool::press(int page, QPointF sheetMm)
 {
     const Target target = targetAt(page, sheetMm);
     const GridLayer *layer = layerOf(target);
-    // Hexagons' corners and the polar and logarithmic scales are no lattice the shapes can hold.
+    // The polar and logarithmic scales have no lattice the shapes can hold.
     if (layer && !gridlayers::isTemplate(*layer) && !grid::hasDrawingLattice(layer->Grid.kind)) {
         emit refused(noLattice(layer->Grid.kind));
         return;

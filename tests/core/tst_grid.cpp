@@ -140,6 +140,8 @@ private slots:
     void scalesMeasuredOnTheSheet();
     void scalesInARegion_data();
     void scalesInARegion();
+    void hexagonCornersAreTheDrawingLattice_data();
+    void hexagonCornersAreTheDrawingLattice();
     void newSettingsKeptInTheFile();
     void nearestPoint_data();
     void nearestPoint();
@@ -1978,6 +1980,38 @@ void TestGrid::scalesInARegion()
                  qPrintable(QStringLiteral("%1 at %2, %3, %4 x %5 in %6 %7 %8 %9").arg(v.Name).arg(box.left()).arg(box.top()).arg(box.width()).arg(box.height()).arg(inner.left()).arg(inner.top()).arg(inner.right()).arg(inner.bottom())));
     }
     QVERIFY(!grid::buildObjects(description, region, origin, nullptr, grid::Range{}).ok());
+}
+
+void TestGrid::hexagonCornersAreTheDrawingLattice_data()
+{
+    QTest::addColumn<grid::Description>("description");
+    QTest::newRow("pointy top") << makeDescription(grid::Kind::Hexagons, 12, paper::kA5);
+    grid::Description flat = makeDescription(grid::Kind::Hexagons, 9, paper::kA4, true, 7);
+    flat.turned = true;
+    QTest::newRow("flat top, landscape") << flat;
+}
+
+// Shapes on hexagons snap to the drawing lattice: every end of every side drawn is one of its
+// points, and a side is one step of it.
+void TestGrid::hexagonCornersAreTheDrawingLattice()
+{
+    QFETCH(grid::Description, description);
+    QVERIFY(grid::hasDrawingLattice(description.kind));
+    const PreparedPage page = flat(build(description));
+    const grid::Lattice l = grid::fit(description);
+    QVERIFY(near(l.pitchMm, description.pitchMm / std::sqrt(3.0)));
+    std::vector<Segment> lines;
+    collect(page, nullptr, &lines);
+    QVERIFY(lines.size() > 20);
+    for (const Segment &line : lines) {
+        QVERIFY(near(QLineF(line.a, line.b).length(), l.pitchMm, 1e-6));
+        for (const QPointF end : {line.a, line.b}) {
+            const std::optional<grid::LatticePoint> at = l.nearest(end);
+            QVERIFY(at && l.holds(at->u, at->row));
+            QVERIFY2(QLineF(l.point(at->u, at->row), end).length() < 1e-6,
+                     qPrintable(QStringLiteral("%1, %2").arg(end.x()).arg(end.y())));
+        }
+    }
 }
 
 // The rows' distance and the turn go through a file and come back; grids without them are written

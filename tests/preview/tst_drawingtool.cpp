@@ -179,6 +179,13 @@ private slots:
         QTest::newRow("polygon on the triangular lattice: unit triangles")
             << iso << "polygon click:0,0 click:2,0 click:1,1 click:0,0" << "cokgen 0,0 2,0 1,1" << "1 birim üçgen";
         QTest::newRow("triangular segment") << iso << "segment p:0,0 r:3,1" << "parca 0,0 3,1" << "√3 birim";
+        // On hexagons a step is a side: from a centre, a corner is two half steps along, and a
+        // hexagon is six unit triangles.
+        const grid::Kind hexagons = grid::Kind::Hexagons;
+        QTest::newRow("hexagon: centre to corner") << hexagons << "segment p:0,0 r:2,0" << "parca 0,0 2,0" << "1 birim";
+        QTest::newRow("hexagon: one whole hexagon")
+            << hexagons << "polygon click:2,0 click:1,1 click:-1,1 click:-2,0 click:-1,-1 click:1,-1 enter"
+            << "cokgen 2,0 1,1 -1,1 -2,0 -1,-1 1,-1" << "6 birim üçgen";
         QTest::newRow("undo and redo a polygon") << square << "polygon click:0,0 click:4,0 click:4,2 click:0,0 undo"
                                                  << "" << "";
         QTest::newRow("redo") << square << "point click:0,0 click:2,0 undo undo redo" << "nokta A 0,0" << "";
@@ -325,13 +332,12 @@ private slots:
         QCOMPARE(document.undoStack()->count(), 0);
     }
 
-    // Hexagons, polar and logarithmic paper have no lattice a shape can keep: every tool says so
-    // and nothing is drawn.
+    // Polar and logarithmic paper have no lattice a shape can keep: every tool says so and nothing
+    // is drawn.
     void gridsWithoutALatticeSayWhy_data()
     {
         QTest::addColumn<grid::Kind>("kind");
         QTest::addColumn<QString>("title");
-        QTest::newRow("altigen") << grid::Kind::Hexagons << "Altıgenler";
         QTest::newRow("kutupsal") << grid::Kind::Polar << "Kutupsal";
         QTest::newRow("logaritmik") << grid::Kind::Logarithmic << "Logaritmik";
     }
