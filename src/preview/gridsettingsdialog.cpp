@@ -278,8 +278,9 @@ GridSettingsDialog::GridSettingsDialog(const grid::Description &initial, QWidget
     m_sampleTimer->setInterval(150);
     connect(m_sampleTimer, &QTimer::timeout, this, &GridSettingsDialog::buildSample);
 
-    QWidget *order[] = {m_kind, m_pitch, m_pitchY, m_turn, m_angle, m_radians, m_decadesX, m_decadesY, m_dot, m_line, m_major, m_tone, m_color, m_colorButton, m_paper,
-                        m_width, m_height, m_portrait, m_landscape, m_margin, m_axes, m_numbers, m_ruler};
+    QWidget *order[] = {m_kind, m_pitch, m_pitchY, m_turn, m_angle, m_radians, m_decadesX, m_decadesY,
+                        m_dot, m_line, m_major, m_tone, m_color, m_colorButton, m_paper, m_width, m_height,
+                        m_portrait, m_landscape, m_margin, m_axes, m_numbers, m_ruler};
     for (std::size_t i = 1; i < std::size(order); ++i)
         setTabOrder(order[i - 1], order[i]);
 
@@ -313,8 +314,8 @@ GridSettingsDialog::GridSettingsDialog(const grid::Description &initial, QWidget
         connect(box, &LengthField::changed, this, &GridSettingsDialog::refresh);
     connect(m_major, &QSpinBox::valueChanged, this, &GridSettingsDialog::refresh);
     connect(m_color, &QLineEdit::textChanged, this, &GridSettingsDialog::refresh);
-    for (QAbstractButton *button : std::initializer_list<QAbstractButton *>{m_landscape, m_axes, m_numbers, m_ruler, m_turn,
-                                                                                 m_radians})
+    for (QAbstractButton *button :
+         std::initializer_list<QAbstractButton *>{m_landscape, m_axes, m_numbers, m_ruler, m_turn, m_radians})
         connect(button, &QAbstractButton::toggled, this, &GridSettingsDialog::refresh);
     m_numbers->setEnabled(m_axes->isChecked() && m_axes->isEnabled());
     refresh();
