@@ -8,6 +8,10 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
+#include <iterator>
+#include <utility>
+
 namespace {
 
 QCommandLineOption valueOption(const char *name, const char *valueName)
@@ -97,6 +101,35 @@ QString turnableIds()
     return ids.join(QStringLiteral(", "));
 }
 
+// "5, 10, 15, 30 ya da 45".
+QString polarAngles()
+{
+    QStringList angles;
+    for (int angle : grid::kPolarAngles)
+        angles << QString::number(angle);
+    const QString last = angles.takeLast();
+    return angles.join(QStringLiteral(", ")) + QStringLiteral(" ya da ") + last;
+}
+
+// A whole number as typed ("15", " 2 "); none for anything else.
+std::optional<int> readWhole(const QString &text)
+{
+    bool ok = false;
+    const int value = text.trimmed().toInt(&ok);
+    return ok ? std::optional(value) : std::nullopt;
+}
+
+// The kinds without axes, quoted: "altigen", "kutupsal" ve "logaritmik".
+QString axislessIds()
+{
+    QStringList ids;
+    for (const grid::KindInfo &info : grid::kinds())
+        if (!grid::hasAxes(info.kind))
+            ids << QStringLiteral("\"%1\"").arg(QLatin1String(info.id));
+    const QString last = ids.takeLast();
+    return ids.isEmpty() ? last : ids.join(QStringLiteral(", ")) + QStringLiteral(" ve ") + last;
+}
+
 std::optional<QRgb> readTone(const QString &text)
 {
     const QString key = templates::nameKey(text);
@@ -118,13 +151,16 @@ GridOptions::GridOptions()
       line(valueOption("line", "UZUNLUK")), major(valueOption("major", "N")), color(valueOption("color", "TON")),
       paper(valueOption("paper", "KÂĞIT")), landscape(switchOption("landscape")),
       margin(valueOption("margin", "UZUNLUK")), axes(switchOption("axes")), numbers(switchOption("numbers")),
-      ruler(switchOption("ruler")), turn(switchOption("turn")), flat(switchOption("flat"))
+      ruler(switchOption("ruler")), turn(switchOption("turn")), flat(switchOption("flat")),
+      angle(valueOption("angle", "DERECE")), radians(switchOption("radians")), decadesX(valueOption("decades-x", "N")),
+      decadesY(valueOption("decades-y", "N"))
 {
 }
 
 QList<QCommandLineOption> GridOptions::all() const
 {
-    return {grid, pitch, pitchY, dot, line, major, color, paper, landscape, margin, axes, numbers, ruler, turn, flat};
+    return {grid,   pitch,  pitchY, dot,  line, major, color,   paper,    landscape,
+            margin, axes,   numbers, ruler, turn, flat, angle, radians, decadesX, decadesY};
 }
 
 QStringList GridOptions::settingsGiven(const QCommandLineParser &parser) const
@@ -163,8 +199,19 @@ Result<grid::Description> GridOptions::read(const QCommandLineParser &parser, co
         return fail(QStringLiteral("--flat yalnızca \"altigen\" ızgarada geçerli (altıgenlerin düz kenarı üstte); "
                                    "%1 ızgarada geçmez.")
                         .arg(kindName));
+    for (const QCommandLineOption *option : {&angle, &radians})
+        if (parser.isSet(*option) && description.kind != grid::Kind::Polar)
+            return fail(QStringLiteral("%1 yalnızca \"kutupsal\" ızgarada geçerli (ışınlar ve kenardaki açılar); %2 "
+                                       "ızgarada geçmez.")
+                            .arg(dashed(*option), kindName));
+    for (const QCommandLineOption *option : {&decadesX, &decadesY})
+        if (parser.isSet(*option) && description.kind != grid::Kind::Logarithmic)
+            return fail(QStringLiteral("%1 yalnızca \"logaritmik\" ızgarada geçerli (eksenin dekad sayısı); %2 "
+                                       "ızgarada geçmez.")
+                            .arg(dashed(*option), kindName));
     if (parser.isSet(axes) && !grid::hasAxes(description.kind))
-        return fail(QStringLiteral("--axes %1 ızgarada geçerli değil: altıgenlerde eksen çizilmez.").arg(kindName));
+        return fail(QStringLiteral("--axes %1 ızgarada geçerli değil: %2 ızgaralarda eksen çizilmez.")
+                        .arg(kindName, axislessIds()));
     if (parser.isSet(axes) && parser.isSet(turn))
         return fail(QStringLiteral("--axes --turn ile birlikte geçerli değil: döndürülmüş ızgarada eksen çizilmez."));
     if (grid::isDots(description.kind)) {
@@ -239,6 +286,49 @@ Result<grid::Description> GridOptions::read(const QCommandLineParser &parser, co
     description.axes = base.axes || parser.isSet(axes);
     description.numbers = base.numbers || parser.isSet(numbers);
     description.ruler = base.ruler || parser.isSet(ruler);
+    if (parser.isSet(angle)) {
+        const std::optional<int> value = readWhole(parser.value(angle));
+        if (!value || std::find(std::begin(grid::kPolarAngles), std::end(grid::kPolarAngles), *value)
+                          == std::end(grid::kPolarAngles))
+            return fail(QStringLiteral("--angle %1 olmalı (ışınlar arasındaki açı, derece): %2")
+                            .arg(polarAngles(), quoted(parser.value(angle))));
+        description.angleDeg = *value;
+    }
+    description.radians = base.radians || parser.isSet(radians);
+    if (description.kind == grid::Kind::Logarithmic) {
+        // An axis given decades is logarithmic and one not given is linear, except that beside kept
+        // logarithmic settings it keeps its kept scale; with neither option the kept or the kind's
+        // own scales hold (semi-log: two decades up).
+        const bool keptScales = base.kind == grid::Kind::Logarithmic && base != grid::Description{};
+        if (parser.isSet(decadesX) || parser.isSet(decadesY)) {
+            if (!keptScales)
+                description.decadesX = description.decadesY = 0;
+        } else if (!keptScales) {
+            const grid::Description defaults = grid::defaultsFor(grid::Kind::Logarithmic);
+            description.decadesX = defaults.decadesX;
+            description.decadesY = defaults.decadesY;
+        }
+        for (auto [option, decades] : {std::pair{&decadesX, &description.decadesX},
+                                       std::pair{&decadesY, &description.decadesY}}) {
+            if (!parser.isSet(*option))
+                continue;
+            const std::optional<int> value = readWhole(parser.value(*option));
+            if (!value || *value < 1 || *value > grid::kMaxDecades)
+                return fail(QStringLiteral("%1 1 ile %2 arasında bir tam sayı olmalı (eksenin dekad sayısı; verilmeyen "
+                                           "eksen doğrusaldır): %3")
+                                .arg(dashed(*option))
+                                .arg(grid::kMaxDecades)
+                                .arg(quoted(parser.value(*option))));
+            *decades = *value;
+        }
+    }
+    // Scales of another kind (kept settings of another kind beside --grid) are not this grid's.
+    if (description.kind != grid::Kind::Polar) {
+        description.angleDeg = grid::kDefaultPolarAngle;
+        description.radians = false;
+    }
+    if (description.kind != grid::Kind::Logarithmic)
+        description.decadesX = description.decadesY = 0;
     // Pointy-top hexagons turned by 90 degrees are flat-top ones: --flat and --turn each turn them.
     if (parser.isSet(turn) || parser.isSet(flat))
         description.turned = parser.isSet(turn) != parser.isSet(flat);
@@ -267,9 +357,34 @@ QString GridOptions::optionFor(grid::Field field) const
     case grid::Field::PitchY: return dashed(pitchY);
     case grid::Field::Turn: return dashed(turn);
     case grid::Field::Axes: return dashed(axes);
+    case grid::Field::Angle: return dashed(angle);
+    case grid::Field::Decades: return dashed(decadesX) + QStringLiteral(" ya da ") + dashed(decadesY);
     }
     return dashed(grid);
 }
+
+namespace {
+
+// The polar and logarithmic options' lines of --help.
+QString scalesUsageText()
+{
+    const grid::Description logarithmic = grid::defaultsFor(grid::Kind::Logarithmic);
+    return QStringLiteral(
+               "  --angle DERECE      kutupsal: ışınlar arası açı (derece), %1 (varsayılan %2); halkalar\n"
+               "                      --pitch aralıkla\n"
+               "  --radians           kutupsal: kenardaki açıları radyan olarak da yazar (π/6 ...)\n"
+               "  --decades-x N       logaritmik: yatay eksen 1-%3 dekad; verilmeyen eksen doğrusaldır\n"
+               "                      (--pitch aralıkla gözler)\n"
+               "  --decades-y N       logaritmik: dikey eksen 1-%3 dekad; ikisi de verilmezse yarı logaritmik\n"
+               "                      kâğıt: dikey %4 dekad, yatay %5 mm gözler\n")
+        .arg(polarAngles())
+        .arg(grid::kDefaultPolarAngle)
+        .arg(grid::kMaxDecades)
+        .arg(logarithmic.decadesY)
+        .arg(mm(logarithmic.pitchMm));
+}
+
+} // namespace
 
 QString gridUsageText()
 {
@@ -290,6 +405,7 @@ QString gridUsageText()
                "  --pitch-y UZUNLUK   kare, kareli: satırlar arası, verilmezse --pitch (dikdörtgen gözler)\n"
                "  --turn              izometrik, ucgen, altigen: ızgarayı 90° döndürür (sıralar yukarı doğru)\n"
                "  --flat              altigen: altıgenlerin düz kenarı üstte (varsayılan: sivri ucu üstte)\n"
+               "%17"
                "  --dot UZUNLUK       %14: nokta çapı, %4-%5 mm ve aralığın yarısından az\n"
                "                      (varsayılan %6 mm)\n"
                "  --line UZUNLUK      %15: çizgi kalınlığı, %7-%8 mm (varsayılan %9 mm)\n"
@@ -312,7 +428,9 @@ QString gridUsageText()
                "  noktavan-export --grid izometrik --paper Letter --landscape -o izometrik.pdf\n"
                "  noktavan-export --grid kareli --pitch 5mm --major 2 -o kareli.pdf\n"
                "  noktavan-export --grid altigen --pitch 1cm --flat -o altigen.pdf\n"
-               "  noktavan-export --grid milimetrik --color #c05000 -o milimetrik.pdf\n")
+               "  noktavan-export --grid milimetrik --color #c05000 -o milimetrik.pdf\n"
+               "  noktavan-export --grid kutupsal --angle 30 --radians -o kutupsal.pdf\n"
+               "  noktavan-export --grid logaritmik --decades-x 2 --decades-y 3 -o log-log.pdf\n")
         .arg(mm(grid::kMinPitchMm), mm(grid::kMaxPitchMm), mm(defaults.pitchMm), mm(grid::kMinDotMm),
              mm(grid::kMaxDotMm), mm(defaults.dotMm), mm(grid::kMinLineMm), mm(grid::kMaxLineMm), mm(defaults.lineMm))
         .arg(grid::kMaxMajorEvery)
@@ -320,5 +438,5 @@ QString gridUsageText()
         .arg(grid::kindList(std::nullopt, QString(), QString(), QStringLiteral(" ya da "), true),
              grid::kindList(true, QString(), QString(), QStringLiteral(", ")),
              grid::kindList(false, QString(), QString(), QStringLiteral(", ")))
-        .arg(namedPapers());
+        .arg(namedPapers(), scalesUsageText());
 }

@@ -19,7 +19,7 @@ struct GridOptions
     GridOptions();
 
     QCommandLineOption grid, pitch, pitchY, dot, line, major, color, paper, landscape, margin, axes, numbers, ruler,
-        turn, flat;
+        turn, flat, angle, radians, decadesX, decadesY;
 
     /// Every option above, for QCommandLineParser::addOptions.
     QList<QCommandLineOption> all() const;

@@ -66,6 +66,9 @@ QString title(const grid::Description &description)
 
 QString roomWarning(const grid::Description &description)
 {
+    // Scales have no cells to count: a decade of a logarithmic axis is one "cell" of its frame.
+    if (grid::hasScales(description.kind))
+        return {};
     const grid::Lattice lattice = grid::fit(description);
     if (!lattice.valid())
         return {};

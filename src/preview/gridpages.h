@@ -19,7 +19,7 @@ QString title(const grid::Description &description);
 
 /// A warning when the settings leave fewer than two cells across or down inside the margins (a
 /// page is still made, but hardly what was meant); empty otherwise, and for settings that make no
-/// lattice at all (validation says why).
+/// lattice at all (validation says why), and for the scales (kutupsal, logaritmik), which have no cells to count.
 QString roomWarning(const grid::Description &description);
 
 /// The page the grid settings make in place of `old`: every grid layer takes the description (a

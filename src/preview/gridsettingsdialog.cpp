@@ -68,6 +68,26 @@ QString majorSuffix(grid::Kind kind)
     return !grid::isDots(kind) && grid::isTriangular(kind) ? QStringLiteral(" üçgende bir") : QStringLiteral(" karede bir");
 }
 
+// A logarithmic axis' scale: linear, or 1 to grid::kMaxDecades decades.
+QComboBox *scaleBox(const char *name, const QString &title, QWidget *parent)
+{
+    auto *box = new QComboBox(parent);
+    box->setObjectName(QLatin1String(name));
+    box->setAccessibleName(title);
+    box->addItem(QStringLiteral("Doğrusal"), 0);
+    for (int decades = 1; decades <= grid::kMaxDecades; ++decades)
+        box->addItem(QStringLiteral("%1 dekad").arg(decades), decades);
+    return box;
+}
+
+// The box's own tip: what it sets.
+QString scaleTip(const QComboBox *box)
+{
+    return box->objectName() == QLatin1String("angleBox")
+               ? QStringLiteral("Kutupsal ızgarada ışınlar arasındaki açı")
+               : QStringLiteral("Logaritmik kâğıtta eksenin dekad sayısı; \"Doğrusal\" eksende çizgiler aralık kadar arayla");
+}
+
 QSizeF laidSize(const grid::Description &description)
 {
     return description.landscape ? description.customSizeMm.transposed() : description.customSizeMm;
@@ -98,6 +118,23 @@ GridSettingsDialog::GridSettingsDialog(const grid::Description &initial, QWidget
     m_turn->setObjectName(QStringLiteral("turnBox"));
     m_turn->setToolTip(QStringLiteral("Sıralar sayfada yukarı doğru uzanır; altıgenlerin düz kenarı üste gelir."));
     m_turn->setChecked(initial.turned);
+    m_angle = new QComboBox(gridGroup);
+    m_angle->setObjectName(QStringLiteral("angleBox"));
+    m_angle->setAccessibleName(QStringLiteral("Işın açısı"));
+    for (int angle : grid::kPolarAngles)
+        m_angle->addItem(QStringLiteral("%1°").arg(angle), angle);
+    m_radians = new QCheckBox(QStringLiteral("Radya&n"), gridGroup);
+    m_radians->setObjectName(QStringLiteral("radiansBox"));
+    m_radians->setToolTip(QStringLiteral("Kenardaki açılar derecenin yanında radyan olarak da yazılır (π/6 ...)."));
+    auto *angleRow = new QHBoxLayout;
+    angleRow->addWidget(m_angle);
+    angleRow->addWidget(m_radians);
+    angleRow->addStretch();
+    m_decadesX = scaleBox("decadesXBox", QStringLiteral("Yatay ölçek"), gridGroup);
+    m_decadesY = scaleBox("decadesYBox", QStringLiteral("Dikey ölçek"), gridGroup);
+    for (QComboBox *box : {m_angle, m_decadesX, m_decadesY})
+        markScaleBoxes({box}, QString());
+    showScales(initial);
     m_dot = lengthField("dotBox", QStringLiteral("Nokta çapı"), grid::kMinDotMm, grid::kMaxDotMm, initial.dotMm, 0.1,
                         gridGroup);
     m_line = lengthField("lineBox", QStringLiteral("Çizgi kalınlığı"), grid::kMinLineMm, grid::kMaxLineMm,
@@ -126,6 +163,9 @@ GridSettingsDialog::GridSettingsDialog(const grid::Description &initial, QWidget
     gridForm->addRow(buddyLabel(QStringLiteral("Ara&lık:"), m_pitch), m_pitch->withRange());
     gridForm->addRow(buddyLabel(QStringLiteral("D&ikey aralık:"), m_pitchY), m_pitchY->withRange());
     gridForm->addRow(QString(), m_turn);
+    gridForm->addRow(buddyLabel(QStringLiteral("I&şın açısı:"), m_angle), angleRow);
+    gridForm->addRow(buddyLabel(QStringLiteral("Yatay &ölçek:"), m_decadesX), m_decadesX);
+    gridForm->addRow(buddyLabel(QStringLiteral("Dikey öl&çek:"), m_decadesY), m_decadesY);
     gridForm->addRow(buddyLabel(QStringLiteral("Nokta ça&pı:"), m_dot), m_dot->withRange());
     gridForm->addRow(buddyLabel(QStringLiteral("Çi&zgi kalınlığı:"), m_line), m_line->withRange());
     gridForm->addRow(buddyLabel(QStringLiteral("Kalın çizgi &her:"), m_major), m_major);
@@ -171,7 +211,7 @@ GridSettingsDialog::GridSettingsDialog(const grid::Description &initial, QWidget
     m_axes = new QCheckBox(QStringLiteral("&Eksenler"), extrasGroup);
     m_axes->setObjectName(QStringLiteral("axesBox"));
     m_axes->setChecked(initial.axes);
-    m_numbers = new QCheckBox(QStringLiteral("Eksenlerde &numaralar"), extrasGroup);
+    m_numbers = new QCheckBox(QStringLiteral("Eksenlerde nu&maralar"), extrasGroup);
     m_numbers->setObjectName(QStringLiteral("numbersBox"));
     m_numbers->setChecked(initial.numbers);
     m_ruler = new QCheckBox(QStringLiteral("Ölçü &cetveli (10 cm, alt kenarda)"), extrasGroup);
@@ -238,8 +278,9 @@ GridSettingsDialog::GridSettingsDialog(const grid::Description &initial, QWidget
     m_sampleTimer->setInterval(150);
     connect(m_sampleTimer, &QTimer::timeout, this, &GridSettingsDialog::buildSample);
 
-    QWidget *order[] = {m_kind, m_pitch, m_pitchY, m_turn, m_dot, m_line, m_major, m_tone, m_color, m_colorButton, m_paper,
-                        m_width, m_height, m_portrait, m_landscape, m_margin, m_axes, m_numbers, m_ruler};
+    QWidget *order[] = {m_kind, m_pitch, m_pitchY, m_turn, m_angle, m_radians, m_decadesX, m_decadesY,
+                        m_dot, m_line, m_major, m_tone, m_color, m_colorButton, m_paper, m_width, m_height,
+                        m_portrait, m_landscape, m_margin, m_axes, m_numbers, m_ruler};
     for (std::size_t i = 1; i < std::size(order); ++i)
         setTabOrder(order[i - 1], order[i]);
 
@@ -260,7 +301,7 @@ GridSettingsDialog::GridSettingsDialog(const grid::Description &initial, QWidget
     connect(m_landscape, &QRadioButton::toggled, this, &GridSettingsDialog::orientationChanged);
     for (LengthField *size : {m_width, m_height})
         connect(size, &LengthField::changed, this, &GridSettingsDialog::sizeEdited);
-    for (QComboBox *box : {m_kind, m_tone, m_paper})
+    for (QComboBox *box : {m_kind, m_tone, m_paper, m_angle, m_decadesX, m_decadesY})
         connect(box, &QComboBox::currentIndexChanged, this, &GridSettingsDialog::refresh);
     connect(m_colorButton, &QPushButton::clicked, this, &GridSettingsDialog::chooseColor);
     connect(m_axes, &QCheckBox::toggled, this, &GridSettingsDialog::turnChanged);
@@ -273,7 +314,8 @@ GridSettingsDialog::GridSettingsDialog(const grid::Description &initial, QWidget
         connect(box, &LengthField::changed, this, &GridSettingsDialog::refresh);
     connect(m_major, &QSpinBox::valueChanged, this, &GridSettingsDialog::refresh);
     connect(m_color, &QLineEdit::textChanged, this, &GridSettingsDialog::refresh);
-    for (QAbstractButton *button : std::initializer_list<QAbstractButton *>{m_landscape, m_axes, m_numbers, m_ruler, m_turn})
+    for (QAbstractButton *button :
+         std::initializer_list<QAbstractButton *>{m_landscape, m_axes, m_numbers, m_ruler, m_turn, m_radians})
         connect(button, &QAbstractButton::toggled, this, &GridSettingsDialog::refresh);
     m_numbers->setEnabled(m_axes->isChecked() && m_axes->isEnabled());
     refresh();
@@ -297,6 +339,17 @@ grid::Description GridSettingsDialog::description() const
     const double pitchY = m_pitchY->value().value_or(description.pitchMm);
     description.pitchYMm = grid::hasRectangularCells(description.kind) && pitchY != description.pitchMm ? pitchY : 0;
     description.turned = grid::canTurn(description.kind) && m_turn->isChecked();
+    // The scales only for their kind, as a page file keeps them; a box showing no value (the
+    // initial one is none it offers) gives the initial one.
+    const auto chosen = [](const QComboBox *box, int initial) {
+        return box->currentIndex() >= 0 ? box->currentData().toInt() : initial;
+    };
+    const bool polar = description.kind == grid::Kind::Polar;
+    description.angleDeg = polar ? chosen(m_angle, m_initial.angleDeg) : grid::kDefaultPolarAngle;
+    description.radians = polar && m_radians->isChecked();
+    const bool logarithmic = description.kind == grid::Kind::Logarithmic;
+    description.decadesX = logarithmic ? chosen(m_decadesX, m_initial.decadesX) : 0;
+    description.decadesY = logarithmic ? chosen(m_decadesY, m_initial.decadesY) : 0;
     description.dotMm = m_dot->value().value_or(m_initial.dotMm);
     description.lineMm = m_line->value().value_or(m_initial.lineMm);
     description.majorEvery = m_major->value();
@@ -377,13 +430,61 @@ LengthField *GridSettingsDialog::fieldFor(grid::Field field) const
     }
 }
 
+QList<QComboBox *> GridSettingsDialog::scaleBoxesFor(grid::Field field) const
+{
+    switch (field) {
+    case grid::Field::Angle: return {m_angle};
+    case grid::Field::Decades: return {m_decadesX, m_decadesY};
+    default: return {};
+    }
+}
+
+void GridSettingsDialog::markScaleBoxes(const QList<QComboBox *> &boxes, const QString &reason)
+{
+    for (QComboBox *box : boxes) {
+        const bool refused = !reason.isEmpty();
+        if (box->property("refused").toBool() != refused || !box->property("refused").isValid()) {
+            box->setProperty("refused", refused);
+            QPalette colours = refusedPalette(refused);
+            if (refused) {
+                colours.setColor(QPalette::Button, colours.color(QPalette::Base));
+                colours.setColor(QPalette::ButtonText, colours.color(QPalette::Text));
+            }
+            box->setPalette(colours);
+        }
+        const QString tip = refused ? reason : scaleTip(box);
+        box->setToolTip(tip);
+        box->setAccessibleDescription(tip);
+    }
+}
+
+void GridSettingsDialog::showScales(const grid::Description &description)
+{
+    const int angle = m_angle->findData(description.angleDeg);
+    m_angle->setCurrentIndex(angle >= 0 || description.kind == grid::Kind::Polar
+                                 ? angle
+                                 : m_angle->findData(grid::kDefaultPolarAngle));
+    m_radians->setChecked(description.radians);
+    m_decadesX->setCurrentIndex(m_decadesX->findData(description.decadesX));
+    m_decadesY->setCurrentIndex(m_decadesY->findData(description.decadesY));
+}
+
 void GridSettingsDialog::kindChanged()
 {
     const auto kind = static_cast<grid::Kind>(m_kind->currentData().toInt());
     const bool dots = grid::isDots(kind);
-    // Millimetre paper has pitches of its own: moving to it or away starts from its kind's defaults.
-    if (kind != m_shownKind && (kind == grid::Kind::Millimetre || m_shownKind == grid::Kind::Millimetre)) {
+    // Millimetre paper has pitches of its own and logarithmic paper starts as semi-log: moving to
+    // a kind with defaults of its own, or away from one, starts from the kind's defaults.
+    const auto ownDefaults = [](grid::Kind k) {
+        grid::Description plain;
+        plain.kind = k;
+        return grid::defaultsFor(k) != plain;
+    };
+    if (kind != m_shownKind && (ownDefaults(kind) || ownDefaults(m_shownKind))) {
         const grid::Description defaults = grid::defaultsFor(kind);
+        m_major->setValue(defaults.majorEvery);
+        if (kind == grid::Kind::Logarithmic)
+            showScales(defaults);
         m_pitch->setRange(grid::minPitchMm(kind), grid::maxPitchMm(kind));
         m_pitchY->setRange(grid::minPitchMm(kind), grid::maxPitchMm(kind));
         m_pitch->setValue(defaults.pitchMm);
@@ -404,6 +505,10 @@ void GridSettingsDialog::kindChanged()
     m_major->setSuffix(majorSuffix(kind));
     m_pitchY->setEnabled(grid::hasRectangularCells(kind));
     m_turn->setEnabled(grid::canTurn(kind));
+    m_angle->setEnabled(kind == grid::Kind::Polar);
+    m_radians->setEnabled(kind == grid::Kind::Polar);
+    m_decadesX->setEnabled(kind == grid::Kind::Logarithmic);
+    m_decadesY->setEnabled(kind == grid::Kind::Logarithmic);
     turnChanged();
 }
 
@@ -493,6 +598,7 @@ void GridSettingsDialog::refresh()
     // whose fields are fine at once; the generator's word follows with the sample.
     for (LengthField *field : {m_pitch, m_dot, m_line, m_width, m_height, m_margin})
         field->setProblem(QString());
+    markScaleBoxes({m_angle, m_decadesX, m_decadesY}, QString());
     const Status quick = check(false);
     if (!quick) {
         m_problem = quick.error();
@@ -526,6 +632,7 @@ void GridSettingsDialog::buildSample()
             (void)grid::validate(settings, &field);
             if (LengthField *fault = fieldFor(field))
                 fault->setProblem(built.error());
+            markScaleBoxes(scaleBoxesFor(field), built.error());
         }
     }
     m_problem = usable ? QString() : usable.error();
@@ -557,7 +664,8 @@ void GridSettingsDialog::showSettings(const grid::Description &settings)
     // Settings no control shows are carried in m_initial, so description() gives them back too.
     m_initial = settings;
     // Set with the boxes quiet: their handlers would turn a custom sheet or refill its size halfway.
-    const std::initializer_list<QObject *> boxes{m_kind, m_pitch, m_pitchY, m_turn, m_dot, m_line, m_major, m_tone,
+    const std::initializer_list<QObject *> boxes{m_kind, m_pitch, m_pitchY, m_turn, m_angle, m_radians, m_decadesX,
+                                                 m_decadesY, m_dot, m_line, m_major, m_tone,
                                                  m_color, m_paper, m_width, m_height, m_portrait, m_landscape,
                                                  m_margin, m_axes, m_numbers, m_ruler};
     for (QObject *box : boxes)
@@ -571,6 +679,7 @@ void GridSettingsDialog::showSettings(const grid::Description &settings)
     m_pitchYFollows = settings.pitchYMm == 0;
     m_pitchY->setValue(settings.pitchYMm > 0 ? settings.pitchYMm : settings.pitchMm);
     m_turn->setChecked(settings.turned);
+    showScales(settings);
     m_dot->setValue(settings.dotMm);
     m_line->setValue(settings.lineMm);
     m_major->setValue(settings.majorEvery);

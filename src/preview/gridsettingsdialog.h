@@ -3,6 +3,7 @@
 #include "grid.h"
 
 #include <QDialog>
+#include <QList>
 
 #include <memory>
 #include <optional>
@@ -22,16 +23,15 @@ class QSpinBox;
 class QStackedWidget;
 class QTimer;
 
-/// "Kâğıt ayarları": every setting of a generated grid page (kind, pitch, rows' distance, turn, dot or line, heavier
-/// lines, tone, paper, orientation, margin, axes, numbers, ruler), with a sample of the whole page
-/// and a part of it at true size, both drawn by the page renderer. Lengths are typed as
-/// LengthField takes them, each with its range beside it. While the settings make no page (a field
-/// that is no length in its range, a dot too large for the pitch, ...) the field at fault is
-/// marked, the reason stands in place of the sample (which never scrolls away), and OK is
-/// disabled. A margin that leaves fewer than two cells across or down is allowed, with a warning
-/// beneath the sample. Width and
-/// height show a custom sheet as it lies: "Dikey" makes it tall, "Yatay" wide. Lengths in
-/// millimetres.
+/// "Kâğıt ayarları": every setting of a generated grid page (kind, pitch, rows' distance, turn,
+/// polar angle and radians, logarithmic scales, dot or line, heavier lines, tone, paper,
+/// orientation, margin, axes, numbers, ruler), with a sample of the whole page and a part of it at
+/// true size, both drawn by the page renderer. Lengths are typed as LengthField takes them, each
+/// with its range beside it. While the settings make no page (a field that is no length in its
+/// range, a dot too large for the pitch, ...) the field at fault is marked, the reason stands in
+/// place of the sample (which never scrolls away), and OK is disabled. A margin that leaves fewer
+/// than two cells across or down is allowed, with a warning beneath the sample. Width and height
+/// show a custom sheet as it lies: "Dikey" makes it tall, "Yatay" wide. Lengths in millimetres.
 class GridSettingsDialog : public QDialog
 {
     Q_OBJECT
@@ -77,12 +77,20 @@ private:
     void buildSample();
     void showProblem();
     LengthField *fieldFor(grid::Field field) const;
+    /// The scale boxes a fault of the field is about (the polar angle, the logarithmic scales).
+    QList<QComboBox *> scaleBoxesFor(grid::Field field) const;
+    void markScaleBoxes(const QList<QComboBox *> &boxes, const QString &reason);
+    void showScales(const grid::Description &description);
 
     grid::Description m_initial;   ///< what untouched controls give back: the opening or a chosen preset's settings
     QComboBox *m_kind;
     LengthField *m_pitch;
     LengthField *m_pitchY;
     QCheckBox *m_turn;
+    QComboBox *m_angle;        ///< kutupsal: degrees between rays
+    QCheckBox *m_radians;      ///< kutupsal: the rim's angles in radians too
+    QComboBox *m_decadesX;     ///< logaritmik: decades across, 0 for a linear axis
+    QComboBox *m_decadesY;     ///< logaritmik: decades up, 0 for a linear axis
     grid::Kind m_shownKind;
     bool m_pitchYFollows = true;   // the rows' distance shown follows the pitch until set apart
     LengthField *m_dot;

@@ -17,6 +17,17 @@ const QColor kRefusedBase(0xFF, 0xE1, 0xE1);
 const QColor kRefusedText(0x9E, 0x00, 0x00);
 } // namespace
 
+QPalette refusedPalette(bool refused)
+{
+    // Only the roles set here differ from what the control inherits.
+    QPalette colours;
+    if (refused) {
+        colours.setColor(QPalette::Base, kRefusedBase);
+        colours.setColor(QPalette::Text, kRefusedText);
+    }
+    return colours;
+}
+
 LengthField::LengthField(const QString &name, double minMm, double maxMm, double valueMm, QWidget *parent)
     : QAbstractSpinBox(parent)
     , m_min(minMm)
@@ -186,13 +197,7 @@ void LengthField::updateMark()
     if (!m_marked || *m_marked != refused) {
         m_marked = refused;
         setProperty("refused", refused);
-        // Only the roles set here differ from what the field inherits.
-        QPalette colours;
-        if (refused) {
-            colours.setColor(QPalette::Base, kRefusedBase);
-            colours.setColor(QPalette::Text, kRefusedText);
-        }
-        setPalette(colours);
+        setPalette(refusedPalette(refused));
         if (m_range) {
             QPalette rangeColours;
             if (refused)

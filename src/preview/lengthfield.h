@@ -8,6 +8,10 @@
 
 class QLabel;
 class QLayout;
+class QPalette;
+
+/// The colours a refused value is shown in (a light red base, dark red text), or none of its own.
+QPalette refusedPalette(bool refused);
 
 /// A length in millimetres as teachers type it: whatever length::parseMm takes ("7,5", "7.5",
 /// "7,5 mm", "1 cm", "0.5 in", "5mm"), within a range shown beside the field (rangeLabel(), "3–50

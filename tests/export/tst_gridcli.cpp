@@ -10,6 +10,9 @@
 
 #include <QGuiApplication>
 #include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QRegularExpression>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -53,6 +56,9 @@ private slots:
     void refusals();
     void acceptedOptionsGiveTheGeneratedPage_data();
     void acceptedOptionsGiveTheGeneratedPage();
+    void scalesWrittenInThePageFile_data();
+    void scalesWrittenInThePageFile();
+    void scaleValuesCompleted();
     void defaultSquareDotsFillA4();
     void reportedPlaneReadsRight();
     void pdfPaperSize_data();
@@ -80,6 +86,26 @@ grid::Description keptGraphPaper()
     d.landscape = true;
     d.axes = true;
     d.marginMm = 8.0;
+    return d;
+}
+
+grid::Description keptPolarPaper()
+{
+    grid::Description d = grid::defaultsFor(grid::Kind::Polar);
+    d.angleDeg = 30;
+    d.radians = true;
+    d.pitchMm = 8.0;
+    d.lineMm = 0.3;
+    d.paperSize = paper::kA5;
+    return d;
+}
+
+grid::Description keptLogLogPaper()
+{
+    grid::Description d = grid::defaultsFor(grid::Kind::Logarithmic);
+    d.decadesX = 1;
+    d.decadesY = 3;
+    d.color = grid::kGrey;
     return d;
 }
 
@@ -205,6 +231,32 @@ void TestGridCli::refusals_data()
     row("milimetrik pitch 12", milimetrik + QStringList{"--pitch", "12"}, "--pitch 1 ile 10 mm arasında");
     row("milimetrik lines too wide", milimetrik + QStringList{"--line", "0.4mm"}, "--line: ");
     row("hexagon larger than the sheet", altigen + QStringList{"--paper", "60x60", "--pitch", "45mm"}, "--margin: ");
+
+    const QStringList kutupsal{"--grid", "kutupsal", "-o", "x.pdf"};
+    const QStringList logaritmik{"--grid", "logaritmik", "-o", "x.pdf"};
+    for (const char *value : {"7", "0", "-15", "15.5", "60", "90", "360", "onbeş", "15°", ""})
+        QTest::newRow(qPrintable(QStringLiteral("--angle \"%1\"").arg(QString::fromUtf8(value))))
+            << kutupsal + QStringList{"--angle", QString::fromUtf8(value)} << 2
+            << QStringLiteral("--angle 5, 10, 15, 30 ya da 45 olmalı");
+    for (const char *option : {"--decades-x", "--decades-y"})
+        for (const char *value : {"0", "4", "-1", "1.5", "iki", ""})
+            QTest::newRow(qPrintable(QStringLiteral("%1 \"%2\"").arg(option, value)))
+                << logaritmik + QStringList{option, value} << 2
+                << QStringLiteral("%1 1 ile 3 arasında bir tam sayı").arg(option);
+    row("angle on kare", kare + QStringList{"--angle", "15"}, "--angle yalnızca \"kutupsal\" ızgarada");
+    row("angle on logaritmik", logaritmik + QStringList{"--angle", "30"}, "--angle yalnızca \"kutupsal\" ızgarada");
+    row("radians on logaritmik", logaritmik + QStringList{"--radians"}, "--radians yalnızca \"kutupsal\" ızgarada");
+    row("radians with a value", kutupsal + QStringList{"--radians=evet"}, "--radians seçeneği değer almaz");
+    row("decades across on kutupsal", kutupsal + QStringList{"--decades-x", "2"},
+        "--decades-x yalnızca \"logaritmik\" ızgarada");
+    row("decades up on kareli", kareli + QStringList{"--decades-y", "2"}, "--decades-y yalnızca \"logaritmik\" ızgarada");
+    row("scale options without --grid", {"kare", "--angle", "15", "-o", "x.pdf"}, "--angle yalnızca --grid ile");
+    row("axes on kutupsal", kutupsal + QStringList{"--axes"},
+        "--axes \"kutupsal\" ızgarada geçerli değil: \"altigen\", \"kutupsal\" ve \"logaritmik\"");
+    row("axes on logaritmik", logaritmik + QStringList{"--axes"}, "--axes \"logaritmik\" ızgarada geçerli değil");
+    row("turning kutupsal", kutupsal + QStringList{"--turn"}, "--turn yalnızca");
+    row("rows' distance on logaritmik", logaritmik + QStringList{"--pitch-y", "5"}, "--pitch-y yalnızca");
+    row("dots on kutupsal", kutupsal + QStringList{"--dot", "1"}, "--dot yalnızca nokta ızgaralarında");
 }
 
 // Exit 2, the message at the start of standard error, nothing on standard output, no file.
@@ -355,6 +407,56 @@ void TestGridCli::acceptedOptionsGiveTheGeneratedPage_data()
         QTest::newRow("milimetrik 2 mm, axes") << QStringList{"--grid", "Milimetrik", "--pitch", "2", "--axes", "--numbers"}
                                                << description;
     }
+    {
+        grid::Description description = grid::defaultsFor(grid::Kind::Polar);
+        QCOMPARE(description.angleDeg, grid::kDefaultPolarAngle);
+        QTest::newRow("kutupsal defaults") << QStringList{"--grid", "KUTUPSAL"} << description;
+        for (int angle : grid::kPolarAngles) {
+            description.angleDeg = angle;
+            QTest::newRow(qPrintable(QStringLiteral("kutupsal every %1 degrees").arg(angle)))
+                << QStringList{"--grid", "kutupsal", "--angle", QString::number(angle)} << description;
+        }
+        description.angleDeg = 30;
+        description.radians = true;
+        description.pitchMm = 15;
+        description.majorEvery = 2;
+        description.color = grid::kGrey;
+        QTest::newRow("kutupsal in radians, 15 mm rings, heavier every 2")
+            << QStringList{"--grid", "kutupsal", "--angle", " 30 ", "--radians", "--pitch", "1.5cm", "--major", "2",
+                           "--color", "gri"}
+            << description;
+    }
+    {
+        grid::Description description = grid::defaultsFor(grid::Kind::Logarithmic);
+        QCOMPARE(description.decadesX, 0);
+        QCOMPARE(description.decadesY, 2);
+        QTest::newRow("logaritmik defaults: semi-log, two decades up") << QStringList{"--grid", "logaritmik"}
+                                                                         << description;
+        const auto scales = [&](int x, int y) {
+            grid::Description d = description;
+            d.decadesX = x;
+            d.decadesY = y;
+            return d;
+        };
+        QTest::newRow("decades across alone: the vertical axis linear")
+            << QStringList{"--grid", "logaritmik", "--decades-x", "2"} << scales(2, 0);
+        QTest::newRow("decades up alone") << QStringList{"--grid", "logaritmik", "--decades-y", "3"} << scales(0, 3);
+        QTest::newRow("log-log, one decade each")
+            << QStringList{"--grid", "Logaritmik", "--decades-x", "1", "--decades-y=1"} << scales(1, 1);
+        QTest::newRow("log-log, three decades each")
+            << QStringList{"--grid", "logaritmik", "--decades-x", "3", "--decades-y", "3", "--paper", "A3"} << [&] {
+                   grid::Description d = scales(3, 3);
+                   d.paperSize = paper::kA3;
+                   return d;
+               }();
+        grid::Description linear = scales(0, 1);
+        linear.pitchMm = 10;
+        linear.majorEvery = 0;
+        linear.lineMm = 0.2;
+        QTest::newRow("semi-log of 1 cm cells, no heavier lines")
+            << QStringList{"--grid", "logaritmik", "--decades-y", "1", "--pitch", "1cm", "--major", "0", "--line", "0.2"}
+            << linear;
+    }
 }
 
 // The JSON holds exactly the generator's page for the settings the options name, Grid included.
@@ -379,6 +481,83 @@ void TestGridCli::acceptedOptionsGiveTheGeneratedPage()
     QCOMPARE(objectCount(page), objectCount(*generated));
     QVERIFY(page == *generated);
     QCOMPARE(entries(dir.path()), QStringList{"izgara.json"});
+}
+
+// The first "Grid" object anywhere in the JSON value; empty when there is none.
+QJsonObject firstGrid(const QJsonValue &value)
+{
+    if (value.isArray()) {
+        for (const QJsonValue &item : value.toArray())
+            if (const QJsonObject found = firstGrid(item); !found.isEmpty())
+                return found;
+    } else if (value.isObject()) {
+        const QJsonObject object = value.toObject();
+        if (object.value(QStringLiteral("Grid")).isObject())
+            return object.value(QStringLiteral("Grid")).toObject();
+        for (const QJsonValue &item : object)
+            if (const QJsonObject found = firstGrid(item); !found.isEmpty())
+                return found;
+    }
+    return {};
+}
+
+void TestGridCli::scalesWrittenInThePageFile_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QVariantMap>("fields");   // the Grid object's scale fields, as written
+    QTest::addColumn<QStringList>("absent");
+    QTest::newRow("kutupsal, 45 degrees in radians")
+        << QStringList{"--grid", "kutupsal", "--angle", "45", "--radians"}
+        << QVariantMap{{"Kind", "kutupsal"}, {"AngleDeg", 45}, {"Radians", true}} << QStringList{"DecadesX", "DecadesY"};
+    QTest::newRow("kutupsal by default") << QStringList{"--grid", "kutupsal"}
+                                         << QVariantMap{{"AngleDeg", grid::kDefaultPolarAngle}}
+                                         << QStringList{"Radians", "DecadesX", "DecadesY"};
+    QTest::newRow("logaritmik, two decades across") << QStringList{"--grid", "logaritmik", "--decades-x", "2"}
+                                                    << QVariantMap{{"Kind", "logaritmik"}, {"DecadesX", 2}, {"DecadesY", 0}}
+                                                    << QStringList{"AngleDeg", "Radians"};
+    QTest::newRow("kare has none") << QStringList{"--grid", "kare"} << QVariantMap{{"Kind", "kare"}}
+                                   << QStringList{"AngleDeg", "Radians", "DecadesX", "DecadesY"};
+}
+
+// The page file keeps the scales: what the preview opens and refits is the grid the command drew.
+void TestGridCli::scalesWrittenInThePageFile()
+{
+    QFETCH(QStringList, options);
+    QFETCH(QVariantMap, fields);
+    QFETCH(QStringList, absent);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("izgara.noktavan");
+    const Run run = runExport(options + QStringList{"--format", "json", "-o", path});
+    QVERIFY2(run.exitCode == 0, run.err.constData());
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(readAll(path), &error);
+    QVERIFY2(error.error == QJsonParseError::NoError, qPrintable(error.errorString()));
+    const QJsonObject written = firstGrid(document.isArray() ? QJsonValue(document.array()) : QJsonValue(document.object()));
+    QVERIFY(!written.isEmpty());
+    for (auto it = fields.cbegin(); it != fields.cend(); ++it)
+        QCOMPARE(written.value(it.key()).toVariant(), it.value());
+    for (const QString &key : absent)
+        QVERIFY2(!written.contains(key), qPrintable(key));
+}
+
+// The completion offers the angles and decades the command takes, and no others.
+void TestGridCli::scaleValuesCompleted()
+{
+    QFile completion(NOKTAVAN_COMPLETION);
+    QVERIFY(completion.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(completion.readAll());
+    const QRegularExpressionMatch angles = QRegularExpression("--angle\\) words='([^']*)'").match(text);
+    QVERIFY(angles.hasMatch());
+    QStringList expected;
+    for (int angle : grid::kPolarAngles)
+        expected << QString::number(angle);
+    QCOMPARE(angles.captured(1).split(' '), expected);
+    const QRegularExpressionMatch decades = QRegularExpression("--decades-x \\| --decades-y\\) words='([^']*)'").match(text);
+    QVERIFY(decades.hasMatch());
+    expected.clear();
+    for (int n = 1; n <= grid::kMaxDecades; ++n)
+        expected << QString::number(n);
+    QCOMPARE(decades.captured(1).split(' '), expected);
 }
 
 // 1 mm dots at 10 mm wholly inside 10 mm margins on A4: the centres have 189 x 276 mm, which hold
@@ -487,7 +666,7 @@ void TestGridCli::helpShowsGridOptionsAndExamples()
     const QString text = QString::fromUtf8(help.out);
     for (const char *option : {"--grid TÜR", "--pitch UZUNLUK", "--dot UZUNLUK", "--line UZUNLUK", "--major N",
                                "--color TON", "--paper KÂĞIT", "--landscape", "--margin UZUNLUK", "--axes",
-                               "--numbers", "--ruler"})
+                               "--numbers", "--ruler", "--angle DERECE", "--radians", "--decades-x N", "--decades-y N"})
         QVERIFY2(text.contains(QString::fromUtf8(option)), option);
     int examples = 0;
     // The grid section's examples; the worksheet section's (quoted words, class lists, printing)
@@ -503,7 +682,7 @@ void TestGridCli::helpShowsGridOptionsAndExamples()
         QVERIFY2(run.exitCode == 0, qPrintable(line + ": " + QString::fromUtf8(run.err)));
         QCOMPARE(entries(dir.path()), QStringList{arguments.last()});
     }
-    QCOMPARE(examples, 5);
+    QCOMPARE(examples, 7);
 }
 
 // --help, the messages, the manual page and the completion name exactly the kinds of the table.
@@ -581,6 +760,32 @@ void TestGridCli::presetIsTheStartingPoint_data()
     turkish.kind = grid::Kind::Isometric;
     turkish.color = 0x1f4e79;
     QTest::newRow("Turkish name") << QStringList{"--preset", "İzometrik / ödev"} << turkish;
+
+    QTest::newRow("kept polar paper") << QStringList{"--preset", "Kutupsal"} << keptPolarPaper();
+    grid::Description angle = keptPolarPaper();
+    angle.angleDeg = 10;
+    QTest::newRow("angle given beside kept polar paper") << QStringList{"--preset", "Kutupsal", "--angle", "10"} << angle;
+    QTest::newRow("kept log-log paper") << QStringList{"--preset", "Log-log"} << keptLogLogPaper();
+    grid::Description across = keptLogLogPaper();
+    across.decadesX = 3;
+    QTest::newRow("decades across beside kept log-log paper: the kept ones up stay")
+        << QStringList{"--preset", "Log-log", "--decades-x", "3"} << across;
+    grid::Description logarithmic = keptPolarPaper();
+    logarithmic.kind = grid::Kind::Logarithmic;
+    logarithmic.angleDeg = grid::kDefaultPolarAngle;
+    logarithmic.radians = false;
+    logarithmic.decadesY = grid::defaultsFor(grid::Kind::Logarithmic).decadesY;
+    QTest::newRow("logaritmik beside kept polar paper: the kind's own scales")
+        << QStringList{"--preset", "Kutupsal", "--grid", "logaritmik"} << logarithmic;
+    logarithmic.decadesX = 1;
+    logarithmic.decadesY = 0;
+    QTest::newRow("logaritmik and decades across beside kept polar paper")
+        << QStringList{"--preset", "Kutupsal", "--grid", "logaritmik", "--decades-x", "1"} << logarithmic;
+    grid::Description square = keptLogLogPaper();
+    square.kind = grid::Kind::SquareLines;
+    square.decadesX = square.decadesY = 0;
+    QTest::newRow("kareli beside kept log-log paper: no scales") << QStringList{"--preset", "Log-log", "--grid", "kareli"}
+                                                                  << square;
 }
 
 void TestGridCli::presetIsTheStartingPoint()
@@ -590,7 +795,10 @@ void TestGridCli::presetIsTheStartingPoint()
     grid::Description iso;
     iso.kind = grid::Kind::Isometric;
     iso.color = 0x1f4e79;
-    const KeptPresets kept({{QStringLiteral("Kareli 5 mm"), keptGraphPaper()}, {QStringLiteral("İzometrik / ödev"), iso}});
+    const KeptPresets kept({{QStringLiteral("Kareli 5 mm"), keptGraphPaper()},
+                            {QStringLiteral("İzometrik / ödev"), iso},
+                            {QStringLiteral("Kutupsal"), keptPolarPaper()},
+                            {QStringLiteral("Log-log"), keptLogLogPaper()}});
     QTemporaryDir dir;
     const QString path = dir.filePath("izgara.json");
     const Run run = runExport(options + QStringList{"-o", path}, QString(), {}, kept.environment);

@@ -48,8 +48,11 @@ expect 'kare --format p' pdf png
 expect 'kare --print --printer ' PDF
 expect 'kare --copies ' ''
 expect '--grid kare --pitch-y ' ''
-expect '--grid ' kare izometrik kareli ucgen altigen milimetrik üçgen altıgen
+expect '--grid ' kare izometrik kareli ucgen altigen milimetrik kutupsal logaritmik üçgen altıgen
 expect '--grid ü' üçgen
+expect '--grid kutupsal --angle ' 5 10 15 30 45
+expect '--grid logaritmik --decades-y ' 1 2 3
+expect '--grid logaritmik --decades-x 2' 2
 expect '--ver' --version
 expect_has '--' --output --format --dpi --from --print --printer --copies --list --help --version
 expect_has '-' -o -h

@@ -174,6 +174,14 @@ void TestDialogFit::gridSettingsFit_data()
     QTest::newRow("square dots") << grid::Description{} << QString();
     QTest::newRow("custom paper, lines, colour, axes, ruler") << busiest() << QString();
     QTest::newRow("a refused pitch") << busiest() << QStringLiteral("100");
+    grid::Description polar = grid::defaultsFor(grid::Kind::Polar);
+    polar.angleDeg = 30;
+    polar.radians = true;
+    QTest::newRow("polar paper in radians") << polar << QString();
+    grid::Description logLog = grid::defaultsFor(grid::Kind::Logarithmic);
+    logLog.decadesX = 2;
+    logLog.decadesY = 3;
+    QTest::newRow("log-log paper") << logLog << QString();
 }
 
 void TestDialogFit::gridSettingsFit()

@@ -82,6 +82,13 @@ void choose(GridSettingsDialog *dialog, const grid::Description &description)
     auto *kind = child<QComboBox>(dialog, "kindBox");
     kind->setCurrentIndex(kind->findData(static_cast<int>(description.kind)));
     child<LengthField>(dialog, "pitchBox")->setValue(description.pitchMm);
+    auto *angle = child<QComboBox>(dialog, "angleBox");
+    angle->setCurrentIndex(angle->findData(description.angleDeg));
+    child<QCheckBox>(dialog, "radiansBox")->setChecked(description.radians);
+    auto *decadesX = child<QComboBox>(dialog, "decadesXBox");
+    decadesX->setCurrentIndex(decadesX->findData(description.decadesX));
+    auto *decadesY = child<QComboBox>(dialog, "decadesYBox");
+    decadesY->setCurrentIndex(decadesY->findData(description.decadesY));
     // The kind's unused boxes too (disabled for the user), so that the whole description is set.
     child<LengthField>(dialog, "dotBox")->setValue(description.dotMm);
     child<LengthField>(dialog, "lineBox")->setValue(description.lineMm);
@@ -142,6 +149,9 @@ private slots:
     void cancelKeepsPages();
     void badSettingsShowMessageInsteadOfSample();
     void controlsFollowKind();
+    void scalesRoundTrip_data();
+    void scalesRoundTrip();
+    void refusedScalesAreMarked();
     void boxesUseGeneratorLimits();
     void keyboard();
 
@@ -358,7 +368,34 @@ void TestGridSettings::controlsFollowKind()
         QCOMPARE(major->isEnabled(), !grid::isDots(k) && k != grid::Kind::Hexagons && k != grid::Kind::Millimetre);
         QCOMPARE(pitchY->isEnabled(), grid::hasRectangularCells(k));
         QCOMPARE(turn->isEnabled(), grid::canTurn(k));
+        for (const char *name : {"angleBox", "radiansBox"})
+            QCOMPARE(child<QWidget>(&dialog, name)->isEnabled(), k == grid::Kind::Polar);
+        for (const char *name : {"decadesXBox", "decadesYBox"})
+            QCOMPARE(child<QWidget>(&dialog, name)->isEnabled(), k == grid::Kind::Logarithmic);
+        QCOMPARE(child<QCheckBox>(&dialog, "axesBox")->isEnabled(), grid::hasAxes(k));
     }
+    // Logarithmic paper starts as semi-log paper, and leaving it from the next kind's defaults.
+    kind->setCurrentIndex(kind->findData(int(grid::Kind::SquareLines)));
+    major->setValue(4);
+    kind->setCurrentIndex(kind->findData(int(grid::Kind::Logarithmic)));
+    QCOMPARE(dialog.description(), [&] {
+        grid::Description d = grid::defaultsFor(grid::Kind::Logarithmic);
+        d.dotMm = dialog.description().dotMm;
+        return d;
+    }());
+    QCOMPARE(child<QComboBox>(&dialog, "decadesXBox")->currentText(), QStringLiteral("Doğrusal"));
+    QCOMPARE(child<QComboBox>(&dialog, "decadesYBox")->currentText(), QStringLiteral("2 dekad"));
+    QVERIFY(dialog.problem().isEmpty());
+    QCOMPARE(dialog.warning(), QString());
+    kind->setCurrentIndex(kind->findData(int(grid::Kind::SquareLines)));
+    QCOMPARE(dialog.description().pitchMm, grid::Description{}.pitchMm);
+    QCOMPARE(dialog.description().majorEvery, 0);
+    QCOMPARE(dialog.description().decadesY, 0);
+    // Polar paper keeps what the dialog shows: it has no defaults of its own.
+    kind->setCurrentIndex(kind->findData(int(grid::Kind::Polar)));
+    QCOMPARE(dialog.description().angleDeg, grid::kDefaultPolarAngle);
+    QCOMPARE(child<QComboBox>(&dialog, "angleBox")->currentText(), QStringLiteral("15°"));
+    QVERIFY(dialog.problem().isEmpty());
     // Millimetre paper starts from 1 mm cells of 0.1 mm lines, and leaving it from the defaults.
     kind->setCurrentIndex(kind->findData(int(grid::Kind::Millimetre)));
     QCOMPARE(dialog.description().pitchMm, 1.0);
@@ -401,6 +438,113 @@ void TestGridSettings::controlsFollowKind()
     height->setValue(120);
     QCOMPARE(dialog.description().customSizeMm, QSizeF(100, 120));
     QCOMPARE(dialog.description().paperSize, paper::kCustom);
+}
+
+void TestGridSettings::scalesRoundTrip_data()
+{
+    QTest::addColumn<grid::Description>("chosen");
+    for (int angle : grid::kPolarAngles) {
+        grid::Description polar = grid::defaultsFor(grid::Kind::Polar);
+        polar.angleDeg = angle;
+        polar.radians = angle % 10 == 5;
+        QTest::newRow(qPrintable(QStringLiteral("kutupsal %1°%2").arg(angle).arg(polar.radians ? ", radyan" : "")))
+            << polar;
+    }
+    grid::Description polar = grid::defaultsFor(grid::Kind::Polar);
+    polar.pitchMm = 15;
+    polar.lineMm = 0.3;
+    polar.majorEvery = 2;
+    polar.color = grid::kGrey;
+    polar.paperSize = paper::kA5;
+    polar.landscape = true;
+    QTest::newRow("kutupsal, grey 15 mm rings on A5 lying down") << polar;
+    for (auto [x, y] : {std::pair{0, 1}, std::pair{1, 0}, std::pair{2, 0}, std::pair{1, 1}, std::pair{3, 3}, std::pair{0, 3}}) {
+        grid::Description logarithmic = grid::defaultsFor(grid::Kind::Logarithmic);
+        logarithmic.decadesX = x;
+        logarithmic.decadesY = y;
+        logarithmic.paperSize = x == 3 ? paper::kA3 : paper::kA4;
+        QTest::newRow(qPrintable(QStringLiteral("logaritmik %1 x %2").arg(x).arg(y))) << logarithmic;
+    }
+}
+
+// What the scale boxes show is what the description gives, and what the sample and OK give.
+void TestGridSettings::scalesRoundTrip()
+{
+    QFETCH(grid::Description, chosen);
+    QVERIFY(grid::validate(chosen));
+    GridSettingsDialog dialog(grid::Description{});
+    choose(&dialog, chosen);
+    QCOMPARE(dialog.description(), chosen);
+    QCOMPARE(dialog.problem(), QString());
+    QCOMPARE(dialog.warning(), QString());
+    QVERIFY(dialog.samplePage());
+    QCOMPARE(dialog.samplePage()->Layers.front().Grid, chosen);
+    // Opened with the settings, the untouched controls give them back.
+    GridSettingsDialog opened(chosen);
+    QCOMPARE(opened.description(), chosen);
+    const auto *angle = child<QComboBox>(&opened, "angleBox");
+    QCOMPARE(angle->currentText(), QStringLiteral("%1°").arg(chosen.angleDeg));
+    QCOMPARE(child<QCheckBox>(&opened, "radiansBox")->isChecked(), chosen.radians);
+    QCOMPARE(child<QComboBox>(&opened, "decadesXBox")->currentData().toInt(), chosen.decadesX);
+    QCOMPARE(child<QComboBox>(&opened, "decadesYBox")->currentData().toInt(), chosen.decadesY);
+    modaldriver::pressOk(&opened);
+    QCOMPARE(opened.result(), int(QDialog::Accepted));
+    // Another kind drops the scales, as a page file does.
+    auto *kind = child<QComboBox>(&opened, "kindBox");
+    kind->setCurrentIndex(kind->findData(int(grid::Kind::Square)));
+    QCOMPARE(opened.description().angleDeg, grid::kDefaultPolarAngle);
+    QVERIFY(!opened.description().radians);
+    QCOMPARE(opened.description().decadesX, 0);
+    QCOMPARE(opened.description().decadesY, 0);
+}
+
+// Scales that make no page mark their boxes, and the message stands in place of the sample.
+void TestGridSettings::refusedScalesAreMarked()
+{
+    const auto okButton = [](QDialog *dialog) {
+        return dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok);
+    };
+    GridSettingsDialog dialog(grid::defaultsFor(grid::Kind::Logarithmic));
+    auto *decadesX = child<QComboBox>(&dialog, "decadesXBox");
+    auto *decadesY = child<QComboBox>(&dialog, "decadesYBox");
+    auto *angle = child<QComboBox>(&dialog, "angleBox");
+    QCOMPARE(dialog.problem(), QString());
+    QVERIFY(!decadesY->property("refused").toBool());
+    decadesY->setCurrentIndex(0);   // both axes linear
+    grid::Description linear = dialog.description();
+    QCOMPARE(linear.decadesY, 0);
+    grid::Field field = grid::Field::Kind;
+    const Status refused = grid::validate(linear, &field);
+    QVERIFY(!refused);
+    QCOMPARE(field, grid::Field::Decades);
+    QCOMPARE(dialog.problem(), refused.error());
+    QCOMPARE(child<QLabel>(&dialog, "sampleMessage")->text(), refused.error());
+    QVERIFY(!okButton(&dialog)->isEnabled());
+    for (QComboBox *box : {decadesX, decadesY}) {
+        QVERIFY(box->property("refused").toBool());
+        QCOMPARE(box->toolTip(), refused.error());
+    }
+    QVERIFY(!angle->property("refused").toBool());
+    decadesX->setCurrentIndex(1);
+    QCOMPARE(dialog.problem(), QString());
+    QVERIFY(okButton(&dialog)->isEnabled());
+    for (QComboBox *box : {decadesX, decadesY})
+        QVERIFY(!box->property("refused").toBool());
+    QCOMPARE(dialog.description().decadesX, 1);
+
+    // An angle the box does not offer (a hand-made page) is refused at the angle, until one is chosen.
+    grid::Description odd = grid::defaultsFor(grid::Kind::Polar);
+    odd.angleDeg = 20;
+    GridSettingsDialog polar(odd);
+    QCOMPARE(polar.description(), odd);
+    QVERIFY(!polar.problem().isEmpty());
+    auto *oddAngle = child<QComboBox>(&polar, "angleBox");
+    QVERIFY(oddAngle->property("refused").toBool());
+    QVERIFY(!okButton(&polar)->isEnabled());
+    oddAngle->setCurrentIndex(oddAngle->findData(30));
+    QCOMPARE(polar.problem(), QString());
+    QVERIFY(!oddAngle->property("refused").toBool());
+    QCOMPARE(polar.description().angleDeg, 30);
 }
 
 void TestGridSettings::boxesUseGeneratorLimits()
@@ -447,7 +591,8 @@ void TestGridSettings::keyboard()
     }
     QVERIFY(keys.size() >= 16);
 
-    const QStringList order{"kindBox", "pitchBox", "pitchYBox", "turnBox", "dotBox", "lineBox", "majorBox", "toneBox", "colorEdit",
+    const QStringList order{"kindBox", "pitchBox", "pitchYBox", "turnBox", "angleBox", "radiansBox", "decadesXBox",
+                            "decadesYBox", "dotBox", "lineBox", "majorBox", "toneBox", "colorEdit",
                             "colorButton", "paperBox", "widthBox", "heightBox", "portraitButton",
                             "landscapeButton", "marginBox", "axesBox", "numbersBox", "rulerBox"};
     QWidget *w = child<QWidget>(&dialog, "kindBox");
@@ -823,6 +968,20 @@ void TestGridSettings::fewCellsAreToldOf()
     strip.pitchMm = 10;
     strip.marginMm = 10;
     QCOMPARE(gridpages::roomWarning(strip), QString());
+
+    // The scales have no cells to count: a one-decade axis fills its frame in one "cell".
+    grid::Description logLog = grid::defaultsFor(grid::Kind::Logarithmic);
+    logLog.decadesX = logLog.decadesY = 1;
+    QVERIFY(grid::validate(logLog));
+    QCOMPARE(gridpages::roomWarning(logLog), QString());
+    GridSettingsDialog scales(logLog);
+    QCOMPARE(scales.problem(), QString());
+    QCOMPARE(scales.warning(), QString());
+    grid::Description polar = grid::defaultsFor(grid::Kind::Polar);
+    polar.paperSize = paper::kA5;
+    polar.marginMm = 45;
+    QVERIFY(grid::validate(polar));
+    QCOMPARE(gridpages::roomWarning(polar), QString());
 }
 
 void TestGridSettings::heavyLinesCountedInTheKindsOwnWord()
@@ -1158,6 +1317,21 @@ void TestGridSettings::presetFillsEveryControl_data()
     turned.kind = grid::Kind::Isometric;
     turned.turned = true;
     QTest::newRow("turned isometric dots over rectangular cells") << turned << rectangular;
+    grid::Description polar = grid::defaultsFor(grid::Kind::Polar);
+    polar.angleDeg = 45;
+    polar.radians = true;
+    polar.pitchMm = 7;
+    QTest::newRow("polar paper in radians over turned dots") << polar << turned;
+    grid::Description logLog = grid::defaultsFor(grid::Kind::Logarithmic);
+    logLog.decadesX = 3;
+    logLog.decadesY = 1;
+    logLog.paperSize = paper::kA3;
+    logLog.landscape = true;
+    QTest::newRow("log-log paper over polar paper") << logLog << polar;
+    grid::Description semiLog = grid::defaultsFor(grid::Kind::Logarithmic);
+    semiLog.majorEvery = 5;
+    QTest::newRow("semi-log paper over log-log paper") << semiLog << logLog;
+    QTest::newRow("graph paper over semi-log paper") << linesOnA5() << semiLog;
 }
 
 void TestGridSettings::presetFillsEveryControl()
@@ -1181,6 +1355,8 @@ void TestGridSettings::presetFillsEveryControl()
     QCOMPARE(child<LengthField>(&dialog, "dotBox")->isEnabled(), grid::isDots(kept.kind));
     QCOMPARE(child<LengthField>(&dialog, "widthBox")->isEnabled(), kept.paperSize == paper::kCustom);
     QCOMPARE(child<QCheckBox>(&dialog, "numbersBox")->isEnabled(), kept.axes);
+    QCOMPARE(child<QComboBox>(&dialog, "angleBox")->isEnabled(), kept.kind == grid::Kind::Polar);
+    QCOMPARE(child<QComboBox>(&dialog, "decadesYBox")->isEnabled(), kept.kind == grid::Kind::Logarithmic);
     // And back.
     choosePreset(&dialog, QStringLiteral("Başka"));
     QVERIFY(dialog.description() == opened);
