@@ -86,6 +86,9 @@ QPointF GridSample::focusMm() const
     const QSizeF sheet(m_page->PaperWidth, m_page->PaperHeight);
     if (const GridLayer *layer = gridlayers::firstGrid(*m_page)) {
         const grid::Lattice lattice = grid::fit(layer->Grid);
+        // The scales' origin may be a corner (logarithmic paper's 1): their frame's middle instead.
+        if (lattice.valid() && grid::hasScales(layer->Grid.kind))
+            return (lattice.point(0, 0) + lattice.point(lattice.lastU(), lattice.rows - 1)) / 2;
         if (lattice.valid())
             return lattice.point(lattice.originU, lattice.originRow);
     }

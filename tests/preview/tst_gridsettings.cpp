@@ -170,6 +170,7 @@ private slots:
     void sampleDotsAreRoundAndEven_data();
     void sampleDotsAreRoundAndEven();
     void trueSizeDetailShowsTheOrigin();
+    void trueSizeDetailOfScalesShowsTheMiddle();
 
     void pageSetupRefits_data();
     void pageSetupRefits();
@@ -1089,6 +1090,19 @@ void TestGridSettings::sampleDotsAreRoundAndEven()
         const int sideGrey = qGray(dot.pixel(middle + QPoint(half, 0)));
         QVERIFY2(cornerGrey > sideGrey + 20, qPrintable(QStringLiteral("corner %1, side %2").arg(cornerGrey).arg(sideGrey)));
     }
+}
+
+// Logarithmic paper's origin is its bottom-left corner: the detail shows the sheet's middle, where
+// the paper is centred, so it holds no grey beyond the sheet.
+void TestGridSettings::trueSizeDetailOfScalesShowsTheMiddle()
+{
+    GridSettingsDialog dialog(grid::defaultsFor(grid::Kind::Logarithmic));
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    auto *detail = dialog.findChild<GridSample *>(QStringLiteral("trueSizeSample"));
+    QVERIFY(detail && detail->page());
+    const QPointF middle(105, 148.5);
+    QVERIFY(QLineF(detail->focusMm(), middle).length() < 1e-6);
 }
 
 // The detail is drawn at the preview's 100 %, with the lattice's origin (where the axes cross and
