@@ -212,8 +212,6 @@ Result<grid::Description> GridOptions::read(const QCommandLineParser &parser, co
     if (parser.isSet(axes) && !grid::hasAxes(description.kind))
         return fail(QStringLiteral("--axes %1 ızgarada geçerli değil: %2 ızgaralarda eksen çizilmez.")
                         .arg(kindName, axislessIds()));
-    if (parser.isSet(axes) && parser.isSet(turn))
-        return fail(QStringLiteral("--axes --turn ile birlikte geçerli değil: döndürülmüş ızgarada eksen çizilmez."));
     if (grid::isDots(description.kind)) {
         for (const QCommandLineOption *option : {&line, &major})
             if (parser.isSet(*option))

@@ -44,8 +44,28 @@ bool apartBy(const QRectF &a, const QRectF &b, double gap)
            || b.bottom() + gap <= a.top() + kHair;
 }
 
-AxesPlan planAxes(const Description &description, const Lattice &lattice, NumberStyle style)
+Lattice axesView(const Lattice &lattice)
 {
+    if (!lattice.turned)
+        return lattice;
+    // Across the sheet a tick for every row of the turned lattice (points on the axis at every
+    // second one), up it a tick for every point of the origin's row, a pitch apart.
+    Lattice view;
+    const int first = lattice.firstU(lattice.originRow);
+    view.pitchMm = lattice.rowStepMm;
+    view.rowStepMm = lattice.pitchMm;
+    view.columns = lattice.rows;
+    view.rows = (lattice.lastU(lattice.originRow) - first) / 2 + 1;
+    view.left = lattice.y(0);
+    view.top = lattice.x(first);
+    view.originU = 2 * lattice.originRow;
+    view.originRow = (lattice.originU - first) / 2;
+    return view;
+}
+
+AxesPlan planAxes(const Description &description, const Lattice &turnedOrNot, NumberStyle style)
+{
+    const Lattice lattice = axesView(turnedOrNot);
     AxesPlan plan;
     const double p = lattice.pitchMm, h = lattice.rowStepMm;
     plan.width = axisWidthMm(description);
@@ -171,8 +191,9 @@ NumberStyle chooseStyle(const Description &description, const Lattice &lattice)
 }
 
 // The ink of the axes, their arrowheads and ticks (numbers aside), sheet mm.
-QRectF axesInk(const AxesPlan &a, const Lattice &l)
+QRectF axesInk(const AxesPlan &a, const Lattice &turnedOrNot)
 {
+    const Lattice l = axesView(turnedOrNot);
     const double p = l.pitchMm, h = l.rowStepMm;
     const double left = l.x(0), right = l.x(l.lastU()), top = l.y(0), bottom = l.y(l.rows - 1);
     QRectF ink(QPointF(left, top), QPointF(right, bottom));
@@ -214,9 +235,10 @@ void Builder::addKnockOuts()
 void Builder::addAxes()
 {
     const AxesPlan &a = m_axes;
-    const double w = a.width, p = m_lattice.pitchMm, h = m_lattice.rowStepMm;
-    const double left = x(0), right = x(m_lattice.lastU());
-    const double top = y(0), bottom = y(m_lattice.rows - 1);
+    const Lattice l = axesView(m_lattice);
+    const double w = a.width, p = l.pitchMm, h = l.rowStepMm;
+    const double left = l.x(0), right = l.x(l.lastU());
+    const double top = l.y(0), bottom = l.y(l.rows - 1);
     const double ox = a.ox, oy = a.oy, arrow = a.arrow;
 
     line(left, oy, right, oy, w, clBlack);

@@ -37,7 +37,7 @@ std::vector<PageObject> Builder::build(qint64 expected)
     m_objects.reserve(std::size_t(expected));
     if (const KindInfo *kind = findKind(m_description.kind))
         kind->build(*this);
-    // A turned lattice is built in its own axes and then laid across the sheet; it has no axes.
+    // A turned lattice is built in its own axes and then laid across the sheet, before the axes.
     if (m_lattice.turned)
         transposeObjects();
     if (m_description.axes && !isDots(m_description.kind))

@@ -37,7 +37,9 @@ public:
     void latticeDot(int u, int row)
     {
         const double r = m_description.dotMm / 2;
-        if (!underNumber(x(u), y(row), r))
+        // Numbers lie on the sheet; a turned lattice is built across it and mirrored after.
+        const bool under = m_lattice.turned ? underNumber(y(row), x(u), r) : underNumber(x(u), y(row), r);
+        if (!under)
             dot(x(u), y(row), m_description.dotMm);
     }
     /// A grid line between two lattice points, heavier when `heavy`.

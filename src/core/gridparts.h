@@ -73,6 +73,9 @@ struct AxesPlan
     }
 };
 
+/// The lattice as the axes see it on the sheet: itself, or for a turned lattice a square frame
+/// whose steps across are its rows and whose steps up are its origin row's points.
+Lattice axesView(const Lattice &lattice);
 AxesPlan planAxes(const Description &description, const Lattice &lattice, NumberStyle style);
 /// Every step at the largest face that fits, a coarser step only where even the smallest cannot.
 NumberStyle chooseStyle(const Description &description, const Lattice &lattice);

@@ -127,9 +127,6 @@ Checked checkSettings(const Description &description, const QRectF *region,
         return fault(Field::Axes, QStringLiteral("\"%1\" ızgarada eksen çizilmez: eksenler kare ve üçgen ızgaralarda "
                                                  "çizilir.")
                                       .arg(kindName));
-    if (description.axes && description.turned)
-        return fault(Field::Axes, QStringLiteral("Döndürülmüş ızgarada eksen çizilmez: eksenler için ızgarayı "
-                                                 "döndürmeyin."));
     if (description.majorEvery < 0 || description.majorEvery > kMaxMajorEvery)
         return fault(Field::Major, QStringLiteral("Kalın çizgi sıklığı 0-%1 kare arasında olmalı (0: kalın çizgi yok; "
                                                   "verilen: %2).")

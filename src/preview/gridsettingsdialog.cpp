@@ -512,11 +512,11 @@ void GridSettingsDialog::kindChanged()
     turnChanged();
 }
 
-// Turned lattices and hexagons have no axes.
+// Hexagons and the scales have no axes.
 void GridSettingsDialog::turnChanged()
 {
     const auto kind = static_cast<grid::Kind>(m_kind->currentData().toInt());
-    const bool axes = grid::hasAxes(kind) && !(m_turn->isEnabled() && m_turn->isChecked());
+    const bool axes = grid::hasAxes(kind);
     m_axes->setEnabled(axes);
     m_numbers->setEnabled(axes && m_axes->isChecked());
 }

@@ -140,6 +140,8 @@ private slots:
     void scalesMeasuredOnTheSheet();
     void scalesInARegion_data();
     void scalesInARegion();
+    void turnedLatticesHaveAxes_data();
+    void turnedLatticesHaveAxes();
     void hexagonCornersAreTheDrawingLattice_data();
     void hexagonCornersAreTheDrawingLattice();
     void newSettingsKeptInTheFile();
@@ -997,8 +999,6 @@ void TestGrid::validateRefuses_data()
                                  << QStringLiteral("Yalnızca \"izometrik\", \"üçgen\" ve \"altıgen\"");
     QTest::newRow("milimetrik turned") << with([](grid::Description &s) { s.kind = K::Millimetre; s.pitchMm = 1; s.lineMm = 0.1; s.turned = true; })
                                        << F::Turn << QStringLiteral("döndürülür (seçilen: \"milimetrik\")");
-    QTest::newRow("axes on a turned lattice") << with([](grid::Description &s) { s.kind = K::Isometric; s.turned = true; s.axes = true; })
-                                              << F::Axes << QStringLiteral("Döndürülmüş ızgarada eksen çizilmez");
     QTest::newRow("axes on hexagons") << with([](grid::Description &s) { s.kind = K::Hexagons; s.axes = true; })
                                       << F::Axes << QStringLiteral("\"altıgen\" ızgarada eksen çizilmez");
     QTest::newRow("heavier lines on hexagons") << with([](grid::Description &s) { s.kind = K::Hexagons; s.majorEvery = 2; })
@@ -1980,6 +1980,103 @@ void TestGrid::scalesInARegion()
                  qPrintable(QStringLiteral("%1 at %2, %3, %4 x %5 in %6 %7 %8 %9").arg(v.Name).arg(box.left()).arg(box.top()).arg(box.width()).arg(box.height()).arg(inner.left()).arg(inner.top()).arg(inner.right()).arg(inner.bottom())));
     }
     QVERIFY(!grid::buildObjects(description, region, origin, nullptr, grid::Range{}).ok());
+}
+
+void TestGrid::turnedLatticesHaveAxes_data()
+{
+    QTest::addColumn<grid::Description>("description");
+    const auto turned = [](grid::Kind kind, double pitch, int paper, bool landscape, bool numbers) {
+        grid::Description s = makeDescription(kind, pitch, paper, landscape);
+        s.turned = true;
+        s.axes = true;
+        s.numbers = numbers;
+        return s;
+    };
+    QTest::newRow("izometrik 8 A5 numbers") << turned(grid::Kind::Isometric, 8, paper::kA5, false, true);
+    QTest::newRow("izometrik 4 A4 landscape numbers") << turned(grid::Kind::Isometric, 4, paper::kA4, true, true);
+    QTest::newRow("ucgen 10 A4 grey, heavier lines, numbers") << [&] {
+        grid::Description s = turned(grid::Kind::TriangleLines, 10, paper::kA4, false, true);
+        s.color = grid::kGrey;
+        s.majorEvery = 2;
+        return s;
+    }();
+    QTest::newRow("ucgen 6 A5 landscape") << turned(grid::Kind::TriangleLines, 6, paper::kA5, true, false);
+}
+
+// On a turned lattice the axes lie on the sheet as on any other: level and upright through the
+// point nearest the sheet's centre, arrowheads at the right and top, a tick at every column of the
+// lattice across (a row step apart) and every pitch up; numbers inside the margins, no dot under one.
+void TestGrid::turnedLatticesHaveAxes()
+{
+    QFETCH(grid::Description, description);
+    QVERIFY2(grid::validate(description).ok(), qPrintable(grid::validate(description).error()));
+    const PreparedPage page = flat(build(description));
+    QVERIFY(drawcost::checkPage(page).ok());
+    const grid::Lattice l = grid::fit(description);
+    QVERIFY(l.turned && l.valid());
+    const QSizeF sheet = grid::sheetSize(description);
+    const QPointF centre(sheet.width() / 2, sheet.height() / 2), o = l.point(l.originU, l.originRow);
+    double left = 1e9, right = -1e9;
+    for (int r = 0; r < l.rows; ++r)
+        for (int u = l.firstU(r); u <= l.lastU(r); u += 2) {
+            QVERIFY(QLineF(l.point(u, r), centre).length() >= QLineF(o, centre).length() - kTol);
+            left = std::min(left, l.point(u, r).x());
+            right = std::max(right, l.point(u, r).x());
+        }
+    const double across = l.rowStepMm, up = l.pitchMm;
+    const double axisLu = units::mmToLayout(grid::axisWidthMm(description));
+    std::vector<Segment> axes;
+    std::vector<QPointF> dots;
+    std::vector<QRectF> numbers;
+    for (const PageObject &object : page.Objects) {
+        const ViewBase &v = viewOf(object);
+        if (const auto *line = std::get_if<TfrxLineView>(&object); line && near(v.Frame.Width, axisLu, 1e-9)) {
+            QCOMPARE(v.Frame.Color, clBlack);
+            axes.push_back(segmentOf(page, *line));
+        } else if (std::holds_alternative<TfrxMemoView>(object)) {
+            numbers.push_back(sheetBox(page, v));
+        } else if (const auto *shape = std::get_if<TfrxShapeView>(&object); shape && shape->Shape == ShapeKind::skEllipse) {
+            dots.push_back(sheetMm(page, v.Left + v.Width / 2, v.Top + v.Height / 2));
+        }
+    }
+    QVERIFY(axes.size() > 6);
+    // The axes across the lattice through its origin point, then their arrowheads.
+    const Segment x = axes[0], y = axes[1];
+    QVERIFY(near(x.a.y(), o.y()) && near(x.b.y(), o.y()) && near(x.a.x(), left) && near(x.b.x(), right));
+    QVERIFY(near(y.a.x(), o.x()) && near(y.b.x(), o.x()) && y.a.y() < o.y() && y.b.y() > o.y());
+    QVERIFY(near(axes[2].b.x(), right) && near(axes[3].b.x(), right));
+    QVERIFY(near(std::min(axes[4].b.y(), axes[4].a.y()), y.a.y()) && near(std::min(axes[5].a.y(), axes[5].b.y()), y.a.y()));
+    // Ticks: across at whole row steps from the origin, up at whole pitches.
+    int acrossTicks = 0, upTicks = 0;
+    for (std::size_t i = 6; i < axes.size(); ++i) {
+        const Segment &t = axes[i];
+        if (near(t.a.x(), t.b.x())) {
+            QVERIFY(near((t.a.y() + t.b.y()) / 2, o.y()));
+            QVERIFY(isInteger((t.a.x() - o.x()) / across));
+            ++acrossTicks;
+        } else {
+            QVERIFY(near((t.a.x() + t.b.x()) / 2, o.x()));
+            QVERIFY(isInteger((o.y() - t.a.y()) / up));
+            ++upTicks;
+        }
+    }
+    QVERIFY(acrossTicks >= l.rows - 4 && upTicks >= 4);
+    // Numbers inside the margins, one per tick at most and "0"; no dot under one.
+    const QRectF inner(QPointF(description.marginMm, description.marginMm),
+                       QPointF(sheet.width() - description.marginMm, sheet.height() - description.marginMm));
+    QCOMPARE(numbers.empty(), !description.numbers);
+    QVERIFY(int(numbers.size()) <= acrossTicks + upTicks + 1);
+    for (const QRectF &n : numbers) {
+        QVERIFY(inner.adjusted(-kTol, -kTol, kTol, kTol).contains(n));
+        // The text inside the box's insets (half a millimetre at the sides, a quarter above and below).
+        const QRectF text = n.adjusted(0.5, 0.25, -0.5, -0.25);
+        for (const QPointF &d : dots) {
+            const double dx = d.x() - std::clamp(d.x(), text.left(), text.right());
+            const double dy = d.y() - std::clamp(d.y(), text.top(), text.bottom());
+            QVERIFY2(std::hypot(dx, dy) >= description.dotMm / 2 - kTol,
+                     qPrintable(QStringLiteral("a dot at %1, %2").arg(d.x()).arg(d.y())));
+        }
+    }
 }
 
 void TestGrid::hexagonCornersAreTheDrawingLattice_data()

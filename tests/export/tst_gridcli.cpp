@@ -224,7 +224,6 @@ void TestGridCli::refusals_data()
     row("turning milimetrik", milimetrik + QStringList{"--turn"}, "--turn yalnızca");
     row("flat kareli", kareli + QStringList{"--flat"}, "--flat yalnızca \"altigen\"");
     row("axes on hexagons", altigen + QStringList{"--axes"}, "--axes \"altigen\" ızgarada geçerli değil");
-    row("axes on a turned lattice", izometrik + QStringList{"--turn", "--axes"}, "--axes --turn ile birlikte");
     row("heavier lines on hexagons", altigen + QStringList{"--major", "2"}, "--major: ");
     row("heavier lines on milimetrik", milimetrik + QStringList{"--major", "5"}, "--major: ");
     row("milimetrik pitch 0.5", milimetrik + QStringList{"--pitch", "0.5mm"}, "--pitch 1 ile 10 mm arasında");
@@ -344,6 +343,14 @@ void TestGridCli::acceptedOptionsGiveTheGeneratedPage_data()
         description.marginMm = 0;
         QTest::newRow("densest: 3 mm on A3, no margin")
             << QStringList{"--grid", "kare", "--pitch", "3", "--dot", "0.2mm", "--paper", "a3", "--margin", "0"} << description;
+    }
+    {
+        grid::Description description = gridDescription(grid::Kind::TriangleLines);
+        description.turned = true;
+        description.axes = true;
+        description.numbers = true;
+        QTest::newRow("ucgen turned, axes and numbers")
+            << QStringList{"--grid", "ucgen", "--turn", "--axes", "--numbers"} << description;
     }
     {
         grid::Description description = gridDescription(grid::Kind::Isometric);

@@ -411,7 +411,7 @@ void TestGridSettings::controlsFollowKind()
     QCOMPARE(dialog.description().pitchYMm, 0.0);
     turn->setChecked(true);
     QVERIFY(dialog.description().turned);
-    QVERIFY(!child<QCheckBox>(&dialog, "axesBox")->isEnabled());
+    QVERIFY(child<QCheckBox>(&dialog, "axesBox")->isEnabled());   // turned lattices have axes too
     QVERIFY(dialog.problem().isEmpty());
     turn->setChecked(false);
     kind->setCurrentIndex(0);
