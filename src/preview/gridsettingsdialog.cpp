@@ -304,12 +304,14 @@ GridSettingsDialog::GridSettingsDialog(const grid::Description &initial, QWidget
     for (QComboBox *box : {m_kind, m_tone, m_paper, m_angle, m_decadesX, m_decadesY})
         connect(box, &QComboBox::currentIndexChanged, this, &GridSettingsDialog::refresh);
     connect(m_colorButton, &QPushButton::clicked, this, &GridSettingsDialog::chooseColor);
-    connect(m_axes, &QCheckBox::toggled, this, &GridSettingsDialog::turnChanged);
+    connect(m_axes, &QCheckBox::toggled, this, &GridSettingsDialog::enableDependents);
+    for (QComboBox *scale : {m_decadesX, m_decadesY})
+        connect(scale, &QComboBox::currentIndexChanged, this, &GridSettingsDialog::enableDependents);
     connect(m_pitch, &LengthField::changed, this, &GridSettingsDialog::pitchEdited);
     connect(m_pitchY, &LengthField::changed, this, [this] {
         m_pitchYFollows = m_pitchY->value() && m_pitch->value() && *m_pitchY->value() == *m_pitch->value();
     });
-    connect(m_turn, &QCheckBox::toggled, this, &GridSettingsDialog::turnChanged);
+    connect(m_turn, &QCheckBox::toggled, this, &GridSettingsDialog::enableDependents);
     for (LengthField *box : {m_pitch, m_pitchY, m_dot, m_line, m_width, m_height, m_margin})
         connect(box, &LengthField::changed, this, &GridSettingsDialog::refresh);
     connect(m_major, &QSpinBox::valueChanged, this, &GridSettingsDialog::refresh);
@@ -499,7 +501,6 @@ void GridSettingsDialog::kindChanged()
     const bool fixedWeights = kind == grid::Kind::Hexagons || kind == grid::Kind::Millimetre;
     m_dot->setEnabled(dots);
     m_line->setEnabled(!dots);
-    m_major->setEnabled(!dots && !fixedWeights);
     if (fixedWeights)
         m_major->setValue(0);
     m_major->setSuffix(majorSuffix(kind));
@@ -509,13 +510,18 @@ void GridSettingsDialog::kindChanged()
     m_radians->setEnabled(kind == grid::Kind::Polar);
     m_decadesX->setEnabled(kind == grid::Kind::Logarithmic);
     m_decadesY->setEnabled(kind == grid::Kind::Logarithmic);
-    turnChanged();
+    enableDependents();
 }
 
-// Hexagons and the scales have no axes.
-void GridSettingsDialog::turnChanged()
+// Controls that follow others: hexagons and the scales have no axes; hexagons and millimetre
+// paper have fixed weights; log-log paper has no linear axis for the pitch and heavier lines.
+void GridSettingsDialog::enableDependents()
 {
     const auto kind = static_cast<grid::Kind>(m_kind->currentData().toInt());
+    const bool logLog = kind == grid::Kind::Logarithmic && m_decadesX->currentData().toInt() > 0
+                        && m_decadesY->currentData().toInt() > 0;
+    m_pitch->setEnabled(!logLog);
+    m_major->setEnabled(!grid::isDots(kind) && kind != grid::Kind::Hexagons && kind != grid::Kind::Millimetre && !logLog);
     const bool axes = grid::hasAxes(kind);
     m_axes->setEnabled(axes);
     m_numbers->setEnabled(axes && m_axes->isChecked());

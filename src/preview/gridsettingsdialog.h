@@ -66,7 +66,7 @@ private:
     QString fieldProblem() const;
     Status check(bool withGrid = true) const;
     void kindChanged();
-    void turnChanged();
+    void enableDependents();
     void pitchEdited();
     void toneChanged();
     void paperChanged();

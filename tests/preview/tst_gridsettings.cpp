@@ -388,6 +388,14 @@ void TestGridSettings::controlsFollowKind()
     QCOMPARE(child<QComboBox>(&dialog, "decadesYBox")->currentText(), QStringLiteral("2 dekad"));
     QVERIFY(dialog.problem().isEmpty());
     QCOMPARE(dialog.warning(), QString());
+    // Log-log paper has no linear axis: the pitch and the heavier lines have nothing to act on.
+    auto *pitchBox = child<QWidget>(&dialog, "pitchBox");
+    QVERIFY(pitchBox->isEnabled() && major->isEnabled());
+    auto *across = child<QComboBox>(&dialog, "decadesXBox");
+    across->setCurrentIndex(across->findData(1));
+    QVERIFY(!pitchBox->isEnabled() && !major->isEnabled());
+    across->setCurrentIndex(across->findData(0));
+    QVERIFY(pitchBox->isEnabled() && major->isEnabled());
     kind->setCurrentIndex(kind->findData(int(grid::Kind::SquareLines)));
     QCOMPARE(dialog.description().pitchMm, grid::Description{}.pitchMm);
     QCOMPARE(dialog.description().majorEvery, 0);
