@@ -281,8 +281,10 @@ Result<grid::Description> GridOptions::read(const QCommandLineParser &parser, co
             return fail(value.error());
         description.marginMm = *value;
     }
-    description.axes = base.axes || parser.isSet(axes);
-    description.numbers = base.numbers || parser.isSet(numbers);
+    // Kept axes go only where the kind has axes: a preset's plane does not refuse another kind.
+    const bool keptAxes = base.axes && grid::hasAxes(description.kind);
+    description.axes = keptAxes || parser.isSet(axes);
+    description.numbers = (keptAxes && base.numbers) || parser.isSet(numbers);
     description.ruler = base.ruler || parser.isSet(ruler);
     if (parser.isSet(angle)) {
         const std::optional<int> value = readWhole(parser.value(angle));

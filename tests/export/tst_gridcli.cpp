@@ -788,6 +788,11 @@ void TestGridCli::presetIsTheStartingPoint_data()
     logarithmic.decadesY = 0;
     QTest::newRow("logaritmik and decades across beside kept polar paper")
         << QStringList{"--preset", "Kutupsal", "--grid", "logaritmik", "--decades-x", "1"} << logarithmic;
+    grid::Description polar = keptGraphPaper();
+    polar.kind = grid::Kind::Polar;
+    polar.axes = false;
+    QTest::newRow("kutupsal beside kept graph paper with axes: the axes stay behind")
+        << QStringList{"--preset", "Kareli 5 mm", "--grid", "kutupsal"} << polar;
     grid::Description square = keptLogLogPaper();
     square.kind = grid::Kind::SquareLines;
     square.decadesX = square.decadesY = 0;
