@@ -91,14 +91,32 @@ QString kindIds(bool dots)
     return grid::kindList(dots, QStringLiteral("\""), QStringLiteral("\""), QStringLiteral(", "));
 }
 
-// The kinds that turn, quoted: "izometrik", "ucgen", "altigen".
-QString turnableIds()
+// Items joined by ", " and, before the last, lastJoin: "5, 10, 15, 30 ya da 45".
+QString joined(QStringList items, const QString &lastJoin)
+{
+    if (items.size() < 2)
+        return items.join(QString());
+    const QString last = items.takeLast();
+    return items.join(QStringLiteral(", ")) + lastJoin + last;
+}
+
+// The ids of the kinds `which` picks, quoted and joined: "izometrik", "ucgen", "altigen".
+QString quotedIds(bool (*which)(grid::Kind), const QString &lastJoin)
 {
     QStringList ids;
     for (const grid::KindInfo &info : grid::kinds())
-        if (grid::canTurn(info.kind))
+        if (which(info.kind))
             ids << QStringLiteral("\"%1\"").arg(QLatin1String(info.id));
-    return ids.join(QStringLiteral(", "));
+    return joined(ids, lastJoin);
+}
+
+// The kinds that turn: "izometrik", "ucgen", "altigen".
+QString turnableIds() { return quotedIds(grid::canTurn, QStringLiteral(", ")); }
+
+// The kinds without axes: "altigen", "kutupsal" ve "logaritmik".
+QString axislessIds()
+{
+    return quotedIds([](grid::Kind kind) { return !grid::hasAxes(kind); }, QStringLiteral(" ve "));
 }
 
 // "5, 10, 15, 30 ya da 45".
@@ -107,8 +125,7 @@ QString polarAngles()
     QStringList angles;
     for (int angle : grid::kPolarAngles)
         angles << QString::number(angle);
-    const QString last = angles.takeLast();
-    return angles.join(QStringLiteral(", ")) + QStringLiteral(" ya da ") + last;
+    return joined(angles, QStringLiteral(" ya da "));
 }
 
 // A whole number as typed ("15", " 2 "); none for anything else.
@@ -117,17 +134,6 @@ std::optional<int> readWhole(const QString &text)
     bool ok = false;
     const int value = text.trimmed().toInt(&ok);
     return ok ? std::optional(value) : std::nullopt;
-}
-
-// The kinds without axes, quoted: "altigen", "kutupsal" ve "logaritmik".
-QString axislessIds()
-{
-    QStringList ids;
-    for (const grid::KindInfo &info : grid::kinds())
-        if (!grid::hasAxes(info.kind))
-            ids << QStringLiteral("\"%1\"").arg(QLatin1String(info.id));
-    const QString last = ids.takeLast();
-    return ids.isEmpty() ? last : ids.join(QStringLiteral(", ")) + QStringLiteral(" ve ") + last;
 }
 
 std::optional<QRgb> readTone(const QString &text)

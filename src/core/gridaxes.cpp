@@ -12,30 +12,24 @@ double textWidthMm(const QString &text, double em)
 {
     double width = 0;
     for (QChar c : text)
-        width += (c.isDigit() ? kDigitEm : kMinusEm) * em;
-    return width;
-}
-
-double scaleTextWidthMm(const QString &text)
-{
-    const double em = emMm(kScaleFacePt);
-    double width = 0;
-    for (QChar c : text)
         width += (c.isDigit() || c == QChar(0x03c0) ? kDigitEm : kMinusEm) * em;
     return width;
 }
 
+QRectF textBox(const QRectF &ink, double em)
+{
+    const double inset = units::layoutToMm(kTextInsetLu), top = units::layoutToMm(kTextTopLu);
+    return ink.adjusted(-inset, -top - kInkTopEm * em, inset, top);
+}
+
 QRectF scaleInk(const QString &text, QPointF centre)
 {
-    const QSizeF size(scaleTextWidthMm(text), kInkHeightEm * emMm(kScaleFacePt));
+    const double em = emMm(kScaleFacePt);
+    const QSizeF size(textWidthMm(text, em), kInkHeightEm * em);
     return QRectF(centre - QPointF(size.width() / 2, size.height() / 2), size);
 }
 
-QRectF scaleBox(const ScaleNumber &number)
-{
-    const double inset = units::layoutToMm(kTextInsetLu), top = units::layoutToMm(kTextTopLu);
-    return number.ink.adjusted(-inset, -top - kInkTopEm * emMm(kScaleFacePt), inset, top);
-}
+QRectF scaleBox(const ScaleNumber &number) { return textBox(number.ink, emMm(kScaleFacePt)); }
 
 bool apartBy(const QRectF &a, const QRectF &b, double gap)
 {

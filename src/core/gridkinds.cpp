@@ -41,7 +41,6 @@ constexpr std::array kKinds{
              buildLogarithmic, logarithmicLineCount},
 };
 
-
 } // namespace
 
 std::span<const KindInfo> kinds()
@@ -133,7 +132,7 @@ bool hasRectangularCells(Kind kind)
 bool hasAxes(Kind kind)
 {
     const LatticeShape shape = shapeOf(kind);
-    return findKind(kind) && (shape == LatticeShape::Square || shape == LatticeShape::Triangular);
+    return shape == LatticeShape::Square || shape == LatticeShape::Triangular;
 }
 
 bool hasScales(Kind kind)

@@ -21,7 +21,7 @@ enum class LatticeShape {
     Triangular,   ///< equilateral: rows pitch x sqrt(3) / 2 apart, odd rows shifted by half a pitch
     Hexagonal,    ///< the hexagons' corners: a triangular lattice of pitch / sqrt(3), less the centres
     Scales,       ///< no lattice of points: polar or logarithmic scales, laid out by the kind's own plan
-                  ///< over a square frame of cells (see gridparts.h)
+                  ///< over a frame of cells (see gridparts.h)
 };
 
 struct KindInfo

@@ -32,7 +32,11 @@ inline constexpr double kFaceStepPt = 0.5;
 inline constexpr std::array<int, 10> kNumberSteps{1, 2, 5, 10, 20, 50, 100, 200, 500, 1000};
 
 double emMm(double facePt);
+// A number's ink across in a face of `em` mm: digits and pi at most kDigitEm, anything else kMinusEm.
 double textWidthMm(const QString &text, double em);
+// The text box that draws a number whose ink is `ink` in a face of `em` mm: the ink inside the
+// renderer's insets.
+QRectF textBox(const QRectF &ink, double em);
 
 // Numbers every `every` steps in a face of facePt; none when every is 0.
 struct NumberStyle
@@ -65,12 +69,8 @@ struct AxesPlan
     std::vector<AxisNumber> numbers;   // along x left to right, along y top to bottom, then "0"
 
     double em() const { return emMm(style.facePt); }
-    // The text box that draws a number: its ink inside the renderer's insets.
-    QRectF box(const AxisNumber &number) const
-    {
-        const double inset = units::layoutToMm(kTextInsetLu), top = units::layoutToMm(kTextTopLu);
-        return number.ink.adjusted(-inset, -top - kInkTopEm * em(), inset, top);
-    }
+    // The text box that draws a number.
+    QRectF box(const AxisNumber &number) const { return textBox(number.ink, em()); }
 };
 
 /// The lattice as the axes see it on the sheet: itself, or for a turned lattice a square frame
@@ -116,11 +116,9 @@ struct ScaleNumber
     HAlignment align = HAlignment::haCenter;
 };
 
-// A scale number's ink across, mm: digits and pi as wide as a digit, anything else as "-".
-double scaleTextWidthMm(const QString &text);
 // The ink of a scale number of `text` centred at `centre`.
 QRectF scaleInk(const QString &text, QPointF centre);
-// The text box that draws a scale number: its ink inside the renderer's insets.
+// The text box that draws a scale number.
 QRectF scaleBox(const ScaleNumber &number);
 
 // kutupsal: rings every pitch out to `rings` pitches around `centre`, rays every angleDeg from it.

@@ -22,14 +22,15 @@ bool startsAtFirstRing(const Description &description, int degrees)
     return description.angleDeg < 15 && degrees % 15 != 0;
 }
 
-// The unit vector of an angle on the sheet, counterclockwise from the right (y grows down).
+// The unit vector of an angle (0 to 359 degrees) on the sheet, counterclockwise from the right
+// (y grows down).
 QPointF direction(int degrees)
 {
-    const double a = degrees * std::numbers::pi / 180.0;
     // Exact on the axes, so the rays there are upright and level lines.
+    constexpr QPointF kAxes[] = {{1, 0}, {0, -1}, {-1, 0}, {0, 1}};
     if (degrees % 90 == 0)
-        return QPointF(degrees % 180 == 0 ? (degrees % 360 == 0 ? 1 : -1) : 0,
-                       degrees % 180 == 0 ? 0 : (degrees % 360 == 90 ? -1 : 1));
+        return kAxes[degrees / 90];
+    const double a = degrees * std::numbers::pi / 180.0;
     return QPointF(std::cos(a), -std::sin(a));
 }
 

@@ -739,23 +739,32 @@ bool Reader::readDescription(const QJsonValue &value, grid::Description &descrip
         return fail(QStringLiteral("%1 alanı yalnızca %2 ızgaralarda olur (tür: %3).")
                         .arg(label(key), QLatin1String(ownerId), quoted(kind)));
     };
-    for (const char *key : {"AngleDeg", "DecadesX", "DecadesY"}) {
-        const QString name = QLatin1String(key);
+    struct KindField
+    {
+        const char *key;
+        grid::Kind owner;
+        const char *ownerId;
+        int *value;
+        double most;
+    };
+    const KindField kindFields[] = {
+        {"AngleDeg", grid::Kind::Polar, "kutupsal", &description.angleDeg, 360},
+        {"DecadesX", grid::Kind::Logarithmic, "logaritmik", &description.decadesX, grid::kMaxDecades},
+        {"DecadesY", grid::Kind::Logarithmic, "logaritmik", &description.decadesY, grid::kMaxDecades},
+    };
+    for (const KindField &f : kindFields) {
+        const QString name = QLatin1String(f.key);
         if (!gridJson.contains(name))
             continue;
-        const bool polar = name == QLatin1String("AngleDeg");
-        const grid::Kind owner = polar ? grid::Kind::Polar : grid::Kind::Logarithmic;
-        if (description.kind != owner)
-            return kindOnly(name, polar ? "kutupsal" : "logaritmik");
+        if (description.kind != f.owner)
+            return kindOnly(name, f.ownerId);
         double value = 0;
         if (!readInteger(gridJson, name, value))
             return false;
-        const double most = polar ? 360 : grid::kMaxDecades;
-        if (value < 0 || value > most)
+        if (value < 0 || value > f.most)
             return fail(QStringLiteral("%1 alanı 0 ile %2 arasında olmalı (değer: %3).")
-                            .arg(label(name), number(most), number(value)));
-        (polar ? description.angleDeg : name == QLatin1String("DecadesX") ? description.decadesX : description.decadesY) =
-            int(value);
+                            .arg(label(name), number(f.most), number(value)));
+        *f.value = int(value);
     }
     if (gridJson.contains(QStringLiteral("Radians"))) {
         if (!readBool(gridJson, QStringLiteral("Radians"), description.radians))

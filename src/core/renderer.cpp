@@ -519,20 +519,20 @@ public:
         }
         if (line.Closed)
             points.append(points.front());
-        if (line.Frame.Style == FrameStyle::fsSolid && !params.banded) {
+        if (line.Frame.Style == FrameStyle::fsSolid) {
+            QPainterPath path;
+            path.addPolygon(points);
             // As straight lines are: the device's own stroke where no band must match its
-            // neighbour. On a PDF that is the points and one stroke, not their outline.
-            QPainterPath path;
-            path.addPolygon(points);
-            m_painter.strokePath(path, QPen(pen, m_w, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        } else if (line.Frame.Style == FrameStyle::fsSolid) {
-            QPainterPath path;
-            path.addPolygon(points);
-            QPainterPathStroker stroker;
-            stroker.setWidth(m_w);
-            stroker.setCapStyle(Qt::RoundCap);
-            stroker.setJoinStyle(Qt::RoundJoin);
-            m_painter.fillPath(stroker.createStroke(path), pen);
+            // neighbour (on a PDF the points and one stroke, not their outline), else the outline filled.
+            if (!params.banded) {
+                m_painter.strokePath(path, QPen(pen, m_w, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+            } else {
+                QPainterPathStroker stroker;
+                stroker.setWidth(m_w);
+                stroker.setCapStyle(Qt::RoundCap);
+                stroker.setJoinStyle(Qt::RoundJoin);
+                m_painter.fillPath(stroker.createStroke(path), pen);
+            }
         } else {
             std::vector<outline::Cubic> pieces;
             pieces.reserve(std::size_t(points.size()));

@@ -68,6 +68,12 @@ QString majorSuffix(grid::Kind kind)
     return !grid::isDots(kind) && grid::isTriangular(kind) ? QStringLiteral(" üçgende bir") : QStringLiteral(" karede bir");
 }
 
+// Hexagons and millimetre paper draw their lines in weights of their own: no heavier lines to choose.
+bool fixedWeights(grid::Kind kind)
+{
+    return kind == grid::Kind::Hexagons || kind == grid::Kind::Millimetre;
+}
+
 // A logarithmic axis' scale: linear, or 1 to grid::kMaxDecades decades.
 QComboBox *scaleBox(const char *name, const QString &title, QWidget *parent)
 {
@@ -132,8 +138,7 @@ GridSettingsDialog::GridSettingsDialog(const grid::Description &initial, QWidget
     angleRow->addStretch();
     m_decadesX = scaleBox("decadesXBox", QStringLiteral("Yatay ölçek"), gridGroup);
     m_decadesY = scaleBox("decadesYBox", QStringLiteral("Dikey ölçek"), gridGroup);
-    for (QComboBox *box : {m_angle, m_decadesX, m_decadesY})
-        markScaleBoxes({box}, QString());
+    markScaleBoxes({m_angle, m_decadesX, m_decadesY}, QString());
     showScales(initial);
     m_dot = lengthField("dotBox", QStringLiteral("Nokta çapı"), grid::kMinDotMm, grid::kMaxDotMm, initial.dotMm, 0.1,
                         gridGroup);
@@ -498,10 +503,9 @@ void GridSettingsDialog::kindChanged()
         m_pitchY->setRange(grid::minPitchMm(kind), grid::maxPitchMm(kind));
     }
     m_shownKind = kind;
-    const bool fixedWeights = kind == grid::Kind::Hexagons || kind == grid::Kind::Millimetre;
     m_dot->setEnabled(dots);
     m_line->setEnabled(!dots);
-    if (fixedWeights)
+    if (fixedWeights(kind))
         m_major->setValue(0);
     m_major->setSuffix(majorSuffix(kind));
     m_pitchY->setEnabled(grid::hasRectangularCells(kind));
@@ -521,7 +525,7 @@ void GridSettingsDialog::enableDependents()
     const bool logLog = kind == grid::Kind::Logarithmic && m_decadesX->currentData().toInt() > 0
                         && m_decadesY->currentData().toInt() > 0;
     m_pitch->setEnabled(!logLog);
-    m_major->setEnabled(!grid::isDots(kind) && kind != grid::Kind::Hexagons && kind != grid::Kind::Millimetre && !logLog);
+    m_major->setEnabled(!grid::isDots(kind) && !fixedWeights(kind) && !logLog);
     const bool axes = grid::hasAxes(kind);
     m_axes->setEnabled(axes);
     m_numbers->setEnabled(axes && m_axes->isChecked());
